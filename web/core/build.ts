@@ -1,0 +1,3 @@
+// Build constants of the page. The version comes from the one VERSION file at the root.
+export const APP_VERSION: string = __QM_VERSION__;
+export const CLIENT_NAME = 'Quillmere';

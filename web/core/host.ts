@@ -1,0 +1,191 @@
+// The page's side of the desktop host: command calls, ordered event channels from the host,
+// the window's close request, window destroy, zoom and link opening. In a plain browser
+// `isDesktop` is false and nothing here is called.
+
+interface MessageHandler {
+  postMessage(message: unknown): Promise<unknown>;
+}
+
+interface HostGlobal {
+  __qmDesktop?: boolean;
+  __qmHost?: HostReceiver;
+  webkit?: { messageHandlers?: Record<string, MessageHandler | undefined> };
+}
+
+const scope = globalThis as unknown as HostGlobal;
+
+/** True inside the desktop app: the host marks the page before any script runs. */
+export const isDesktop: boolean = scope.__qmDesktop === true;
+export const canUseTelnet: boolean = isDesktop;
+export const canSavePasswords: boolean = isDesktop;
+
+/** Commands whose answer is raw bytes travel through the app's own scheme, not the JSON bridge. */
+const BYTE_COMMANDS = new Set(['sound_read', 'sound_fetch']);
+const IPC_PATH = '/__qm/ipc/';
+
+/** One entry of a host push: channel id, running index, the message without its bytes (null for the end marker), the bytes as base64. */
+type PushEntry = [number, number, Record<string, unknown> | null, string | null];
+
+/**
+ * An ordered event channel: the host numbers its messages from 0 and the page delivers them
+ * strictly in index order, holding back early ones; the end marker carries the next index.
+ */
+export class Channel<T = unknown> {
+  readonly id: number;
+  private expected = 0;
+  private readonly early = new Map<number, T>();
+  private endAt: number | null = null;
+
+  constructor(private readonly handler: (message: T) => void) {
+    this.id = nextChannelId++;
+    openChannels.set(this.id, this as Channel<unknown>);
+  }
+
+  /** Takes one numbered message from the host. */
+  receive(index: number, message: T): void {
+    if (index < this.expected) return;
+    if (index !== this.expected) {
+      this.early.set(index, message);
+      return;
+    }
+    this.deliver(message);
+    this.expected += 1;
+    while (this.early.has(this.expected)) {
+      const next = this.early.get(this.expected) as T;
+      this.early.delete(this.expected);
+      this.deliver(next);
+      this.expected += 1;
+    }
+    this.endIfDone();
+  }
+
+  /** The host's end marker: no message with this index or later follows. */
+  end(nextIndex: number): void {
+    this.endAt = nextIndex;
+    this.endIfDone();
+  }
+
+  get ended(): boolean {
+    return !openChannels.has(this.id);
+  }
+
+  toJSON(): { __qmChannel: number } {
+    return { __qmChannel: this.id };
+  }
+
+  private deliver(message: T): void {
+    try {
+      this.handler(message);
+    } catch (error) {
+      console.error('event channel handler failed', error);
+    }
+  }
+
+  private endIfDone(): void {
+    if (this.endAt !== null && this.expected >= this.endAt) {
+      openChannels.delete(this.id);
+      this.early.clear();
+    }
+  }
+}
+
+let nextChannelId = 1;
+const openChannels = new Map<number, Channel<unknown>>();
+
+function decodeBase64(text: string): Uint8Array {
+  const binary = atob(text);
+  const bytes = new Uint8Array(binary.length);
+  for (let i = 0; i < binary.length; i++) bytes[i] = binary.charCodeAt(i);
+  return bytes;
+}
+
+/** Plain JSON for the bridge: byte arrays become lists of numbers, channels their reference. */
+function toWire(args: Record<string, unknown>): Record<string, unknown> {
+  const out: Record<string, unknown> = {};
+  for (const [key, value] of Object.entries(args)) {
+    if (value instanceof Uint8Array) out[key] = Array.from(value);
+    else if (value instanceof Channel) out[key] = value.toJSON();
+    else out[key] = value;
+  }
+  return out;
+}
+
+function rejectionText(error: unknown): string {
+  if (typeof error === 'string') return error;
+  if (error instanceof Error) return error.message;
+  return String(error);
+}
+
+/** Calls one host command; rejects with the host's error text unchanged. */
+export async function invoke<T = unknown>(cmd: string, args: Record<string, unknown> = {}): Promise<T> {
+  if (BYTE_COMMANDS.has(cmd)) return (await invokeBytes(cmd, args)) as T;
+  const handler = scope.webkit?.messageHandlers?.qm;
+  if (!handler) throw 'the desktop host is not available';
+  try {
+    return (await handler.postMessage({ cmd, args: toWire(args) })) as T;
+  } catch (error) {
+    throw rejectionText(error);
+  }
+}
+
+async function invokeBytes(cmd: string, args: Record<string, unknown>): Promise<Uint8Array> {
+  // A string body: WebKitGTK crashes on Blob bodies.
+  const response = await fetch(IPC_PATH + cmd, { method: 'POST', body: JSON.stringify(toWire(args)) });
+  if (!response.ok) throw await response.text();
+  return new Uint8Array(await response.arrayBuffer());
+}
+
+/** What the host calls into the page. */
+interface HostReceiver {
+  deliver(entries: PushEntry[]): void;
+  closeRequested(): boolean;
+}
+
+let closeHook: (() => void) | null = null;
+
+/** The window's close request goes to `hook`, which decides; without a hook the window closes. */
+export function onCloseRequested(hook: (() => void) | null): void {
+  closeHook = hook;
+}
+
+function deliver(entries: PushEntry[]): void {
+  for (const [id, index, message, bytes] of entries) {
+    const channel = openChannels.get(id);
+    if (!channel) continue;
+    if (message === null) {
+      channel.end(index);
+      continue;
+    }
+    if (bytes !== null) message.data = decodeBase64(bytes);
+    channel.receive(index, message);
+  }
+}
+
+if (isDesktop) {
+  scope.__qmHost = {
+    deliver,
+    closeRequested() {
+      if (!closeHook) return false;
+      closeHook();
+      return true;
+    },
+  };
+}
+
+/** Destroys the page's window; the process ends when it is gone. */
+export function destroyWindow(): Promise<unknown> {
+  return invoke('shell:window.destroy');
+}
+
+/** Sets the web view's zoom factor (1 is 100 %). */
+export function setZoom(level: number): Promise<unknown> {
+  return invoke('shell:webview.set_zoom', { level });
+}
+
+/** Opens an http, https, mailto or tel address in the system's handler. */
+export function openUrl(url: string): Promise<unknown> {
+  return invoke('shell:opener.open_url', { url });
+}
+
+/** For tests: feeds host push entries as the host would. */
+export const testing = { deliver };

@@ -1,0 +1,1 @@
+declare const __QM_VERSION__: string;

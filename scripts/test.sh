@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds everything and runs every test.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$(pwd)
+bash scripts/install-deps.sh --test
+
+echo "== page type check"
+node_modules/.bin/svelte-check --tsconfig ./tsconfig.json --threshold error --output human | tail -3
+
+echo "== host build (test build)"
+cmake -S . -B build/test -G Ninja -DQM_TEST_BUILD=ON >/dev/null
+cmake --build build/test
+
+echo "== web client build"
+QM_PAGE_OUT="$root/build/web-page" node_modules/.bin/vite build --logLevel warn
+
+status=0
+echo "== host tests"
+bash scripts/with-session.sh ctest --test-dir "$root/build/test" --output-on-failure -j 4 || status=1
+
+echo "== page tests"
+node_modules/.bin/vitest run || status=1
+
+echo "== end-to-end tests"
+xvfb-run -a -s "-screen 0 1280x800x24" bash scripts/with-session.sh \
+  bash -c "cd '$root' && node_modules/.bin/vitest run --config vitest.e2e.config.ts" || status=1
+
+exit $status

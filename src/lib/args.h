@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "lib/call.h"
+
+namespace qm {
+
+// A missing or mistyped argument; its text names the command and the key.
+class ArgumentError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Each reads one page argument by exact key, or throws ArgumentError.
+std::string arg_text(const Call& call, std::string_view key);
+std::uint16_t arg_u16(const Call& call, std::string_view key);
+std::uint32_t arg_u32(const Call& call, std::string_view key);
+bool arg_bool(const Call& call, std::string_view key);
+Bytes arg_bytes(const Call& call, std::string_view key);
+Json arg_json(const Call& call, std::string_view key);
+ChannelPtr arg_channel(const Call& call, std::string_view key);
+
+// The page's JSON form of an event channel: {"__qmChannel": id}.
+inline constexpr std::string_view kChannelKey = "__qmChannel";
+
+}  // namespace qm

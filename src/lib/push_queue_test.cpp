@@ -1,0 +1,109 @@
+#include "lib/push_queue.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <thread>
+
+namespace qm {
+namespace {
+
+// A producer that waits whenever the queue says it is full.
+void produce(PushChannel& channel, int count, std::size_t size) {
+  std::mutex m;
+  std::condition_variable cv;
+  for (int i = 0; i < count; ++i) {
+    bool ready = false;
+    const bool room = channel.send({{"event", "data"}}, Bytes(size, static_cast<std::uint8_t>(i)), [&] {
+      std::lock_guard g(m);
+      ready = true;
+      cv.notify_one();
+    });
+    if (!room) {
+      std::unique_lock g(m);
+      cv.wait(g, [&] { return ready; });
+    }
+  }
+  channel.end();
+}
+
+TEST(PushQueue, SlowConsumerBoundsMemoryAndKeepsOrder) {
+  constexpr std::size_t kCapacity = 256 * 1024;
+  constexpr std::size_t kBlock = 16 * 1024;
+  constexpr int kBlocks = 400;  // 25 times the capacity
+  PushQueue queue(kCapacity);
+  std::atomic<bool> woken{false};
+  queue.set_wakeup([&] { woken = true; });
+  PushChannel channel(queue, queue.generation(), 1);
+  std::thread producer([&] { produce(channel, kBlocks, kBlock); });
+
+  std::size_t peak = 0, outstanding = 0;
+  std::uint32_t expected = 0;
+  bool ended = false;
+  while (!ended) {
+    auto batch = queue.take(64 * 1024);
+    if (batch.empty()) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      continue;
+    }
+    std::size_t cost = 0;
+    for (auto& e : batch) {
+      cost += e.cost();
+      ASSERT_EQ(e.index, expected++);
+      if (!e.json) {
+        ended = true;
+      } else {
+        ASSERT_EQ(e.data->size(), kBlock);
+        ASSERT_EQ((*e.data)[0], static_cast<std::uint8_t>(e.index));
+      }
+    }
+    outstanding += cost;
+    peak = std::max(peak, outstanding);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));  // the page is slow
+    queue.done(cost);
+    outstanding -= cost;
+  }
+  producer.join();
+  EXPECT_TRUE(woken);
+  EXPECT_EQ(expected, static_cast<std::uint32_t>(kBlocks + 1));
+  // At most the capacity plus the one block that filled it is ever held.
+  EXPECT_LE(peak, kCapacity + kBlock + 256);
+}
+
+TEST(PushQueue, ReloadDropsTheOldPagesMessagesAndFreesItsProducers) {
+  PushQueue queue(1024);
+  PushChannel old_channel(queue, queue.generation(), 1);
+  bool resumed = false;
+  EXPECT_FALSE(old_channel.send({{"event", "data"}}, Bytes(2048), [&] { resumed = true; }));
+  queue.new_generation();
+  EXPECT_TRUE(resumed);
+  EXPECT_TRUE(queue.take(1 << 20).empty());
+  EXPECT_TRUE(old_channel.send({{"event", "data"}}, Bytes(10), nullptr));  // dropped silently
+  EXPECT_TRUE(queue.take(1 << 20).empty());
+
+  PushChannel fresh(queue, queue.generation(), 1);
+  fresh.send({{"event", "open"}}, std::nullopt, nullptr);
+  auto batch = queue.take(1 << 20);
+  ASSERT_EQ(batch.size(), 1u);
+  EXPECT_EQ(*batch[0].json, R"({"event":"open"})");
+  EXPECT_EQ(batch[0].index, 0u);
+}
+
+TEST(PushQueue, EndMarkerCarriesTheNextIndexOnce) {
+  PushQueue queue;
+  PushChannel channel(queue, queue.generation(), 3);
+  channel.send({{"event", "open"}}, std::nullopt, nullptr);
+  channel.send({{"event", "close"}, {"data", nullptr}}, std::nullopt, nullptr);
+  channel.end();
+  channel.end();
+  auto batch = queue.take(1 << 20);
+  ASSERT_EQ(batch.size(), 3u);
+  EXPECT_FALSE(batch[2].json.has_value());
+  EXPECT_EQ(batch[2].index, 2u);
+  EXPECT_EQ(batch[2].channel, 3u);
+}
+
+}  // namespace
+}  // namespace qm

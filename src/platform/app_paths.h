@@ -1,0 +1,15 @@
+#pragma once
+
+#include <filesystem>
+#include <string_view>
+
+namespace qm::platform {
+
+// The application's data folder: the XDG config home ($XDG_CONFIG_HOME, else
+// ~/.config) joined with the application identifier. Read again on every call.
+std::filesystem::path app_data_dir(std::string_view app_identifier);
+
+// The user's Documents folder (XDG_DOCUMENTS_DIR of the user-dirs file, else ~/Documents).
+std::filesystem::path documents_dir();
+
+}  // namespace qm::platform

@@ -1,0 +1,261 @@
+#include <libsoup/soup.h>
+
+#include <string>
+
+#include "assets/serve.h"
+#include "lib/fatal.h"
+#include "lib/permissions.h"
+#include "platform/link_opener.h"
+#include "platform/main_thread.h"
+#include "platform/shell_state.h"
+
+namespace qm::platform {
+namespace {
+
+// Host pushes are evaluated in batches of about this much script.
+constexpr std::size_t kPushBatch = 1024 * 1024;
+
+bool is_shell_operation(std::string_view name) { return name.starts_with("shell:"); }
+
+ChannelMaker channel_maker(Shell& shell) {
+  return [&push = shell.push](std::uint32_t id) { return std::make_shared<PushChannel>(push, push.generation(), id); };
+}
+
+// The shell's own operations: destroying the window, zoom and the link opener.
+void run_shell_operation(Shell& shell, const std::string& name, const Json& args, const Reply& reply) {
+  if (name == kDestroyWindow) {
+    reply.ok(nullptr);
+    if (shell.window) gtk_widget_destroy(shell.window);
+  } else if (name == kSetZoom) {
+    const auto level = args.is_object() ? args.find("level") : args.end();
+    if (level == args.end() || !level->is_number() || level->get<double>() <= 0) {
+      reply.fail("invalid args `level` for command `" + name + "`: expected a positive number");
+      return;
+    }
+    webkit_web_view_set_zoom_level(shell.view, level->get<double>());
+    reply.ok(nullptr);
+  } else if (name == kOpenUrl) {
+    open_url(args.at("url").get<std::string>());
+    reply.ok(nullptr);
+  } else {
+    reply.fail(not_found_text(name));
+  }
+}
+
+// Checks the permission table, then runs a shell operation or hands the call to the dispatcher.
+void route(Shell& shell, Call call) {
+  if (!shell.context.permissions.allows(shell.context.window.label, showing_own_page(shell), call.name, call.args)) {
+    call.reply.fail(not_allowed_text(call.name));
+    return;
+  }
+  if (is_shell_operation(call.name)) {
+    run_shell_operation(shell, call.name, call.args, call.reply);
+    return;
+  }
+  const Reply reply = call.reply;
+  const std::string name = call.name;
+  if (!shell.dispatcher.invoke_handler(std::move(call))) reply.fail(not_found_text(name));
+}
+
+// --- commands through the script message handler (JSON answers) ---
+
+gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* message_reply, gpointer data) {
+  auto& shell = *static_cast<Shell*>(data);
+  webkit_script_message_reply_ref(message_reply);
+  JSCContext* js = jsc_value_get_context(value);
+  g_object_ref(js);
+  Reply reply([message_reply, js](Answer answer) {
+    post_to_main([message_reply, js, answer = std::move(answer)] {
+      if (answer.kind == Answer::Kind::Json) {
+        JSCValue* result = jsc_value_new_from_json(js, answer.text.c_str());
+        webkit_script_message_reply_return_value(message_reply, result);
+        g_object_unref(result);
+      } else if (answer.kind == Answer::Kind::Error) {
+        webkit_script_message_reply_return_error_message(message_reply, answer.text.c_str());
+      } else {
+        webkit_script_message_reply_return_error_message(message_reply, "this command answers bytes");
+      }
+      webkit_script_message_reply_unref(message_reply);
+      g_object_unref(js);
+    });
+  });
+
+  gchar* text = jsc_value_to_json(value, 0);
+  const Json message = Json::parse(text ? text : "null", nullptr, false);
+  g_free(text);
+  const auto cmd = message.is_object() ? message.find("cmd") : message.end();
+  if (cmd == message.end() || !cmd->is_string()) {
+    reply.fail("a command call needs a command name");
+    return TRUE;
+  }
+  const auto args = message.find("args");
+  route(shell, Call{cmd->get<std::string>(), args != message.end() ? *args : Json::object(), reply, channel_maker(shell)});
+  return TRUE;
+}
+
+// --- the app's own scheme: page assets, and commands that answer raw bytes ---
+
+void finish(WebKitURISchemeRequest* request, int status, const std::string& type, GBytes* body,
+            const std::vector<std::pair<std::string, std::string>>& headers) {
+  GInputStream* stream = g_memory_input_stream_new_from_bytes(body);
+  WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, static_cast<gint64>(g_bytes_get_size(body)));
+  webkit_uri_scheme_response_set_status(response, status, nullptr);
+  webkit_uri_scheme_response_set_content_type(response, type.c_str());
+  SoupMessageHeaders* soup_headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+  for (const auto& [key, value] : headers) soup_message_headers_append(soup_headers, key.c_str(), value.c_str());
+  // fetch sees no content type unless it is in the headers too.
+  soup_message_headers_set_content_type(soup_headers, type.c_str(), nullptr);
+  webkit_uri_scheme_response_set_http_headers(response, soup_headers);
+  webkit_uri_scheme_request_finish_with_response(request, response);
+  g_object_unref(response);
+  g_object_unref(stream);
+  g_bytes_unref(body);
+}
+
+void finish_text(WebKitURISchemeRequest* request, int status, const std::string& text) {
+  finish(request, status, "text/plain; charset=utf-8", g_bytes_new(text.data(), text.size()), {});
+}
+
+std::string read_body(WebKitURISchemeRequest* request) {
+  std::string body;
+  GInputStream* in = webkit_uri_scheme_request_get_http_body(request);
+  if (!in) return body;
+  char buffer[16384];
+  gssize n;
+  while ((n = g_input_stream_read(in, buffer, sizeof buffer, nullptr, nullptr)) > 0) body.append(buffer, static_cast<std::size_t>(n));
+  g_object_unref(in);
+  return body;
+}
+
+void serve_ipc(Shell& shell, WebKitURISchemeRequest* request, const std::string& name) {
+  if (g_strcmp0(webkit_uri_scheme_request_get_http_method(request), "POST") != 0 ||
+      webkit_uri_scheme_request_get_web_view(request) != shell.view) {
+    finish_text(request, 403, not_allowed_text(name));
+    return;
+  }
+  g_object_ref(request);
+  Reply reply([request](Answer answer) {
+    post_to_main([request, answer = std::move(answer)]() mutable {
+      if (answer.kind == Answer::Kind::Bytes) {
+        GBytes* body = g_bytes_new(answer.bytes.data(), answer.bytes.size());
+        finish(request, 200, "application/octet-stream", body, {});
+      } else if (answer.kind == Answer::Kind::Json) {
+        finish(request, 200, "application/json", g_bytes_new(answer.text.data(), answer.text.size()), {});
+      } else {
+        finish_text(request, 500, answer.text);
+      }
+      g_object_unref(request);
+    });
+  });
+  Json args = Json::parse(read_body(request), nullptr, false);
+  if (!args.is_object()) args = Json::object();
+  route(shell, Call{name, std::move(args), reply, channel_maker(shell)});
+}
+
+void on_scheme_request(WebKitURISchemeRequest* request, gpointer data) {
+  auto& shell = *static_cast<Shell*>(data);
+  const std::string uri = webkit_uri_scheme_request_get_uri(request);
+  const std::string ipc = std::string(kOrigin) + kIpcPrefix;
+  if (uri.starts_with(ipc)) {
+    serve_ipc(shell, request, uri.substr(ipc.size(), uri.find_first_of("?#", ipc.size()) - ipc.size()));
+    return;
+  }
+  AssetResponse response = serve_asset(*shell.context.assets, uri, kOrigin, shell.context.csp);
+  auto* body = new std::vector<std::uint8_t>(std::move(response.body));
+  GBytes* bytes = g_bytes_new_with_free_func(body->data(), body->size(),
+                                             [](gpointer p) { delete static_cast<std::vector<std::uint8_t>*>(p); }, body);
+  finish(request, response.status, response.content_type, bytes, response.headers);
+}
+
+// --- host pushes to the page ---
+
+void drain_push(Shell& shell);
+
+void append_entry(std::string& script, const PushEntry& entry) {
+  script += "[" + std::to_string(entry.channel) + "," + std::to_string(entry.index) + ",";
+  script += entry.json ? *entry.json : "null";
+  script += ",";
+  if (entry.data) {
+    gchar* b64 = g_base64_encode(entry.data->data(), entry.data->size());
+    script += "\"";
+    script += b64;
+    script += "\"";
+    g_free(b64);
+  } else {
+    script += "null";
+  }
+  script += "]";
+}
+
+void drain_push(Shell& shell) {
+  if (shell.push_in_flight || !shell.view) return;
+  std::vector<PushEntry> batch = shell.push.take(kPushBatch);
+  if (batch.empty()) return;
+  std::size_t cost = 0;
+  std::string script = "window.__qmHost&&window.__qmHost.deliver([";
+  for (std::size_t i = 0; i < batch.size(); ++i) {
+    if (i) script += ",";
+    append_entry(script, batch[i]);
+    cost += batch[i].cost();
+  }
+  script += "]);";
+  shell.push_in_flight = true;
+  struct Pending {
+    Shell* shell;
+    std::size_t cost;
+  };
+  webkit_web_view_evaluate_javascript(
+      shell.view, script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr, nullptr,
+      [](GObject* view, GAsyncResult* result, gpointer data) {
+        std::unique_ptr<Pending> pending(static_cast<Pending*>(data));
+        GError* error = nullptr;
+        JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, &error);
+        if (value) g_object_unref(value);
+        if (error) g_error_free(error);
+        pending->shell->push_in_flight = false;
+        pending->shell->push.done(pending->cost);
+        drain_push(*pending->shell);
+      },
+      new Pending{&shell, cost});
+}
+
+}  // namespace
+
+bool showing_own_page(const Shell& shell) {
+  const gchar* uri = shell.view ? webkit_web_view_get_uri(shell.view) : nullptr;
+  return uri && std::string_view(uri).starts_with(std::string(kOrigin) + "/");
+}
+
+void install_page_bridge(Shell& shell, WebKitWebContext* web_context, WebKitUserContentManager* content) {
+  webkit_web_context_register_uri_scheme(web_context, kScheme, on_scheme_request, &shell, nullptr);
+  WebKitSecurityManager* security = webkit_web_context_get_security_manager(web_context);
+  webkit_security_manager_register_uri_scheme_as_secure(security, kScheme);
+  webkit_security_manager_register_uri_scheme_as_cors_enabled(security, kScheme);
+
+  if (!webkit_user_content_manager_register_script_message_handler_with_reply(content, kMessageHandler, nullptr))
+    fatal("could not register the page's command handler");
+  g_signal_connect(content, (std::string("script-message-with-reply-received::") + kMessageHandler).c_str(),
+                   G_CALLBACK(on_message), &shell);
+
+  shell.push.set_wakeup([&shell] { post_to_main([&shell] { drain_push(shell); }); });
+}
+
+void request_close(Shell& shell) {
+  if (!shell.page_loaded || !showing_own_page(shell)) {
+    gtk_widget_destroy(shell.window);
+    return;
+  }
+  static constexpr const char* kAsk = "window.__qmHost ? window.__qmHost.closeRequested() : false";
+  webkit_web_view_evaluate_javascript(
+      shell.view, kAsk, -1, nullptr, nullptr, nullptr,
+      [](GObject* view, GAsyncResult* result, gpointer data) {
+        auto& shell = *static_cast<Shell*>(data);
+        JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, nullptr);
+        const bool taken = value && jsc_value_is_boolean(value) && jsc_value_to_boolean(value);
+        if (value) g_object_unref(value);
+        if (!taken && shell.window) gtk_widget_destroy(shell.window);
+      },
+      &shell);
+}
+
+}  // namespace qm::platform

@@ -29,7 +29,8 @@ std::optional<std::vector<std::uint8_t>> brotli_decompress(std::span<const std::
       out.insert(out.end(), buffer, next_out);
     } while (result == BROTLI_DECODER_RESULT_NEEDS_MORE_OUTPUT);
     offset += take - available_in;
-    if (result == BROTLI_DECODER_RESULT_SUCCESS) return offset == input.size() ? std::optional(std::move(out)) : std::nullopt;
+    if (result == BROTLI_DECODER_RESULT_SUCCESS)
+      return offset == input.size() ? std::optional(std::move(out)) : std::nullopt;
     if (result == BROTLI_DECODER_RESULT_ERROR || offset == input.size()) return std::nullopt;
   }
 }

@@ -7,8 +7,9 @@ namespace qm {
 namespace {
 
 bool starts_with(std::span<const std::uint8_t> body, std::string_view magic) {
-  return body.size() >= magic.size() && std::equal(magic.begin(), magic.end(), body.begin(),
-                                                   [](char m, std::uint8_t b) { return static_cast<std::uint8_t>(m) == b; });
+  return body.size() >= magic.size() &&
+         std::equal(magic.begin(), magic.end(), body.begin(),
+                    [](char m, std::uint8_t b) { return static_cast<std::uint8_t>(m) == b; });
 }
 
 bool looks_like_html(std::span<const std::uint8_t> body) {

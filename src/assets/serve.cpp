@@ -76,7 +76,8 @@ std::string csp_for_html(const AssetTable& table, std::string_view csp) {
   return out;
 }
 
-AssetResponse serve_asset(const AssetTable& table, std::string_view uri, std::string_view origin, std::string_view csp) {
+AssetResponse serve_asset(const AssetTable& table, std::string_view uri, std::string_view origin,
+                          std::string_view csp) {
   const std::string key = request_key(uri, origin);
   const PageAsset* asset = nullptr;
   for (const std::string& candidate : {key, key + ".html", key + "/index.html", std::string("/index.html")})
@@ -94,7 +95,8 @@ AssetResponse serve_asset(const AssetTable& table, std::string_view uri, std::st
   response.body = brotli_decompress({asset->data, asset->size}).value_or(std::vector<std::uint8_t>{});
   response.content_type = content_type(key, response.body);
   response.headers.emplace_back("Access-Control-Allow-Origin", std::string(origin));
-  if (asset->path.ends_with(".html")) response.headers.emplace_back("Content-Security-Policy", csp_for_html(table, csp));
+  if (asset->path.ends_with(".html"))
+    response.headers.emplace_back("Content-Security-Policy", csp_for_html(table, csp));
   return response;
 }
 

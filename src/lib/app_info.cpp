@@ -1,7 +1,6 @@
 #include "lib/app_info.h"
 
 #include <cstdint>
-
 #include <nlohmann/json.hpp>
 
 namespace qm {

@@ -13,7 +13,8 @@ TEST(AppInfo, ExactJsonOfThisBuild) {
 }
 
 TEST(AppInfo, UpdatesFollowTheKeyText) {
-  EXPECT_EQ(app_info_json("website", "1.2.3", " \t\n\u3000\u00a0"), R"({"flavour":"website","version":"1.2.3","updates":false})");
+  EXPECT_EQ(app_info_json("website", "1.2.3", " \t\n\u3000\u00a0"),
+            R"({"flavour":"website","version":"1.2.3","updates":false})");
   EXPECT_EQ(app_info_json("website", "1.2.3", ""), R"({"flavour":"website","version":"1.2.3","updates":false})");
   EXPECT_EQ(app_info_json("website", "1.2.3", "  k  "), R"({"flavour":"website","version":"1.2.3","updates":true})");
 }

@@ -10,8 +10,7 @@ constexpr std::size_t kQuotedValueLimit = 40;
 
 const Json& lookup(const Call& call, std::string_view key) {
   const auto it = call.args.is_object() ? call.args.find(key) : call.args.end();
-  if (it == call.args.end())
-    throw ArgumentError("command " + call.name + " missing required key " + std::string(key));
+  if (it == call.args.end()) throw ArgumentError("command " + call.name + " missing required key " + std::string(key));
   return *it;
 }
 
@@ -73,7 +72,8 @@ Json arg_json(const Call& call, std::string_view key) { return lookup(call, key)
 ChannelPtr arg_channel(const Call& call, std::string_view key) {
   const Json& value = lookup(call, key);
   const auto id = value.is_object() && value.size() == 1 ? value.find(kChannelKey) : value.end();
-  if (id == value.end() || !id->is_number_unsigned() || id->get<std::uint64_t>() > std::numeric_limits<std::uint32_t>::max() || !call.channels)
+  if (id == value.end() || !id->is_number_unsigned() ||
+      id->get<std::uint64_t>() > std::numeric_limits<std::uint32_t>::max() || !call.channels)
     invalid(call, key, value, "an event channel");
   return call.channels(static_cast<std::uint32_t>(id->get<std::uint64_t>()));
 }

@@ -62,8 +62,8 @@ TEST(Dispatch, InlineAndTaskCommandsAreTheTablesSeven) {
   std::vector<std::string> inline_names;
   for (const Command& c : host_commands({}))
     if (c.runs == Runs::Inline) inline_names.push_back(c.name);
-  EXPECT_EQ(inline_names, (std::vector<std::string>{"tcp_send", "tcp_close", "secret_get", "secret_set", "secret_delete",
-                                                    "app_info", "update_install"}));
+  EXPECT_EQ(inline_names, (std::vector<std::string>{"tcp_send", "tcp_close", "secret_get", "secret_set",
+                                                    "secret_delete", "app_info", "update_install"}));
   EXPECT_EQ(host_commands({}).size(), 19u);
 }
 

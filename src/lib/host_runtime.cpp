@@ -1,8 +1,7 @@
 #include "lib/host_runtime.h"
 
-#include <thread>
-
 #include <asio/post.hpp>
+#include <thread>
 
 #include "lib/fatal.h"
 

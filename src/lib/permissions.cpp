@@ -20,7 +20,8 @@ Permissions Permissions::standard() {
 
 bool Permissions::allows(std::string_view window, bool own_page, std::string_view operation, const Json& args) const {
   if (window != window_ || !own_page) return false;
-  const auto grant = std::find_if(grants_.begin(), grants_.end(), [&](const Grant& g) { return g.operation == operation; });
+  const auto grant =
+      std::find_if(grants_.begin(), grants_.end(), [&](const Grant& g) { return g.operation == operation; });
   if (grant == grants_.end()) return false;
   if (grant->url_prefixes.empty()) return true;
   const auto url = args.is_object() ? args.find("url") : args.end();

@@ -5,9 +5,7 @@ namespace qm {
 // A message's fixed share of the page's work, beyond its bytes.
 inline constexpr std::size_t kEntryOverhead = 64;
 
-std::size_t PushEntry::cost() const {
-  return kEntryOverhead + (json ? json->size() : 0) + (data ? data->size() : 0);
-}
+std::size_t PushEntry::cost() const { return kEntryOverhead + (json ? json->size() : 0) + (data ? data->size() : 0); }
 
 PushQueue::PushQueue(std::size_t capacity) : capacity_(capacity) {}
 

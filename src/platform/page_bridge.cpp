@@ -25,7 +25,7 @@ ChannelMaker channel_maker(Shell& shell) {
 void run_shell_operation(Shell& shell, const std::string& name, const Json& args, const Reply& reply) {
   if (name == kDestroyWindow) {
     reply.ok(nullptr);
-    if (shell.window) gtk_widget_destroy(shell.window);
+    destroy_window(shell);
   } else if (name == kSetZoom) {
     const auto level = args.is_object() ? args.find("level") : args.end();
     if (level == args.end() || !level->is_number() || level->get<double>() <= 0) {
@@ -59,7 +59,8 @@ void route(Shell& shell, Call call) {
 
 // --- commands through the script message handler (JSON answers) ---
 
-gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* message_reply, gpointer data) {
+gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* message_reply,
+                    gpointer data) {
   auto& shell = *static_cast<Shell*>(data);
   webkit_script_message_reply_ref(message_reply);
   JSCContext* js = jsc_value_get_context(value);
@@ -89,7 +90,8 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMess
     return TRUE;
   }
   const auto args = message.find("args");
-  route(shell, Call{cmd->get<std::string>(), args != message.end() ? *args : Json::object(), reply, channel_maker(shell)});
+  route(shell,
+        Call{cmd->get<std::string>(), args != message.end() ? *args : Json::object(), reply, channel_maker(shell)});
   return TRUE;
 }
 
@@ -98,7 +100,8 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMess
 void finish(WebKitURISchemeRequest* request, int status, const std::string& type, GBytes* body,
             const std::vector<std::pair<std::string, std::string>>& headers) {
   GInputStream* stream = g_memory_input_stream_new_from_bytes(body);
-  WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, static_cast<gint64>(g_bytes_get_size(body)));
+  WebKitURISchemeResponse* response =
+      webkit_uri_scheme_response_new(stream, static_cast<gint64>(g_bytes_get_size(body)));
   webkit_uri_scheme_response_set_status(response, status, nullptr);
   webkit_uri_scheme_response_set_content_type(response, type.c_str());
   SoupMessageHeaders* soup_headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
@@ -122,7 +125,8 @@ std::string read_body(WebKitURISchemeRequest* request) {
   if (!in) return body;
   char buffer[16384];
   gssize n;
-  while ((n = g_input_stream_read(in, buffer, sizeof buffer, nullptr, nullptr)) > 0) body.append(buffer, static_cast<std::size_t>(n));
+  while ((n = g_input_stream_read(in, buffer, sizeof buffer, nullptr, nullptr)) > 0)
+    body.append(buffer, static_cast<std::size_t>(n));
   g_object_unref(in);
   return body;
 }
@@ -162,8 +166,8 @@ void on_scheme_request(WebKitURISchemeRequest* request, gpointer data) {
   }
   AssetResponse response = serve_asset(*shell.context.assets, uri, kOrigin, shell.context.csp);
   auto* body = new std::vector<std::uint8_t>(std::move(response.body));
-  GBytes* bytes = g_bytes_new_with_free_func(body->data(), body->size(),
-                                             [](gpointer p) { delete static_cast<std::vector<std::uint8_t>*>(p); }, body);
+  GBytes* bytes = g_bytes_new_with_free_func(
+      body->data(), body->size(), [](gpointer p) { delete static_cast<std::vector<std::uint8_t>*>(p); }, body);
   finish(request, response.status, response.content_type, bytes, response.headers);
 }
 
@@ -242,7 +246,7 @@ void install_page_bridge(Shell& shell, WebKitWebContext* web_context, WebKitUser
 
 void request_close(Shell& shell) {
   if (!shell.page_loaded || !showing_own_page(shell)) {
-    gtk_widget_destroy(shell.window);
+    destroy_window(shell);
     return;
   }
   static constexpr const char* kAsk = "window.__qmHost ? window.__qmHost.closeRequested() : false";
@@ -253,7 +257,7 @@ void request_close(Shell& shell) {
         JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, nullptr);
         const bool taken = value && jsc_value_is_boolean(value) && jsc_value_to_boolean(value);
         if (value) g_object_unref(value);
-        if (!taken && shell.window) gtk_widget_destroy(shell.window);
+        if (!taken) destroy_window(shell);
       },
       &shell);
 }

@@ -2,8 +2,8 @@
 
 #include <glib-unix.h>
 
-#include <cstdio>
 #include <csignal>
+#include <cstdio>
 #include <string>
 
 #include "lib/build_info.h"
@@ -30,7 +30,6 @@ void remember_geometry(Shell& shell) {
 }
 
 void save_state(Shell& shell) {
-  remember_geometry(shell);
   if (shell.window) {
     shell.state.visible = gtk_widget_get_visible(shell.window);
     shell.state.decorated = gtk_window_get_decorated(GTK_WINDOW(shell.window));
@@ -69,7 +68,6 @@ void restore_state(Shell& shell) {
 
 void on_destroy(GtkWidget*, gpointer data) {
   auto& shell = *static_cast<Shell*>(data);
-  save_state(shell);
   shell.window = nullptr;
   shell.view = nullptr;
   gtk_main_quit();
@@ -81,8 +79,7 @@ gboolean on_delete(GtkWidget*, GdkEvent*, gpointer data) {
 }
 
 gboolean on_sigterm(gpointer data) {
-  auto& shell = *static_cast<Shell*>(data);
-  if (shell.window) gtk_widget_destroy(shell.window);
+  destroy_window(*static_cast<Shell*>(data));
   return G_SOURCE_REMOVE;
 }
 
@@ -130,9 +127,7 @@ void add_user_script(WebKitUserContentManager* content, const char* source) {
   webkit_user_script_unref(script);
 }
 
-WebKitWebView* on_automation_view(WebKitAutomationSession*, gpointer data) {
-  return static_cast<Shell*>(data)->view;
-}
+WebKitWebView* on_automation_view(WebKitAutomationSession*, gpointer data) { return static_cast<Shell*>(data)->view; }
 
 void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, gpointer data) {
   auto& shell = *static_cast<Shell*>(data);
@@ -143,10 +138,7 @@ void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, 
   g_signal_connect(session, "create-web-view", G_CALLBACK(on_automation_view), &shell);
 }
 
-void on_view_close(WebKitWebView*, gpointer data) {
-  auto& shell = *static_cast<Shell*>(data);
-  if (shell.window) gtk_widget_destroy(shell.window);
-}
+void on_view_close(WebKitWebView*, gpointer data) { destroy_window(*static_cast<Shell*>(data)); }
 
 WebKitWebView* make_view(Shell& shell, WebKitWebContext* web_context, bool automation) {
   WebKitUserContentManager* content = webkit_user_content_manager_new();
@@ -154,8 +146,9 @@ WebKitWebView* make_view(Shell& shell, WebKitWebContext* web_context, bool autom
   add_user_script(content, kLinkClickScript);
   install_page_bridge(shell, web_context, content);
 
-  auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context, "user-content-manager",
-                                            content, "is-controlled-by-automation", automation ? TRUE : FALSE, nullptr));
+  auto* view =
+      WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context, "user-content-manager", content,
+                                   "is-controlled-by-automation", automation ? TRUE : FALSE, nullptr));
   g_object_unref(content);
 
   WebKitSettings* settings = webkit_web_view_get_settings(view);
@@ -193,6 +186,13 @@ GtkWidget* make_window(Shell& shell) {
 }
 
 }  // namespace
+
+void destroy_window(Shell& shell) {
+  if (!shell.window) return;
+  // Saved while the window still answers for its size and position.
+  save_state(shell);
+  gtk_widget_destroy(shell.window);
+}
 
 bool open_display(int& argc, char**& argv) {
   if (gtk_init_check(&argc, &argv)) return true;

@@ -35,6 +35,9 @@ bool showing_own_page(const Shell& shell);
 // POSTs, host pushes out through script evaluation.
 void install_page_bridge(Shell& shell, WebKitWebContext* web_context, WebKitUserContentManager* content);
 
+// Saves the window's state, then destroys it; the event loop then ends.
+void destroy_window(Shell& shell);
+
 // Asks the page whether it takes the window's close request; destroys the window when not.
 void request_close(Shell& shell);
 

@@ -1,9 +1,8 @@
 #include "platform/window_state.h"
 
 #include <fstream>
-#include <sstream>
-
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 namespace qm::platform {
 namespace {
@@ -14,8 +13,8 @@ constexpr int kMaxDimension = 32768;
 }  // namespace
 
 std::string window_state_json(const WindowState& s) {
-  nlohmann::json j{{"width", s.width},         {"height", s.height},       {"maximized", s.maximized},
-                   {"visible", s.visible},     {"decorated", s.decorated}, {"fullscreen", s.fullscreen}};
+  nlohmann::json j{{"width", s.width},     {"height", s.height},       {"maximized", s.maximized},
+                   {"visible", s.visible}, {"decorated", s.decorated}, {"fullscreen", s.fullscreen}};
   if (s.x && s.y) {
     j["x"] = *s.x;
     j["y"] = *s.y;

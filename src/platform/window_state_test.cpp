@@ -1,0 +1,58 @@
+#include "platform/window_state.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+
+#include "platform/app_paths.h"
+#include "platform/link_opener.h"
+
+namespace qm::platform {
+namespace {
+
+TEST(WindowState, RoundTripsThroughItsFile) {
+  const auto dir = std::filesystem::temp_directory_path() / "qm-window-state-test" / "app";
+  std::filesystem::remove_all(dir.parent_path());
+  EXPECT_FALSE(load_window_state(dir).has_value());
+  WindowState saved{900, 600, 40, 50, true, true, false, false};
+  save_window_state(dir, saved);
+  const auto back = load_window_state(dir);
+  ASSERT_TRUE(back.has_value());
+  EXPECT_EQ(back->width, 900);
+  EXPECT_EQ(back->height, 600);
+  EXPECT_EQ(back->x, 40);
+  EXPECT_EQ(back->y, 50);
+  EXPECT_TRUE(back->maximized);
+  EXPECT_FALSE(back->decorated);
+  std::filesystem::remove_all(dir.parent_path());
+}
+
+TEST(WindowState, UnusableFilesGiveTheDefinedSize) {
+  for (const char* text : {"", "not json", "[]", R"({"width":0,"height":10})", R"({"width":"9","height":10})",
+                           R"({"width":100000,"height":10})"})
+    EXPECT_FALSE(parse_window_state(text).has_value()) << text;
+  const auto no_position = parse_window_state(R"({"width":800,"height":500,"x":10})");
+  ASSERT_TRUE(no_position.has_value());
+  EXPECT_FALSE(no_position->x.has_value());
+}
+
+TEST(AppPaths, FollowTheXdgFoldersOnEveryCall) {
+  setenv("HOME", "/home/player", 1);
+  unsetenv("XDG_CONFIG_HOME");
+  EXPECT_EQ(app_data_dir("org.example.App"), "/home/player/.config/org.example.App");
+  setenv("XDG_CONFIG_HOME", "/tmp/qm-config", 1);
+  EXPECT_EQ(app_data_dir("org.example.App"), "/tmp/qm-config/org.example.App");
+  setenv("XDG_CONFIG_HOME", "relative/ignored", 1);
+  EXPECT_EQ(app_data_dir("org.example.App"), "/home/player/.config/org.example.App");
+}
+
+TEST(LinkOpener, OpensOnlyWebMailAndPhoneAddresses) {
+  for (const char* url : {"https://example.org/x", "http://a", "HTTP://A", "mailto:a@b.example", "tel:123"})
+    EXPECT_TRUE(openable_url(url)) << url;
+  for (const char* url : {"file:///etc/passwd", "javascript:x", "https://", "ftp://a", "quillmere://app/"})
+    EXPECT_FALSE(openable_url(url)) << url;
+}
+
+}  // namespace
+}  // namespace qm::platform

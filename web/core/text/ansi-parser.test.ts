@@ -53,11 +53,13 @@ describe('AnsiParser runs', () => {
     expect(parser.pending).toBe(escape);
   });
 
-  it('gives each run its own copy of the style', () => {
+  it('gives each run its own copy of the style, with colours that cannot change', () => {
     const parser = new AnsiParser();
     const [run] = parser.feed(`${E}[38;5;20mx`);
-    (run.style.fg as { index: number }).index = 3;
     run.style.bold = true;
+    expect(() => {
+      (run.style.fg as { index: number }).index = 7;
+    }).toThrow(TypeError);
     expect(parser.style).toEqual(style({ fg: pal(20) }));
     expect(parser.feed('y')[0].style).toEqual(style({ fg: pal(20) }));
   });

@@ -76,7 +76,7 @@ export class AnsiParser {
           runs.push({ text: run, style: copyStyle(this.style) });
           run = '';
         }
-        applySgrParams(this.style, input.slice(i + 2, end - 1));
+        applySgrParams(this.style, input, i + 2, end - 1);
       }
       i = start = end;
     }

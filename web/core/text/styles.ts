@@ -1,7 +1,21 @@
 // The styled text every part after the ANSI parser works on.
 
-/** A palette colour (0-15 the theme's sixteen, 16-255 the xterm cube and greys) or a 0xRRGGBB value. */
-export type AnsiColor = { kind: 'palette'; index: number } | { kind: 'rgb'; value: number };
+/**
+ * A palette colour (0-15 the theme's sixteen, 16-255 the xterm cube and greys) or a 0xRRGGBB value.
+ * Colours are values that styles share and nobody changes; the palette's are frozen.
+ */
+export type AnsiColor = Readonly<{ kind: 'palette'; index: number } | { kind: 'rgb'; value: number }>;
+
+const PALETTE: readonly AnsiColor[] = Array.from({ length: 256 }, (_, index) => Object.freeze({ kind: 'palette', index }));
+
+/** Palette colour `index` (0..255), shared and frozen. */
+export function paletteColor(index: number): AnsiColor {
+  return PALETTE[index];
+}
+
+export function rgbColor(value: number): AnsiColor {
+  return { kind: 'rgb', value };
+}
 
 export interface TextStyle {
   fg: AnsiColor | null;
@@ -23,15 +37,15 @@ export function defaultStyle(): TextStyle {
   return { fg: null, bg: null, bold: false, dim: false, italic: false, underline: false, inverse: false };
 }
 
-function copyColor(color: AnsiColor | null): AnsiColor | null {
-  if (color === null) return null;
-  return color.kind === 'palette' ? { kind: 'palette', index: color.index } : { kind: 'rgb', value: color.value };
+export function resetStyle(style: TextStyle): void {
+  style.fg = style.bg = null;
+  style.bold = style.dim = style.italic = style.underline = style.inverse = false;
 }
 
 export function copyStyle(style: TextStyle): TextStyle {
   return {
-    fg: copyColor(style.fg),
-    bg: copyColor(style.bg),
+    fg: style.fg,
+    bg: style.bg,
     bold: style.bold,
     dim: style.dim,
     italic: style.italic,

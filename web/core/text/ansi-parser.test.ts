@@ -93,6 +93,8 @@ describe('SGR codes', () => {
     { params: '92;103', style: style({ fg: pal(10), bg: pal(11) }), name: 'bright colours' },
     { params: '37;47', style: style({ fg: pal(7), bg: pal(7) }), name: 'last low colours' },
     { params: '5;8;9;53;?1', style: plain, name: 'unknown codes ignored' },
+    { params: '31.5;1.0;4:2.5', style: style({ bold: true }), name: 'fractional codes match nothing' },
+    { params: '38;5;3.7', style: style({ fg: pal(3) }), name: 'a fractional index is cut to a whole one' },
     { params: '4:3', style: style({ underline: true }), name: 'curly underline' },
     { params: '4:0', style: plain, name: 'underline sub-parameter off' },
     { params: '3;4:0;1', style: style({ italic: true, bold: true }), name: '4:0 resets only the underline' },
@@ -149,7 +151,7 @@ describe('AnsiParser on any input', () => {
   });
 
   it('never throws, keeps no control character but LF and TAB, and holds at most 63 units', () => {
-    const anyText = fc.string({ unit: fc.oneof(fc.constantFrom(E, '[', ']', ';', ':', 'm', '\\', '\x07', '5', '2', '38'), fc.string({ unit: 'binary', maxLength: 1 })), maxLength: 200 });
+    const anyText = fc.string({ unit: fc.oneof(fc.constantFrom(E, '[', ']', ';', ':', '.', 'm', '\\', '\x07', '5', '2', '38', '4'), fc.string({ unit: 'binary', maxLength: 1 })), maxLength: 200 });
     fc.assert(
       fc.property(fc.array(anyText, { maxLength: 5 }), (pieces) => {
         const parser = new AnsiParser();
@@ -158,6 +160,11 @@ describe('AnsiParser on any input', () => {
           expect(parser.pending.length).toBeLessThan(MAX_PENDING_ESCAPE);
           for (const run of runs) expect(run.text).not.toBe('');
           expect(runsText(runs)).not.toMatch(/[\x00-\x08\x0b-\x1f]/);
+          for (const color of [parser.style.fg, parser.style.bg]) {
+            if (color === null) continue;
+            const value = color.kind === 'palette' ? color.index : color.value;
+            expect(Number.isInteger(value) && value >= 0 && value <= (color.kind === 'palette' ? 255 : 0xffffff)).toBe(true);
+          }
         }
       }),
     );

@@ -93,7 +93,7 @@ export function applySgrParams(style: TextStyle, text: string, from = 0, to = te
     if (code === 4 && i + 1 < count && (flags[i + 1] & JOINED) !== 0 && (flags[i] & JOINED) === 0) {
       const kind = values[i + 1];
       if (kind === 0) style.underline = false;
-      else if (kind >= 1 && kind <= UNDERLINE_STYLE_MAX) style.underline = true;
+      else if (Number.isInteger(kind) && kind >= 1 && kind <= UNDERLINE_STYLE_MAX) style.underline = true;
       i += 1;
       continue;
     }
@@ -102,6 +102,8 @@ export function applySgrParams(style: TextStyle, text: string, from = 0, to = te
 }
 
 function applyCode(style: TextStyle, code: number): void {
+  // The table holds whole codes only: "31.5" is a number, and matches none.
+  if (!Number.isInteger(code)) return;
   if (code >= 30 && code <= 37) style.fg = paletteColor(code - 30);
   else if (code >= 40 && code <= 47) style.bg = paletteColor(code - 40);
   else if (code >= 90 && code <= 97) style.fg = paletteColor(code - 90 + 8);

@@ -1,10 +1,13 @@
 import { deflateSync } from 'node:zlib';
 import { describe, expect, it } from 'vitest';
-import { bytes, transcript } from '../../../tests/fixtures/telnet-transcript';
+import { bytes, recordingParser, transcript } from '../../../tests/fixtures/telnet-transcript';
 import { MccpInflater, OUTPUT_BLOCK, PUSH_EXPANSION_LIMIT } from './mccp-inflater';
 import { DO, DONT, EOR, GA, IAC, SB, SE, WILL, WONT, optionName, verbName, type Verb } from './telnet-codes';
+import { SB_LIMIT, type TelnetParser } from './telnet-parser';
 
 const RUNS = 100_000;
+/** Every so many runs the long-lived parser also gets a long stretch without IAC, to press on the subnegotiation cap. */
+const BULK_EVERY = 500;
 const INFLATE_RUNS = 10_000;
 /** The longest answer the client gives: IAC SB TTYPE IS "XTERM-256COLOR" IAC SE. */
 const MAX_REPLY = 5 + 'XTERM-256COLOR'.length;
@@ -101,15 +104,30 @@ function checkReplies(lines: string[]): string | null {
   return null;
 }
 
+/** Feeds the bytes on, as the connection would after a start marker, and checks what the parser holds. */
+function feedAll(parser: TelnetParser, input: Uint8Array): string | null {
+  for (let rest = parser.feed(input); rest !== null; rest = parser.feed(rest)) parser.compressionEnded();
+  if (parser['sb'].length > SB_LIMIT || parser['sbLength'] > SB_LIMIT) return `subnegotiation buffer of ${parser['sb'].length} bytes`;
+  return parser['gather'] === null && parser['run'] === null ? null : 'data kept after feed';
+}
+
 describe('telnet input from a hostile game', () => {
-  it(`${RUNS} random and mutated inputs: no throw, the same result however split, only answering replies`, () => {
+  it(`${RUNS} random and mutated inputs: no throw, the same result however split, only answering replies, bounded memory`, () => {
+    const longLived = recordingParser();
+    const bulk = new Uint8Array(SB_LIMIT + 100_000).fill(0x41);
     for (let run = 0; run < RUNS; run += 1) {
+      longLived.lines.length = 0;
+      longLived.blocks.length = 0;
       const pick = random(run);
       const input = telnetInput(pick);
       const size = { cols: pick(70_000) - 5, rows: pick(300) };
       const whole = transcript([input], { size, joinData: true });
       const split = transcript(randomSplit(input, pick), { size, joinData: true });
-      const fault = checkReplies(whole) ?? (whole.join('\n') === split.join('\n') ? null : 'split differs');
+      const fault =
+        checkReplies(whole) ??
+        (whole.join('\n') === split.join('\n') ? null : 'split differs') ??
+        feedAll(longLived.parser, input) ??
+        (run % BULK_EVERY === 0 ? feedAll(longLived.parser, bulk) : null);
       if (fault !== null) expect.fail(`run ${run}: ${fault}\n${[...input].join(' ')}`);
     }
   });

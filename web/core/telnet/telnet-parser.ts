@@ -35,7 +35,7 @@ export interface TerminalSize {
 
 /** Everything the machine reports to its owner, synchronously and in stream order. */
 export interface TelnetEvents {
-  /** A block of plain data bytes, never empty. */
+  /** A block of plain data bytes, never empty: a view of the fed bytes or a new array (see `TelnetParser`). */
   data(bytes: Uint8Array): void;
   /** Bytes to send to the game at once, ahead of anything queued. */
   reply(bytes: Uint8Array): void;
@@ -128,8 +128,8 @@ export class TelnetParser {
   }
 
   /**
-   * Runs the bytes through the machine. Returns null, or, when a subnegotiation starts MCCP2, the
-   * bytes after its IAC SE (possibly empty), which are compressed and must be inflated first.
+   * Runs the bytes through the machine, which takes them over. Returns null, or, when a subnegotiation
+   * starts MCCP2, the bytes after its IAC SE (a view, possibly empty), which must be inflated first.
    */
   feed(bytes: Uint8Array): Uint8Array | null {
     const n = bytes.length;

@@ -5,7 +5,7 @@ import { TelnetParser } from '../web/core/telnet/telnet-parser';
 
 const TRANSCRIPT_BYTES = 20_000_000;
 const READ = 16_384;
-const ROUNDS = 5;
+const ROUNDS = 10;
 const MIB = 1_048_576;
 
 /** A deterministic evening of play: coloured rooms, fights, chat, prompts with IAC GA, and GMCP. */

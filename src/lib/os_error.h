@@ -10,6 +10,8 @@ inline std::string os_error_text(const std::error_code& error) {
   return error.message() + " (os error " + std::to_string(error.value()) + ")";
 }
 
-inline std::string os_error_text(int errno_value) { return os_error_text(std::error_code(errno_value, std::system_category())); }
+inline std::string os_error_text(int errno_value) {
+  return os_error_text(std::error_code(errno_value, std::system_category()));
+}
 
 }  // namespace qm

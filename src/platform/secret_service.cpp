@@ -41,8 +41,8 @@ struct Session {
       failure = failure_from(error, true);
       return;
     }
-    attributes.reset(secret_attributes_build(&schema, "service", key.service.c_str(), "account", key.account.c_str(),
-                                             nullptr));
+    attributes.reset(
+        secret_attributes_build(&schema, "service", key.service.c_str(), "account", key.account.c_str(), nullptr));
   }
 };
 
@@ -64,14 +64,13 @@ StoredSecret SecretServiceStore::lookup(const SecretKey& key) {
 }
 
 std::optional<StoreFailure> SecretServiceStore::store(const SecretKey& key, const std::string& label,
-                                                 const std::string& bytes) {
+                                                      const std::string& bytes) {
   Session session(schema_name_, key);
   if (session.failure) return session.failure;
-  const Owned<SecretValue> value(
-      secret_value_new(bytes.data(), static_cast<gssize>(bytes.size()), kContentType));
+  const Owned<SecretValue> value(secret_value_new(bytes.data(), static_cast<gssize>(bytes.size()), kContentType));
   GError* error = nullptr;
-  secret_service_store_sync(session.service.get(), &session.schema, session.attributes.get(),
-                            SECRET_COLLECTION_DEFAULT, label.c_str(), value.get(), nullptr, &error);
+  secret_service_store_sync(session.service.get(), &session.schema, session.attributes.get(), SECRET_COLLECTION_DEFAULT,
+                            label.c_str(), value.get(), nullptr, &error);
   if (error) return failure_from(error, false);
   return std::nullopt;
 }

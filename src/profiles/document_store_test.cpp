@@ -50,7 +50,8 @@ TEST_F(Documents, AFreshFolderLoadsNullAndTheFirstSaveCreatesIt) {
 }
 
 TEST_F(Documents, WritesTwoSpaceIndentWithKeysInByteOrder) {
-  const Json value = Json::parse(R"({"b": 1, "a": {"d": [], "c": {}}, "é": "ünï\u0001", "Z": 0.1, "z": [1, -2.5e300]})");
+  const Json value =
+      Json::parse(R"({"b": 1, "a": {"d": [], "c": {}}, "é": "ünï\u0001", "Z": 0.1, "z": [1, -2.5e300]})");
   ASSERT_FALSE(save_document(doc, value));
   EXPECT_EQ(read(doc),
             "{\n"
@@ -98,21 +99,19 @@ TEST_P(LoadCases, LoadsTheDataOrNullAndKeepsWhatIsNoDocument) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Documents, LoadCases,
-    testing::Values(LoadCase{"DataFive", R"({"data": 5, "x": 1})", 5, false},
-                    LoadCase{"DataNull", R"({"data": null})", nullptr, false},
-                    LoadCase{"RepeatedKeyKeepsTheLast", R"({"data": 1, "data": 2})", 2, false},
-                    LoadCase{"Empty", "", nullptr, true},
-                    LoadCase{"Null", "null", nullptr, true},
-                    LoadCase{"Array", "[1, 2]", nullptr, true},
-                    LoadCase{"Text", R"("text")", nullptr, true},
-                    LoadCase{"NoData", R"({"x": 1})", nullptr, true},
-                    LoadCase{"NotJson", "profiles", nullptr, true},
-                    LoadCase{"CutShort", R"({"data": [1,)", nullptr, true},
-                    LoadCase{"ByteOrderMark", "\xEF\xBB\xBF{\"data\": 1}", nullptr, true},
-                    LoadCase{"BadUtf8", "{\"data\": \"\xFF\"}", nullptr, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Documents, LoadCases,
+                         testing::Values(LoadCase{"DataFive", R"({"data": 5, "x": 1})", 5, false},
+                                         LoadCase{"DataNull", R"({"data": null})", nullptr, false},
+                                         LoadCase{"RepeatedKeyKeepsTheLast", R"({"data": 1, "data": 2})", 2, false},
+                                         LoadCase{"Empty", "", nullptr, true}, LoadCase{"Null", "null", nullptr, true},
+                                         LoadCase{"Array", "[1, 2]", nullptr, true},
+                                         LoadCase{"Text", R"("text")", nullptr, true},
+                                         LoadCase{"NoData", R"({"x": 1})", nullptr, true},
+                                         LoadCase{"NotJson", "profiles", nullptr, true},
+                                         LoadCase{"CutShort", R"({"data": [1,)", nullptr, true},
+                                         LoadCase{"ByteOrderMark", "\xEF\xBB\xBF{\"data\": 1}", nullptr, true},
+                                         LoadCase{"BadUtf8", "{\"data\": \"\xFF\"}", nullptr, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Documents, AnUnreadableDocumentIsRefusedAndLeftInPlace) {
   fs::create_directories(doc / "inside");

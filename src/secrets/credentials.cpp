@@ -28,43 +28,52 @@ std::optional<std::string> check_account(const std::string& account) {
   return std::nullopt;
 }
 
+std::uint8_t byte_at(std::string_view text, std::size_t i) { return static_cast<std::uint8_t>(text[i]); }
+
 // Bytes the text takes as UTF-16: two per character, four outside the basic multilingual plane.
 // The text is valid UTF-8, as every text read from the page's JSON is.
 std::size_t utf16_bytes(std::string_view text) {
   std::size_t bytes = 0;
-  for (const char c : text) {
-    const auto byte = static_cast<std::uint8_t>(c);
-    if (byte >= 0xF0) bytes += 4;
-    else if ((byte & 0xC0) != 0x80) bytes += 2;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const std::uint8_t byte = byte_at(text, i);
+    if (byte >= 0xF0) {
+      bytes += 4;
+    } else if ((byte & 0xC0) != 0x80) {
+      bytes += 2;
+    }
   }
   return bytes;
 }
 
-// Whether the bytes are well-formed UTF-8 (no overlong forms, surrogates or values past U+10FFFF).
+// The length of the sequence a UTF-8 lead byte starts (0: no lead byte) and the range of its
+// second byte, which rules out overlong forms, surrogates and values past U+10FFFF.
+struct Lead {
+  std::size_t length;
+  std::uint8_t low = 0x80, high = 0xBF;
+};
+
+Lead lead_of(std::uint8_t byte) {
+  if (byte < 0x80) return {1};
+  if (byte < 0xC2) return {0};
+  if (byte < 0xE0) return {2};
+  if (byte == 0xE0) return {3, 0xA0};
+  if (byte == 0xED) return {3, 0x80, 0x9F};
+  if (byte < 0xF0) return {3};
+  if (byte == 0xF0) return {4, 0x90};
+  if (byte < 0xF4) return {4};
+  if (byte == 0xF4) return {4, 0x80, 0x8F};
+  return {0};
+}
+
 bool valid_utf8(std::string_view text) {
   for (std::size_t i = 0; i < text.size();) {
-    const auto lead = static_cast<std::uint8_t>(text[i]);
-    std::size_t length;
-    std::uint8_t low = 0x80, high = 0xBF;  // range of the first continuation byte
-    if (lead < 0x80) length = 1;
-    else if (lead >= 0xC2 && lead <= 0xDF) length = 2;
-    else if (lead >= 0xE0 && lead <= 0xEF) {
-      length = 3;
-      if (lead == 0xE0) low = 0xA0;
-      if (lead == 0xED) high = 0x9F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-      length = 4;
-      if (lead == 0xF0) low = 0x90;
-      if (lead == 0xF4) high = 0x8F;
-    } else {
-      return false;
+    const Lead lead = lead_of(byte_at(text, i));
+    if (lead.length == 0 || i + lead.length > text.size()) return false;
+    for (std::size_t k = 1; k < lead.length; ++k) {
+      const std::uint8_t byte = byte_at(text, i + k);
+      if (byte < (k == 1 ? lead.low : 0x80) || byte > (k == 1 ? lead.high : 0xBF)) return false;
     }
-    if (i + length > text.size()) return false;
-    for (std::size_t k = 1; k < length; ++k) {
-      const auto next = static_cast<std::uint8_t>(text[i + k]);
-      if (next < (k == 1 ? low : 0x80) || next > (k == 1 ? high : 0xBF)) return false;
-    }
-    i += length;
+    i += lead.length;
   }
   return true;
 }
@@ -83,7 +92,8 @@ PasswordRead Credentials::get_secret(const std::string& account) const {
 
 std::optional<std::string> Credentials::set_secret(const std::string& account, const std::string& password) const {
   if (auto error = check_account(account)) return error;
-  if (utf16_bytes(password) > kPasswordUtf16Limit) return length_text("password encoded as UTF-16", kPasswordUtf16Limit);
+  if (utf16_bytes(password) > kPasswordUtf16Limit)
+    return length_text("password encoded as UTF-16", kPasswordUtf16Limit);
   return failure_text(store_.store(key(account), account + "." + service_, password));
 }
 

@@ -64,17 +64,16 @@ TEST_P(PasswordLimit, CountsUtf16CodeUnitsBeforeTheStoreIsAsked) {
   EXPECT_EQ(store.calls, GetParam().error ? 0 : 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Credentials, PasswordLimit,
-    testing::Values(PasswordCase{"Empty", "", std::nullopt},
-                    PasswordCase{"Ascii1280", std::string(1280, 'p'), std::nullopt},
-                    PasswordCase{"Ascii1281", std::string(1281, 'p'), kPasswordLimit},
-                    PasswordCase{"ThreeByteBmp1280", repeat("€", 1280), std::nullopt},
-                    PasswordCase{"ThreeByteBmp1281", repeat("€", 1281), kPasswordLimit},
-                    PasswordCase{"Astral640", repeat("😀", 640), std::nullopt},
-                    PasswordCase{"Astral640AndOne", repeat("😀", 640) + "p", kPasswordLimit},
-                    PasswordCase{"Astral641", repeat("😀", 641), kPasswordLimit}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Credentials, PasswordLimit,
+                         testing::Values(PasswordCase{"Empty", "", std::nullopt},
+                                         PasswordCase{"Ascii1280", std::string(1280, 'p'), std::nullopt},
+                                         PasswordCase{"Ascii1281", std::string(1281, 'p'), kPasswordLimit},
+                                         PasswordCase{"ThreeByteBmp1280", repeat("€", 1280), std::nullopt},
+                                         PasswordCase{"ThreeByteBmp1281", repeat("€", 1281), kPasswordLimit},
+                                         PasswordCase{"Astral640", repeat("😀", 640), std::nullopt},
+                                         PasswordCase{"Astral640AndOne", repeat("😀", 640) + "p", kPasswordLimit},
+                                         PasswordCase{"Astral641", repeat("😀", 641), kPasswordLimit}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct AccountCase {
   const char* name;
@@ -123,13 +122,14 @@ TEST(Credentials, AnEmptyPasswordStaysEmptyAndAMissingOneIsNone) {
 TEST(Credentials, StoredBytesThatAreNoTextAreRefused) {
   MemoryStore store;
   const Credentials credentials(store, kService);
-  for (const char* bytes : {"\xFF", "ab\xC3", "\xED\xA0\x80", "\xC0\xAF", "\xF4\x90\x80\x80"}) {
+  for (const char* bytes :
+       {"\xFF", "ab\xC3", "\xE2\x82", "\xED\xA0\x80", "\xC0\xAF", "\xE0\x80\xAF", "\xF4\x90\x80\x80"}) {
     store.secrets["a"] = bytes;
     EXPECT_EQ(credentials.get_secret("a").error, kNotUtf8) << bytes;
   }
   using namespace std::literals;
-  store.secrets["a"] = "nul\0ünï😀"s;
-  EXPECT_EQ(credentials.get_secret("a").password, "nul\0ünï😀"s);
+  store.secrets["a"] = "nul\0ünï€😀\xF4\x8F\xBF\xBF"s;
+  EXPECT_EQ(credentials.get_secret("a").password, "nul\0ünï€😀\xF4\x8F\xBF\xBF"s);
 }
 
 TEST(Credentials, StoreFailuresReadAsAccessOrFailure) {
@@ -140,7 +140,8 @@ TEST(Credentials, StoreFailuresReadAsAccessOrFailure) {
   store.failing = StoreFailure{false, "Cannot create an item in a locked collection"};
   EXPECT_EQ(credentials.set_secret("a", "pw"),
             "Platform secure storage failure: Cannot create an item in a locked collection");
-  EXPECT_EQ(credentials.delete_secret("a"), "Platform secure storage failure: Cannot create an item in a locked collection");
+  EXPECT_EQ(credentials.delete_secret("a"),
+            "Platform secure storage failure: Cannot create an item in a locked collection");
 }
 
 }  // namespace

@@ -1,9 +1,8 @@
 #pragma once
 
+#include <asio/thread_pool.hpp>
 #include <functional>
 #include <string>
-
-#include <asio/thread_pool.hpp>
 
 #include "lib/commands.h"
 #include "secrets/credentials.h"

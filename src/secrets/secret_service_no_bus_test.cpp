@@ -34,8 +34,10 @@ void PrintTo(const NoBusCase& c, std::ostream* out) { *out << c.name; }
 class NoBus : public testing::TestWithParam<NoBusCase> {};
 
 TEST_P(NoBus, EveryCommandSaysTheStoreCannotBeReached) {
-  if (GetParam().address) ::setenv("DBUS_SESSION_BUS_ADDRESS", GetParam().address, 1);
-  else ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
+  if (GetParam().address)
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", GetParam().address, 1);
+  else
+    ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
   ::unsetenv("DISPLAY");
   platform::SecretServiceStore store("org.quillmere.Test");
   const Credentials credentials(store, "Quillmere Mud Client");

@@ -88,8 +88,10 @@ TEST_F(RealStore, TheItemIsLabelledAccountDotServiceAndReplacedInPlace) {
   const std::string who = account("item");
   ASSERT_EQ(credentials.set_secret(who, "first"), std::nullopt);
   ASSERT_EQ(credentials.set_secret(who, "pw"), std::nullopt);
-  const SecretSchema ours = {kSchema, SECRET_SCHEMA_NONE,
-                             {{"service", SECRET_SCHEMA_ATTRIBUTE_STRING}, {"account", SECRET_SCHEMA_ATTRIBUTE_STRING}, {nullptr}}};
+  const SecretSchema ours = {
+      kSchema,
+      SECRET_SCHEMA_NONE,
+      {{"service", SECRET_SCHEMA_ATTRIBUTE_STRING}, {"account", SECRET_SCHEMA_ATTRIBUTE_STRING}, {nullptr}}};
   GError* error = nullptr;
   GList* found = secret_password_search_sync(&ours, SECRET_SEARCH_ALL, nullptr, &error, "service", kService, "account",
                                              who.c_str(), nullptr);

@@ -31,7 +31,8 @@ class SecretStore {
   virtual ~SecretStore() = default;
   virtual StoredSecret lookup(const SecretKey& key) = 0;
   // Creates the secret or replaces the one stored under the same key.
-  virtual std::optional<StoreFailure> store(const SecretKey& key, const std::string& label, const std::string& bytes) = 0;
+  virtual std::optional<StoreFailure> store(const SecretKey& key, const std::string& label,
+                                            const std::string& bytes) = 0;
   // Removing a key that holds nothing succeeds.
   virtual std::optional<StoreFailure> clear(const SecretKey& key) = 0;
 };

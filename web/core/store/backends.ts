@@ -9,6 +9,10 @@ export interface TextStorage {
   setItem(key: string, value: string): void;
 }
 
+/**
+ * A save serialises the value it is given before it returns its promise (the host bridge and
+ * JSON text both do), so the caller may hand over its live document and go on changing it.
+ */
 export interface DocumentBackend {
   loadStore(): Promise<unknown>;
   loadHistory(): Promise<unknown>;

@@ -51,7 +51,11 @@ export interface ClientStoreOptions {
 }
 
 export class ClientStore {
-  data = $state<StoreData>(defaultStoreData());
+  // The document is held raw: a deep proxy over thousands of automation items would slow every
+  // save and every line the automation engine matches. Views redraw through the revision instead,
+  // which every change notice moves (through `save`).
+  #document = $state.raw<StoreData>(defaultStoreData());
+  #revision = $state(0);
   tabs = $state<StoreTab[]>([]);
   activeId = $state<number | null>(null);
   debug = $state(false);
@@ -95,6 +99,16 @@ export class ClientStore {
     this.makeTab = options.makeTab ?? placeholderTab;
     this.clock = options.clock ?? systemClock;
     this.now = this.clock.now();
+  }
+
+  /** The document in use; edit it in place, then call a change notice (or `save`). */
+  get data(): StoreData {
+    void this.#revision;
+    return this.#document;
+  }
+
+  set data(document: StoreData) {
+    this.#document = document;
   }
 
   get active(): StoreTab | null {
@@ -291,6 +305,7 @@ export class ClientStore {
 
   /** Writes the document SAVE_DELAY_MS after the first of a burst of changes. */
   save(): void {
+    this.#revision++;
     if (this.saveTimer !== null) return;
     this.saveTimer = this.clock.setTimeout(() => {
       this.saveTimer = null;
@@ -302,10 +317,10 @@ export class ClientStore {
   saveNow(): Promise<void> {
     this.clearSaveTimer();
     return this.serial(async () => {
-      const copy = $state.snapshot(this.data) as StoreData;
-      const saved = await this.documents.saveStoreData(copy);
+      // No copy is needed: the backends serialise what they are given before they return.
+      const saved = await this.documents.saveStoreData(this.#document);
       this.clearHistoryTimer();
-      await this.documents.writeHistoryData(copy.history);
+      await this.documents.writeHistoryData(this.#document.history);
       if (saved) {
         this.saveWarned = false;
       } else if (!this.saveWarned) {
@@ -339,7 +354,7 @@ export class ClientStore {
 
   saveHistoryNow(history?: HistoryData): Promise<boolean> {
     this.clearHistoryTimer();
-    return this.serial(() => this.documents.writeHistoryData(history ?? ($state.snapshot(this.data.history) as HistoryData)));
+    return this.serial(() => this.documents.writeHistoryData(history ?? this.#document.history));
   }
 
   clearSavedHistory(): Promise<boolean> {
@@ -587,13 +602,13 @@ export class ClientStore {
       const removed = stored.characters.filter((old) => !profile.characters.some((kept) => kept.id === old.id));
       await Promise.all(removed.map((character) => this.services.deleteSavedPassword(secretAccount(stored, character))));
       for (const character of removed) delete this.data.history[historyKey(stored.id, character.id)];
-      // The editor never overwrites automation or Lua storage.
-      profile.automation = $state.snapshot(stored.automation);
+      // The editor never overwrites automation or Lua storage; the stored profile is dropped, so its records move.
+      profile.automation = stored.automation;
       profile.storage = stored.storage;
       for (const character of profile.characters) {
         const before = stored.characters.find((old) => old.id === character.id);
         if (!before) continue;
-        character.automation = $state.snapshot(before.automation);
+        character.automation = before.automation;
         character.storage = before.storage;
       }
     }

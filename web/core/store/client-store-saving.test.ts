@@ -1,5 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { OTHER_VERSION_TEXT, QUIT_FLUSH_MS, SAVE_FAILED_TEXT } from './client-store.svelte';
+import { OTHER_VERSION_TEXT, QUIT_FLUSH_MS } from './client-store.svelte';
+import { SAVE_FAILED_TEXT } from './saving';
 import { defaultStoreData } from './store-data';
 import { testStore, type TestStore } from './test-support';
 

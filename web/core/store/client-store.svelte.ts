@@ -3,26 +3,22 @@
 // views read its reactive fields directly and call its operations.
 import { SvelteMap } from 'svelte/reactivity';
 import { emptyAutomationSet } from '../automation/items';
-import { BUILTIN_PROFILE_ID, DEFAULT_SEPARATOR, newCharacter, secretAccount, type Character, type MudProfile } from '../profiles/profiles';
+import { BUILTIN_PROFILE_ID, DEFAULT_SEPARATOR, type Character, type MudProfile } from '../profiles/profiles';
 import { member } from '../values';
 import type { StoreDocuments } from './documents';
 import type { HostServices } from './host-services';
 import { systemClock, type Clock, type PageEnvironment, type TimerHandle } from './page';
+import { acceptSave, declineSave, deleteProfile, saveProfile, shouldOfferSave, type TypedPasswords } from './profile-changes';
 import { placeholderAppearance, placeholderTab, type AppearanceApi, type SoundEngineApi } from './placeholders';
 import { routeCommand, type RouteOptions } from './route';
+import { DocumentSaver } from './saving';
 import { defaultStoreData, historyKey, type HistoryData, type StoreData } from './store-data';
 import type { SavedStorageScope, ScopeSets, StorageTexts, StoreTab, TabFactory } from './tab';
 
-/** A burst of changes is written this long after its first change. */
-export const SAVE_DELAY_MS = 300;
-/** History changes are written at most this often. */
-export const HISTORY_SAVE_DELAY_MS = 5000;
 /** At close and quit, the flush gets this long; whatever is not written by then is lost. */
 export const QUIT_FLUSH_MS = 2000;
 export const CLOCK_TICK_MS = 1000;
 
-export const SAVE_FAILED_TEXT =
-  "Your settings couldn't be saved (storage is full?). Changes may not be kept after you close Quillmere.";
 export const OTHER_VERSION_TEXT =
   "Your saved profiles are from another version of Quillmere, so this one started with the defaults and won't save anything this time.";
 
@@ -75,10 +71,7 @@ export class ClientStore {
 
   /** Set by the automation panel: answers false to keep the panel open. */
   panelGuard: (() => boolean) | null = null;
-  saveTimer: TimerHandle | null = null;
-  historyTimer: TimerHandle | null = null;
   quitting = false;
-  saveWarned = false;
 
   readonly page: PageEnvironment;
   readonly documents: StoreDocuments;
@@ -87,8 +80,8 @@ export class ClientStore {
   private readonly appearance: AppearanceApi;
   private readonly makeTab: TabFactory;
   private readonly clock: Clock;
-  /** Document writes, one after another: two writes of one file must never overlap. */
-  private writes: Promise<unknown> = Promise.resolve();
+  /** The save timers, the order of writes and the failed-save warning. */
+  readonly saving: DocumentSaver;
 
   constructor(options: ClientStoreOptions) {
     this.page = options.page;
@@ -99,6 +92,7 @@ export class ClientStore {
     this.makeTab = options.makeTab ?? placeholderTab;
     this.clock = options.clock ?? systemClock;
     this.now = this.clock.now();
+    this.saving = new DocumentSaver(this.clock, this.documents, () => this.#document, (text) => this.active?.system(text));
   }
 
   /** The document in use; edit it in place, then call a change notice (or `save`). */
@@ -127,7 +121,7 @@ export class ClientStore {
     if (this.documents.otherVersion) {
       this.notices.push(OTHER_VERSION_TEXT);
       // The user has been told; the storage-full warning would only mislead.
-      this.saveWarned = true;
+      this.saving.saveWarned = true;
     }
     this.appearanceChanged(false);
     this.loaded = true;
@@ -303,31 +297,14 @@ export class ClientStore {
 
   // ---- saving
 
-  /** Writes the document SAVE_DELAY_MS after the first of a burst of changes. */
+  /** Redraws what shows the document and writes it SAVE_DELAY_MS after the first of a burst of changes. */
   save(): void {
     this.#revision++;
-    if (this.saveTimer !== null) return;
-    this.saveTimer = this.clock.setTimeout(() => {
-      this.saveTimer = null;
-      void this.saveNow();
-    }, SAVE_DELAY_MS);
+    this.saving.save();
   }
 
-  /** Writes the store document, then the history; warns once per run of failed writes. */
   saveNow(): Promise<void> {
-    this.clearSaveTimer();
-    return this.serial(async () => {
-      // No copy is needed: the backends serialise what they are given before they return.
-      const saved = await this.documents.saveStoreData(this.#document);
-      this.clearHistoryTimer();
-      await this.documents.writeHistoryData(this.#document.history);
-      if (saved) {
-        this.saveWarned = false;
-      } else if (!this.saveWarned) {
-        this.saveWarned = true;
-        this.active?.system(SAVE_FAILED_TEXT);
-      }
-    });
+    return this.saving.saveNow();
   }
 
   historyChanged(tab: StoreTab, command?: string): void {
@@ -344,17 +321,11 @@ export class ClientStore {
     }
     // The key always holds a "/", so it never names a prototype member.
     this.data.history[key] = lines.slice(-input.historySize);
-    if (this.historyTimer === null) {
-      this.historyTimer = this.clock.setTimeout(() => {
-        this.historyTimer = null;
-        void this.saveHistoryNow();
-      }, HISTORY_SAVE_DELAY_MS);
-    }
+    this.saving.saveHistory();
   }
 
   saveHistoryNow(history?: HistoryData): Promise<boolean> {
-    this.clearHistoryTimer();
-    return this.serial(() => this.documents.writeHistoryData(history ?? this.#document.history));
+    return this.saving.saveHistoryNow(history);
   }
 
   clearSavedHistory(): Promise<boolean> {
@@ -393,24 +364,6 @@ export class ClientStore {
     const limit = new Promise<void>((done) => (timer = this.clock.setTimeout(done, QUIT_FLUSH_MS)));
     await Promise.race([this.flushAll().catch(() => {}), limit]);
     this.clock.clearTimeout(timer);
-  }
-
-  private serial<T>(job: () => Promise<T>): Promise<T> {
-    const next = this.writes.then(job);
-    this.writes = next.catch(() => {});
-    return next;
-  }
-
-  private clearSaveTimer(): void {
-    if (this.saveTimer === null) return;
-    this.clock.clearTimeout(this.saveTimer);
-    this.saveTimer = null;
-  }
-
-  private clearHistoryTimer(): void {
-    if (this.historyTimer === null) return;
-    this.clock.clearTimeout(this.historyTimer);
-    this.historyTimer = null;
   }
 
   // ---- change notices (after the caller edited `data` in place)
@@ -543,90 +496,25 @@ export class ClientStore {
     }
   }
 
-  // ---- save offers and profiles
+  // ---- save offers and profiles (the work is in profile-changes.ts)
 
   shouldOfferSave(profileId: string, name: string): boolean {
-    const profile = this.lookup(profileId, null)?.profile;
-    if (!profile) return false;
-    const lower = name.toLowerCase();
-    return (
-      !profile.characters.some((character) => character.name.toLowerCase() === lower) &&
-      !this.data.declinedSaves.includes(`${profileId}/${lower}`)
-    );
+    return shouldOfferSave(this, profileId, name);
   }
 
-  async acceptSave(tab: StoreTab): Promise<void> {
-    const offer = tab.saveOffer;
-    const profile = this.lookup(tab.profileId, null)?.profile;
-    if (!offer || !profile) return;
-    const first = !this.data.profiles.some((candidate) => candidate.characters.some((character) => character.connectAtLaunch));
-    profile.characters.push(newCharacter(offer.name, first));
-    const character = profile.characters[profile.characters.length - 1];
-    if (this.services.canSavePasswords) {
-      try {
-        await this.services.savePassword(secretAccount(profile, character), offer.password);
-      } catch (error) {
-        character.autoLogin = false;
-        console.error("Couldn't save the password", error);
-        tab.system(
-          `${offer.name}'s password couldn't be saved in the system's password store, so auto-login is off for them. Settings › Characters can try again.`,
-        );
-      }
-    }
-    this.save();
-    tab.adoptCharacter(character.id);
+  acceptSave(tab: StoreTab): Promise<void> {
+    return acceptSave(this, tab);
   }
 
   declineSave(tab: StoreTab): void {
-    const offer = tab.saveOffer;
-    if (!offer) return;
-    this.data.declinedSaves.push(`${tab.profileId}/${offer.name.toLowerCase()}`);
-    tab.saveOffer = null;
-    this.save();
+    declineSave(this, tab);
   }
 
-  /**
-   * Stores an edited profile and the passwords typed for its characters. The passwords are stored
-   * first: when one fails, the failure reaches the editor and nothing has been changed or deleted.
-   */
-  async saveProfile(profile: MudProfile, passwords: ReadonlyArray<readonly [characterId: string, password: string]>): Promise<void> {
-    const typed = passwords.flatMap(([id, password]) => {
-      const character = profile.characters.find((candidate) => candidate.id === id);
-      return character ? [{ character, password }] : [];
-    });
-    for (const { character, password } of typed) await this.services.savePassword(secretAccount(profile, character), password);
-    for (const { character } of typed) character.passwordRejected = false;
-
-    const stored = this.lookup(profile.id, null)?.profile ?? null;
-    if (stored) {
-      const removed = stored.characters.filter((old) => !profile.characters.some((kept) => kept.id === old.id));
-      await Promise.all(removed.map((character) => this.services.deleteSavedPassword(secretAccount(stored, character))));
-      for (const character of removed) delete this.data.history[historyKey(stored.id, character.id)];
-      // The editor never overwrites automation or Lua storage; the stored profile is dropped, so its records move.
-      profile.automation = stored.automation;
-      profile.storage = stored.storage;
-      for (const character of profile.characters) {
-        const before = stored.characters.find((old) => old.id === character.id);
-        if (!before) continue;
-        character.automation = before.automation;
-        character.storage = before.storage;
-      }
-    }
-    const index = this.data.profiles.findIndex((candidate) => candidate.id === profile.id);
-    if (index >= 0) this.data.profiles[index] = profile;
-    else this.data.profiles.push(profile);
-    this.save();
-    for (const tab of this.tabs) if (tab.profileId === profile.id) tab.refreshTitle();
+  saveProfile(profile: MudProfile, passwords: TypedPasswords): Promise<void> {
+    return saveProfile(this, $state.snapshot(profile) as MudProfile, passwords);
   }
 
-  async deleteProfile(profile: MudProfile): Promise<void> {
-    if (profile.builtIn || profile.id === BUILTIN_PROFILE_ID) return;
-    const stored = this.lookup(profile.id, null)?.profile ?? profile;
-    await Promise.all(stored.characters.map((character) => this.services.deleteSavedPassword(secretAccount(stored, character))));
-    const prefix = `${profile.id}/`;
-    for (const key of Object.keys(this.data.history)) if (key.startsWith(prefix)) delete this.data.history[key];
-    for (const tab of [...this.tabs]) if (tab.profileId === profile.id) this.close(tab);
-    this.data.profiles = this.data.profiles.filter((candidate) => candidate.id !== profile.id);
-    this.save();
+  deleteProfile(profile: MudProfile): Promise<void> {
+    return deleteProfile(this, profile);
   }
 }

@@ -1,6 +1,7 @@
 // The one store of the page: the document in use, the open tabs, the dialog and panel flags, the
 // start of the client, saving, and the questions tabs ask about settings and automation. The
 // views read its reactive fields directly and call its operations.
+import { untrack } from 'svelte';
 import { SvelteMap } from 'svelte/reactivity';
 import { emptyAutomationSet } from '../automation/items';
 import { BUILTIN_PROFILE_ID, DEFAULT_SEPARATOR, type Character, type MudProfile } from '../profiles/profiles';
@@ -297,9 +298,12 @@ export class ClientStore {
 
   // ---- saving
 
-  /** Redraws what shows the document and writes it SAVE_DELAY_MS after the first of a burst of changes. */
+  /**
+   * Redraws what shows the document and writes it SAVE_DELAY_MS after the first of a burst of
+   * changes. Call it from handlers and methods: an effect that reads `data` and saves would rerun itself.
+   */
   save(): void {
-    this.#revision++;
+    this.#revision = untrack(() => this.#revision) + 1;
     this.saving.save();
   }
 

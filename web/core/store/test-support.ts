@@ -103,7 +103,6 @@ export class RecordingSound implements SoundEngineApi {
 export class TestTab extends PlaceholderTab {
   readonly lines: string[] = [];
   readonly calls: string[] = [];
-  syncDelay: Promise<void> = Promise.resolve();
 
   setStatus(status: ConnectionStatus): this {
     this.status = status;
@@ -120,7 +119,6 @@ export class TestTab extends PlaceholderTab {
   }
   override async syncStorage() {
     this.calls.push('syncStorage');
-    await this.syncDelay;
   }
   override async flushLog() {
     this.calls.push('flushLog');
@@ -136,7 +134,6 @@ export interface TestStore {
   storage: MemoryStorage;
   page: FakePage;
   sound: RecordingSound;
-  documents: StoreDocuments;
   tabs: TestTab[];
 }
 
@@ -159,5 +156,5 @@ export function testStore({ desktop = true } = {}): TestStore {
       return tab;
     },
   });
-  return { store, host, storage, page, sound, documents, tabs };
+  return { store, host, storage, page, sound, tabs };
 }

@@ -44,23 +44,20 @@ function readQuantifier(pattern: string, at: number): Quantifier | null {
   const braced = readAt(BRACED_QUANTIFIER, pattern, at);
   if (braced === null || braced[0].startsWith('{}')) return null;
   const [text, low, comma, high] = braced;
-  const most = comma === undefined ? Number(low || '0') : high === '' ? Infinity : Number(high);
+  const most = comma === undefined ? Number(low) : high === '' ? Infinity : Number(high);
   return { length: text.length, repeats: most > 1 };
 }
 
 /**
- * The length of the escape at `at` (a backslash): the whole sequence, so that \x61, \u0061, \cJ, \k<name>
- * and \12 are judged as the character or reference they stand for.
+ * The length of the escape at `at` (a backslash): the whole sequence, so that \x61, \u0061, \cJ and \12
+ * are judged as the character or reference they stand for; \k< opens a named back-reference.
  */
 function escapeLength(pattern: string, at: number): number {
   const next = pattern[at + 1];
   if (next === 'x' && readAt(HEX2, pattern, at + 2)) return 4;
   if (next === 'u' && readAt(HEX4, pattern, at + 2)) return 6;
   if (next === 'c' && readAt(CONTROL_LETTER, pattern, at + 2)) return 3;
-  if (next === 'k' && pattern[at + 2] === '<') {
-    const close = pattern.indexOf('>', at + 3);
-    return close < 0 ? 2 : close - at + 1;
-  }
+  if (next === 'k' && pattern[at + 2] === '<') return 3;
   const digits = readAt(DIGITS, pattern, at + 1);
   if (digits !== null) return 1 + digits[0].length;
   return next === undefined ? 1 : 2;

@@ -150,25 +150,26 @@ Peer::~Peer() {
   if (fd_ >= 0) ::close(fd_);
 }
 
+bool Peer::secured() const { return ssl_ && SSL_is_init_finished(ssl_); }
+
 bool Peer::accept_tls() { return SSL_accept(ssl_) == 1; }
 
 void Peer::write(const Bytes& bytes) {
+  const bool tls = secured();
   std::size_t done = 0;
   while (done < bytes.size()) {
-    const int n = ssl_ ? SSL_write(ssl_, bytes.data() + done, static_cast<int>(bytes.size() - done))
+    const int n = tls ? SSL_write(ssl_, bytes.data() + done, static_cast<int>(bytes.size() - done))
                        : static_cast<int>(::send(fd_, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL));
     if (n <= 0) return;
     done += static_cast<std::size_t>(n);
   }
 }
 
-std::size_t Peer::write_until_stalled(std::size_t total, std::chrono::milliseconds stall) {
+std::size_t Peer::write_until_stalled(const Bytes& bytes, std::chrono::milliseconds stall) {
   set_timeout(fd_, SO_SNDTIMEO, stall);
-  const Bytes chunk = pattern(kChunk);
   std::size_t done = 0;
-  while (done < total) {
-    const std::size_t want = std::min(kChunk - done % kChunk, total - done);
-    const ssize_t n = ::send(fd_, chunk.data() + done % kChunk, want, MSG_NOSIGNAL);
+  while (done < bytes.size()) {
+    const ssize_t n = ::send(fd_, bytes.data() + done, std::min(kChunk, bytes.size() - done), MSG_NOSIGNAL);
     if (n <= 0) break;
     done += static_cast<std::size_t>(n);
   }
@@ -177,17 +178,25 @@ std::size_t Peer::write_until_stalled(std::size_t total, std::chrono::millisecon
 }
 
 Bytes Peer::read_to_end(bool* close_notify) {
+  const bool tls = secured();
   Bytes out;
   std::uint8_t buffer[kChunk];
   for (;;) {
-    const int n = ssl_ ? SSL_read(ssl_, buffer, sizeof buffer) : static_cast<int>(::recv(fd_, buffer, sizeof buffer, 0));
+    const int n = tls ? SSL_read(ssl_, buffer, sizeof buffer) : static_cast<int>(::recv(fd_, buffer, sizeof buffer, 0));
     if (n <= 0) {
-      if (close_notify) *close_notify = ssl_ && SSL_get_error(ssl_, n) == SSL_ERROR_ZERO_RETURN;
+      if (close_notify) *close_notify = tls && SSL_get_error(ssl_, n) == SSL_ERROR_ZERO_RETURN;
       return out;
     }
     out.insert(out.end(), buffer, buffer + n);
   }
 }
+
+void Peer::read_some() {
+  std::uint8_t buffer[kChunk];
+  [[maybe_unused]] const ssize_t n = ::recv(fd_, buffer, sizeof buffer, 0);
+}
+
+void Peer::tls_shutdown() { SSL_shutdown(ssl_); }
 
 bool Peer::socket_at_end() {
   std::uint8_t byte;

@@ -55,17 +55,23 @@ class Peer {
   ~Peer();
   bool accept_tls();
   void write(const Bytes& bytes);
-  // Writes until `total` bytes are out or the client stops reading for `stall`; answers how much went out.
-  std::size_t write_until_stalled(std::size_t total, std::chrono::milliseconds stall);
+  // Writes `bytes` until the client has read nothing for `stall`; answers how much went out.
+  std::size_t write_until_stalled(const Bytes& bytes, std::chrono::milliseconds stall);
   // Reads until the end of the stream; `close_notify` tells whether TLS ended with the alert.
   Bytes read_to_end(bool* close_notify = nullptr);
+  // Reads what has arrived (at least one byte, or the end).
+  void read_some();
+  // Sends TLS's close-notify alert.
+  void tls_shutdown();
   // After TLS ended: whether the plain socket then reports its end of stream.
   bool socket_at_end();
   // Closes with a reset instead of an orderly end.
   void reset();
-  int fd() const { return fd_; }
 
  private:
+  // Reads and writes go through TLS once the handshake is done, else to the socket itself.
+  bool secured() const;
+
   int fd_;
   SSL* ssl_ = nullptr;
 };

@@ -18,6 +18,7 @@
 #include "lib/host_runtime.h"
 #include "lib/push_queue.h"
 #include "platform/shell.h"
+#include "tcp/tcp_commands.h"
 
 namespace qm {
 namespace {
@@ -62,8 +63,10 @@ int run(int argc, char** argv) {
 
   HostRuntime runtime;
   PushQueue push;
+  const auto conns = std::make_shared<Connections>(runtime.workers().get_executor(), runtime.blocking_runner());
 
   CommandBodies bodies;
+  add_tcp_bodies(bodies, conns);
   bodies.app_info = [](const Call& call) {
     call.reply.ok_json_text(app_info_json(build::kFlavour, build::kVersion, build::kUpdatePublicKey));
   };

@@ -2,6 +2,7 @@
 // 16 KiB reads through MudConnection (flood guard, MCCP2, telnet, UTF-8, ANSI) to styled runs and
 // finished lines. MiB are of the transcript, so the compressed figure includes inflating.
 import { MccpDeflater } from '../tests/fixtures/mccp-deflater';
+import { toBytes } from '../tests/fixtures/script';
 import type { Clock, ConnectionListener } from '../web/core/connection/connection-types';
 import { MudConnection } from '../web/core/connection/mud-connection';
 import type { Transport, TransportHandlers } from '../web/core/connection/transport';
@@ -43,16 +44,6 @@ function transcript(): Uint8Array[] {
     total += message.length;
   }
   return messages;
-}
-
-function concat(parts: Uint8Array[]): Uint8Array {
-  const out = new Uint8Array(parts.reduce((sum, part) => sum + part.length, 0));
-  let at = 0;
-  for (const part of parts) {
-    out.set(part, at);
-    at += part.length;
-  }
-  return out;
 }
 
 /** Cuts bytes into reads as a socket delivers them, each a buffer of its own. */
@@ -124,12 +115,12 @@ function best(chunks: Uint8Array[]): { seconds: number; lines: number } {
 
 export async function main(): Promise<void> {
   const messages = transcript();
-  const plain = concat(messages);
+  const plain = toBytes(messages);
   const deflater = new MccpDeflater();
   const compressed: Uint8Array[] = [Uint8Array.of(IAC, WILL, MCCP2, IAC, SB, MCCP2, IAC, SE)];
   for (const message of messages) compressed.push(await deflater.write(message));
   const rawRun = best(reads(plain));
-  const compressedRun = best(reads(concat(compressed)));
+  const compressedRun = best(reads(toBytes(compressed)));
   if (compressedRun.lines !== rawRun.lines) throw new Error(`inflated ${compressedRun.lines} lines, not ${rawRun.lines}`);
   console.log(`raw: ${Math.round(plain.length / MIB / rawRun.seconds)} MiB/s`);
   console.log(`compressed: ${Math.round(plain.length / MIB / compressedRun.seconds)} MiB/s`);

@@ -6,7 +6,7 @@ import type { Transport } from '../../../web/core/connection/transport';
 import type { StyledRun } from '../../../web/core/text/styles';
 import { RecordingListener } from '../../fixtures/connection-fakes';
 
-export const PROBE_CLIENT = { name: 'Quillmere', version: '1.2.3' };
+const PROBE_CLIENT = { name: 'Quillmere', version: '1.2.3' };
 
 export class MudProbe {
   private readonly listener = new RecordingListener();

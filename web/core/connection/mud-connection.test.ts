@@ -4,7 +4,7 @@ import { fakeConnection, openConnection } from '../../../tests/fixtures/connecti
 import { bytes } from '../../../tests/fixtures/telnet-transcript';
 import { DO, GA, IAC, SB, SE, WILL, WONT } from '../telnet/telnet-codes';
 import type { JsonValue } from './connection-types';
-import { FLOOD_LIMIT, FLOOD_NOTICE, GMCP_TOO_LONG, MudConnection } from './mud-connection';
+import { FLOOD_LIMIT, FLOOD_NOTICE, GMCP_TOO_LONG } from './mud-connection';
 
 const [ECHO, TTYPE, NAWS, MCCP2, GMCP] = [1, 24, 31, 86, 201];
 

@@ -22,6 +22,7 @@
 #include "platform/shell.h"
 #include "profiles/document_commands.h"
 #include "secrets/secret_commands.h"
+#include "tcp/tcp_commands.h"
 
 namespace qm {
 namespace {
@@ -66,8 +67,10 @@ int run(int argc, char** argv) {
 
   HostRuntime runtime;
   PushQueue push;
+  const auto conns = std::make_shared<Connections>(runtime.workers().get_executor(), runtime.blocking_runner());
 
   CommandBodies bodies;
+  add_tcp_bodies(bodies, conns);
   bodies.app_info = [](const Call& call) {
     call.reply.ok_json_text(app_info_json(build::kFlavour, build::kVersion, build::kUpdatePublicKey));
   };

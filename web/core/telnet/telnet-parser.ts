@@ -1,3 +1,4 @@
+import type { TerminalSize } from '../connection/connection-types';
 import { doubleIac } from './double-iac';
 import {
   CHARSET_ACCEPTED,
@@ -26,12 +27,6 @@ import {
   verbName,
   type Verb,
 } from './telnet-codes';
-
-/** The output view's size in characters. */
-export interface TerminalSize {
-  cols: number;
-  rows: number;
-}
 
 /** Everything the machine reports to its owner, synchronously and in stream order. */
 export interface TelnetEvents {

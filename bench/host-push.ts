@@ -34,14 +34,14 @@ async function socatSeconds(port: number): Promise<number> {
   return (performance.now() - start) / 1000;
 }
 
-/** The peak resident memory of the app's own process (not the web view's), in bytes. */
-function hostPeakRss(): number {
+/** A memory figure of the app's own process (not the web view's), in bytes: VmRSS now, VmHWM the peak. */
+function hostMemory(field: 'VmRSS' | 'VmHWM'): number {
   for (const pid of readdirSync('/proc').filter((name) => /^\d+$/.test(name))) {
     try {
       const argv = readFileSync(`/proc/${pid}/cmdline`, 'utf8').split('\0');
       if (argv[0] !== APP) continue;
-      const peak = /VmHWM:\s+(\d+) kB/.exec(readFileSync(`/proc/${pid}/status`, 'utf8'));
-      if (peak) return Number(peak[1]) * 1024;
+      const value = new RegExp(`${field}:\\s+(\\d+) kB`).exec(readFileSync(`/proc/${pid}/status`, 'utf8'));
+      if (value) return Number(value[1]) * 1024;
     } catch {
       // the process ended meanwhile
     }
@@ -62,6 +62,7 @@ const probe = await pageScript(resolve('tests/e2e/support/tcp-probe.ts'));
 const app = await Desktop.start();
 try {
   await app.run(`${probe}; return true;`);
+  const atRest = hostMemory('VmRSS');
   const link = await app.run<number>('return window.__qmTcpProbe.connect("127.0.0.1", arguments[0], false, false)', port);
   let state: LinkState;
   for (;;) {
@@ -69,14 +70,15 @@ try {
     if (state.ms !== null) break;
     await new Promise((r) => setTimeout(r, 250));
   }
-  const rss = hostPeakRss();
+  const peak = hostMemory('VmHWM');
   if (state.bytes !== TOTAL || !state.inOrder || state.events.join(' ') !== 'open data close') {
     throw new Error(`delivery went wrong: ${state.bytes} bytes, in order: ${state.inOrder}, events: ${state.events.join(' ')}`);
   }
   const push = TOTAL / MiB / (state.ms / 1000);
   const direct = TOTAL / MiB / socat;
   console.log(`push: ${push.toFixed(1)} MiB/s`);
-  console.log(`host rss: ${(rss / 1e6).toFixed(1)} MB`);
+  console.log(`host rss: ${(peak / 1e6).toFixed(1)} MB`);
+  console.log(`host rss at rest: ${(atRest / 1e6).toFixed(1)} MB`);
   console.log(`ratio to socat: ${(push / direct).toFixed(3)}`);
 } finally {
   clearTimeout(timer);

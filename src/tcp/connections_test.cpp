@@ -136,9 +136,9 @@ TEST(Connections, AConnectThatNeverAnswersEndsAtItsLimit) {
   LoopbackServer silent([&](Peer&) { released.wait_for(kTestWait); }, std::nullopt, 0);
   Host host({.connect = 300ms});
   auto held = channel(), queued = channel(), events = channel();
-  host.conns->connect("127.0.0.1", silent.port(), false, held);
+  const std::uint32_t held_id = host.conns->connect("127.0.0.1", silent.port(), false, held);
   ASSERT_TRUE(held->wait_messages(1));
-  host.conns->connect("127.0.0.1", silent.port(), false, queued);
+  const std::uint32_t queued_id = host.conns->connect("127.0.0.1", silent.port(), false, queued);
   ASSERT_TRUE(queued->wait_messages(1));
 
   const auto start = std::chrono::steady_clock::now();
@@ -147,6 +147,10 @@ TEST(Connections, AConnectThatNeverAnswersEndsAtItsLimit) {
   EXPECT_GE(std::chrono::steady_clock::now() - start, 300ms);
   EXPECT_EQ(events->summary(), "close:the server didn't answer");
   hold.set_value();
+  host.conns->close(held_id);
+  host.conns->close(queued_id);
+  EXPECT_TRUE(held->wait_ended());
+  EXPECT_TRUE(queued->wait_ended());
 }
 
 }  // namespace

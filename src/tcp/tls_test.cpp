@@ -12,10 +12,11 @@ namespace {
 class Tls : public testing::Test {
  protected:
   static void SetUpTestSuite() {
-    trusted = new TestCa();
+    trusted = std::make_unique<TestCa>();
     setenv("SSL_CERT_FILE", trusted->write_cert_file().c_str(), 1);
   }
-  static inline TestCa* trusted = nullptr;
+  static void TearDownTestSuite() { trusted.reset(); }
+  static inline std::unique_ptr<TestCa> trusted;
 };
 
 KeyAndCert localhost_identity(const TestCa& ca) { return ca.issue({"localhost"}, {"127.0.0.1"}); }

@@ -40,7 +40,7 @@ const connect = (port: number, keep = true) =>
   app!.run<number>('return window.__qmTcpProbe.connect("127.0.0.1", arguments[0], false, arguments[1])', port, keep);
 const state = (link: number) => app!.run<LinkState>('return window.__qmTcpProbe.state(arguments[0])', link);
 const until = (what: string, link: number, test: (s: LinkState) => boolean) =>
-  app!.waitForScript(what, `const s = window.__qmTcpProbe.state(${link}); return (${test.toString()})(s) && s;`);
+  app!.waitForScript<LinkState>(what, `const s = window.__qmTcpProbe.state(${link}); return (${test.toString()})(s) && s;`);
 
 const bytesOf = (text: string) => [...Buffer.from(text, 'latin1')];
 

@@ -40,12 +40,13 @@ class TestCa {
   ~TestCa();
   // A server certificate for these names (DNS names and IP addresses).
   KeyAndCert issue(const std::vector<std::string>& dns, const std::vector<std::string>& ips) const;
-  // Writes the authority's certificate to a new file and answers its path.
-  std::string write_cert_file() const;
+  // The authority's certificate in a file of its own, removed with the authority.
+  const std::string& cert_file() const { return cert_file_; }
 
  private:
   EVP_PKEY* key_;
   X509* cert_;
+  std::string cert_file_;
 };
 
 // One accepted connection, seen from the server's side.

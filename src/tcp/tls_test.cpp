@@ -13,7 +13,7 @@ class Tls : public testing::Test {
  protected:
   static void SetUpTestSuite() {
     trusted = std::make_unique<TestCa>();
-    setenv("SSL_CERT_FILE", trusted->write_cert_file().c_str(), 1);
+    setenv("SSL_CERT_FILE", trusted->cert_file().c_str(), 1);
   }
   static void TearDownTestSuite() { trusted.reset(); }
   static inline std::unique_ptr<TestCa> trusted;

@@ -233,6 +233,15 @@ LoopbackServer::~LoopbackServer() {
   if (tls_) SSL_CTX_free(tls_);
 }
 
+bool LoopbackServer::wait_accepted(int count, std::chrono::milliseconds within) const {
+  const auto until = std::chrono::steady_clock::now() + within;
+  while (accepted_ < count) {
+    if (std::chrono::steady_clock::now() > until) return false;
+    std::this_thread::sleep_for(kAcceptPoll);
+  }
+  return true;
+}
+
 std::uint16_t closed_port() {
   std::uint16_t port;
   ::close(loopback_listener(1, &port));

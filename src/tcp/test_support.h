@@ -84,7 +84,8 @@ class LoopbackServer {
   explicit LoopbackServer(Serve serve, std::optional<KeyAndCert> tls = std::nullopt, int backlog = 8);
   ~LoopbackServer();
   std::uint16_t port() const { return port_; }
-  int accepted() const { return accepted_; }
+  // Whether `count` connections have been accepted, waiting up to `within` for them.
+  bool wait_accepted(int count, std::chrono::milliseconds within = kTestWait) const;
 
  private:
   int listener_;

@@ -89,7 +89,7 @@ TEST_P(TlsRefusals, EndBeforeOpenWithTheirReason) {
   host.conns->connect(c.host, server.port(), true, events);
   ASSERT_TRUE(events->wait_ended());
   EXPECT_EQ(events->summary(), "close:" + c.reason);
-  EXPECT_EQ(server.accepted(), 1);
+  EXPECT_TRUE(server.wait_accepted(1));
 }
 
 const std::vector<std::string> kLocalhost{"localhost"};

@@ -1,7 +1,7 @@
 // What the profile editor holds while it is open: the copy it edits (the store's `editing`), the
 // connection fields of both kinds, the typed passwords, and what saving, deleting and closing do.
 import { rejectionText } from '../../core/host';
-import { checkEditedProfile, type ConnectionFields } from '../../core/profiles/profile-checks';
+import { checkEditedProfile, type ConnectionForm } from '../../core/profiles/profile-checks';
 import { builtInLoginPatterns, DEFAULT_TELNET_PORT, newCharacter, type Character, type MudProfile } from '../../core/profiles/profiles';
 import type { ClientStore } from '../../core/store/client-store.svelte';
 import type { TypedPasswords } from '../../core/store/profile-changes';
@@ -9,7 +9,7 @@ import type { TypedPasswords } from '../../core/store/profile-changes';
 export class EditorState {
   readonly copy: MudProfile;
   readonly isNew: boolean;
-  kind = $state<ConnectionFields['kind']>('telnet');
+  kind = $state<ConnectionForm['kind']>('telnet');
   address = $state('wss://');
   host = $state('');
   port = $state<number | null>(DEFAULT_TELNET_PORT);
@@ -35,7 +35,7 @@ export class EditorState {
     this.#opened = this.#form();
   }
 
-  get fields(): ConnectionFields {
+  get fields(): ConnectionForm {
     return { kind: this.kind, address: this.address, host: this.host, port: this.port, secure: this.secure };
   }
 

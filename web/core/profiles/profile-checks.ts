@@ -9,7 +9,7 @@ export const MAX_PORT = 65535;
 export const SEPARATOR_MAX_LENGTH = 3;
 
 /** The way to connect as the editor's fields hold it; both kinds' fields stay as typed. */
-export interface ConnectionFields {
+export interface ConnectionForm {
   kind: 'telnet' | 'websocket';
   address: string;
   host: string;
@@ -41,7 +41,7 @@ function usablePattern(pattern: string): boolean {
 }
 
 /** Checks and tidies `profile` in place; answers the first failure's text, or null. */
-export function checkEditedProfile(profile: MudProfile, fields: ConnectionFields): string | null {
+export function checkEditedProfile(profile: MudProfile, fields: ConnectionForm): string | null {
   profile.name = profile.name.trim();
   if (profile.name === '') return 'Give the MUD a name.';
 

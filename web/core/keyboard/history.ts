@@ -29,3 +29,20 @@ export function stepHistory(cursor: HistoryCursor, step: 1 | -1): HistoryStep | 
   if (to === from) return { historyPos: from, historyDraft, draft: cursor.draft, moved: false };
   return { historyPos: to, historyDraft, draft: to === end ? historyDraft : history[to], moved: true };
 }
+
+/** The tab's input fields that a history step changes. */
+export interface HistoryTab extends HistoryCursor {
+  historyPos: number;
+  historyDraft: string;
+  draft: string;
+}
+
+/** Steps the tab's history; true when the draft was replaced (the caret then goes to its end). */
+export function stepTabHistory(tab: HistoryTab, step: 1 | -1): boolean {
+  const next = stepHistory(tab, step);
+  if (next === null) return false;
+  tab.historyPos = next.historyPos;
+  tab.historyDraft = next.historyDraft;
+  if (next.moved) tab.draft = next.draft;
+  return next.moved;
+}

@@ -1,0 +1,48 @@
+import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import type { BrowserContext } from 'playwright-core';
+import { GameServer } from '../fixtures/game-server';
+import { COLOUR_LINES, GAME_PROMPT } from '../fixtures/scenarios';
+import { launchBrowser, servePage } from './support/browser';
+import { buildGamePage } from './support/game-page';
+
+let game: GameServer;
+let browser: BrowserContext;
+let site: Awaited<ReturnType<typeof servePage>>;
+
+beforeAll(async () => {
+  game = await GameServer.start({ script: [{ send: ['Second visit.\r\n', GAME_PROMPT] }], lifetime: 110_000 });
+  site = await servePage(await buildGamePage(game.url('ws')));
+  browser = await launchBrowser();
+});
+
+afterAll(async () => {
+  await browser?.close();
+  await site?.close();
+  await game?.close();
+});
+
+describe('a tab in the web client', () => {
+  it('connects, shows coloured text, counts down after the game hangs up and reconnects', async () => {
+    game.queue([{ send: [COLOUR_LINES, GAME_PROMPT] }, { wait: 500 }, { close: 'end' }]);
+    const page = await browser.newPage();
+    await page.goto(site.url);
+    const output = page.locator('.tab-view');
+    await expect.poll(() => output.textContent(), { timeout: 10_000 }).toContain('The Quillmere Test Game');
+    expect(await output.locator('span.nf1', { hasText: 'red' }).first().isVisible()).toBe(true);
+    expect(await output.locator('.line.system').allTextContents()).toContain('Connected to Dovetide.');
+
+    await expect.poll(() => output.locator('.line.system').allTextContents(), { timeout: 5000 }).toContain('Disconnected.');
+    const countdown = output.locator('.line.system', { hasText: /^Reconnecting in \d seconds?… \(attempt 1\)$/ });
+    await expect.poll(() => countdown.count(), { timeout: 3000 }).toBe(1);
+    const first = await countdown.textContent();
+    await expect.poll(() => countdown.textContent(), { timeout: 3000 }).not.toBe(first);
+
+    await game.connection(2, 10_000);
+    await expect.poll(() => output.textContent(), { timeout: 5000 }).toContain('Second visit.');
+    const system = await output.locator('.line.system').allTextContents();
+    expect(system.filter((text) => text.startsWith('Reconnecting'))).toEqual(['Reconnecting now… (attempt 1)']);
+    expect(system.filter((text) => text.startsWith('Disconnected'))).toEqual(['Disconnected.']);
+    expect(system.at(-1)).toBe('Connected to Dovetide.');
+    await page.close();
+  });
+});

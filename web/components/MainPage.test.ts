@@ -2,6 +2,7 @@
 import { cleanup, fireEvent, render, screen, within } from '@testing-library/svelte';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { tick } from 'svelte';
+import type { Tab } from '../core/tab/tab.svelte';
 import MainPage from './MainPage.svelte';
 import { mud, pageWorld, type PageWorld } from './page/test-world.svelte';
 
@@ -29,7 +30,7 @@ async function show(world: PageWorld): Promise<PageWorld> {
 }
 
 const tabs = () => within(screen.getByRole('tablist', { name: 'Connections' })).queryAllByRole('tab');
-const press = (key: string, init: KeyboardEventInit = {}, target: EventTarget = window) =>
+const press = (key: string, init: KeyboardEventInit = {}, target: Element | Window = window) =>
   fireEvent.keyDown(target, { key, code: init.code ?? key, bubbles: true, cancelable: true, ...init });
 
 describe('the main page on a first run', () => {
@@ -79,7 +80,7 @@ describe('closing tabs', () => {
   it('closes a disconnected tab at once; the last one leaves the Connect dialog, which Escape does not close', async () => {
     const world = await show(pageWorld());
     world.transports[0].end('refused');
-    world.store.active!.cancelReconnect();
+    (world.store.active as Tab).cancelReconnect();
     await settle();
     await fireEvent.click(screen.getByRole('button', { name: 'Close Dovetide' }));
     await settle();
@@ -105,7 +106,7 @@ describe('the tab strip', () => {
     const focusable = () => tabs().filter((tab) => tab.getAttribute('tabindex') === '0');
     expect(focusable()).toEqual([tabs()[2]]);
     for (const [key, index] of [['ArrowRight', 0], ['ArrowRight', 1], ['End', 2], ['Home', 0], ['ArrowLeft', 2]] as const) {
-      await press(key, {}, document.activeElement?.getAttribute('role') === 'tab' ? document.activeElement : tabs()[2]);
+      await press(key, {}, document.activeElement?.getAttribute('role') === 'tab' ? (document.activeElement as Element) : tabs()[2]);
       await settle();
       expect(world.store.activeId).toBe(world.store.tabs[index].id);
       expect(document.activeElement).toBe(tabs()[index]);
@@ -156,7 +157,7 @@ describe('the Connect dialog', () => {
     expect(within(picker).getByRole<HTMLInputElement>('checkbox', { name: /Ann/ }).checked).toBe(false);
     expect(within(picker).getByText('playing')).toBeTruthy();
     expect(picker.contains(document.activeElement)).toBe(true);
-    await press('Escape', {}, document.activeElement!);
+    await press('Escape', {}, document.activeElement as Element);
     expect(screen.queryByRole('dialog', { name: 'Connect' })).toBeNull();
   });
 });

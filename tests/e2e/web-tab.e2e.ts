@@ -45,4 +45,47 @@ describe('a tab in the web client', () => {
     expect(system.at(-1)).toBe('Connected to Dovetide.');
     await page.close();
   });
+
+  it('routes "#all say hi" to both tabs\' games and sends "look;north" as two lines', async () => {
+    game.queue([{ send: 'Welcome, Ann.\r\n' }], [{ send: 'Welcome, Cy.\r\n' }]);
+    const stored = JSON.stringify({
+      version: 1,
+      profiles: [
+        {
+          id: 'dovetide',
+          name: 'Dovetide',
+          characters: [
+            { id: 'ann', name: 'Ann', connectAtLaunch: true },
+            { id: 'cy', name: 'Cy', connectAtLaunch: true },
+          ],
+        },
+      ],
+    });
+    const page = await browser.newPage();
+    await page.addInitScript((text) => {
+      if (sessionStorage.getItem('seeded')) return;
+      sessionStorage.setItem('seeded', '1');
+      localStorage.clear();
+      localStorage.setItem('quillmere.profiles', text);
+    }, stored);
+    const before = game.connections.length;
+    await page.goto(site.url);
+    const ann = await game.connection(before + 1, 10_000);
+    const cy = await game.connection(before + 2, 10_000);
+    const active = page.locator('.tab-view:visible');
+    await expect.poll(() => active.textContent(), { timeout: 5000 }).toContain('Welcome, Cy.');
+    const input = page.getByTestId('command');
+
+    await input.fill('#all say hi');
+    await input.press('Enter');
+    await ann.next({ kind: 'line', text: 'say hi' });
+    await cy.next({ kind: 'line', text: 'say hi' });
+    await expect.poll(() => active.locator('.line.system').allTextContents()).toContain('→ all: say hi (Ann, Cy).');
+
+    await input.fill('look;north');
+    await input.press('Enter');
+    await cy.next({ kind: 'line', text: 'north' });
+    expect(cy.records.filter((record) => record.kind === 'line').map((record) => (record as { text: string }).text)).toEqual(['say hi', 'look', 'north']);
+    await page.close();
+  });
 });

@@ -9,7 +9,7 @@ import { CommitQueue } from './commit-queue';
 import { CopiedNotice, hasSelection, selectedText } from './copy-select';
 import { Finder } from './find';
 import { HoverStamp } from './hover-stamp';
-import { echoSpan, gameLine, otherLine, scriptLine, spanTemplate, splitSegmentLines, textSpan } from './line-markup';
+import { echoSpan, gameLine, otherLine, scriptLine, SpanTemplates, splitSegmentLines, textSpan } from './line-markup';
 import { linkLine } from './link-markup';
 import { installAnsiClasses } from './ansi-sheet';
 import { measurePane } from './measure';
@@ -65,6 +65,9 @@ export class OutputView {
   private readonly finder: Finder;
   private readonly queue: CommitQueue;
   private readonly listeners = new AbortController();
+  private readonly shownSpans: SpanTemplates;
+  /** Logged-only lines carry no `data-fg`: nothing re-colours them. */
+  private readonly loggedSpans: SpanTemplates;
   /** Chunks holding a block keep drawing: a login screen must not be skipped. */
   private readonly unsealable = new WeakSet<Element>();
 
@@ -83,6 +86,8 @@ export class OutputView {
     this.doc = host.ownerDocument;
     this.now = options.now ?? Date.now;
     installAnsiClasses(this.doc);
+    this.shownSpans = new SpanTemplates(this.doc, true);
+    this.loggedSpans = new SpanTemplates(this.doc, false);
     this.wrap = this.div('wrap');
     this.zone = this.div('zone-layer');
     this.pane = this.div('pane');
@@ -145,6 +150,8 @@ export class OutputView {
   }
 
   refreshColors(): void {
+    this.shownSpans.clear();
+    this.loggedSpans.clear();
     for (const span of this.lines.querySelectorAll<HTMLElement>('[data-fg]')) span.style.color = readableOnTheme(span.getAttribute('data-fg')!);
     this.tail.refreshColors();
   }
@@ -152,14 +159,15 @@ export class OutputView {
   write(runs: readonly StyledRun[]): void {
     this.change(() => {
       for (const run of runs) {
-        const pieces = run.text.split('\n');
-        let template: HTMLSpanElement | null = null;
-        for (let i = 0; i < pieces.length; i++) {
-          if (i > 0) this.closeLine('mud');
-          if (!pieces[i]) continue;
-          template ??= spanTemplate(this.doc, run.style, true);
-          this.appendPiece(pieces[i], template);
+        const text = run.text;
+        const template = this.shownSpans.get(run.style);
+        let start = 0;
+        for (let feed = text.indexOf('\n'); feed !== -1; feed = text.indexOf('\n', start)) {
+          if (feed > start) this.appendPiece(text.slice(start, feed), template);
+          this.closeLine('mud');
+          start = feed + 1;
         }
+        if (start < text.length) this.appendPiece(start === 0 ? text : text.slice(start), template);
       }
     });
   }
@@ -173,15 +181,13 @@ export class OutputView {
       line = null;
     };
     for (const run of runs) {
-      const pieces = run.text.split('\n');
-      let template: HTMLSpanElement | null = null;
-      for (let i = 0; i < pieces.length; i++) {
+      const template = this.loggedSpans.get(run.style);
+      run.text.split('\n').forEach((piece, i) => {
         if (i > 0) finish();
-        if (!pieces[i]) continue;
-        template ??= spanTemplate(this.doc, run.style, false);
+        if (!piece) return;
         line ??= gameLine(this.doc, this.now());
-        line.appendChild(textSpan(template, pieces[i]));
-      }
+        line.appendChild(textSpan(template, piece));
+      });
     }
     if (line) finish();
   }
@@ -418,7 +424,7 @@ export class OutputView {
       // Never split a surrogate pair: the part ends one unit short and is closed here.
       if (full && end < text.length && isHighSurrogate(text.charCodeAt(end - 1)) && isLowSurrogate(text.charCodeAt(end))) end--;
       if (end > at) {
-        line.appendChild(textSpan(template, text.slice(at, end)));
+        line.appendChild(textSpan(template, at === 0 && end === text.length ? text : text.slice(at, end)));
         this.partLength += end - at;
       }
       at = end;

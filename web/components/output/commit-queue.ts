@@ -47,7 +47,7 @@ export class CommitQueue {
       if (!entry.drop) this.deliver(entry.element, entry.kind);
     }
     if (this.head === this.entries.length) {
-      this.entries = [];
+      this.entries.length = 0;
       this.head = 0;
     } else if (this.head >= COMPACT_AFTER) {
       this.entries = this.entries.slice(this.head);

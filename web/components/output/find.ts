@@ -67,7 +67,8 @@ export class Finder {
       this.clear();
       return NONE;
     }
-    if (wanted !== this.text) return this.restart(wanted);
+    // With nothing found yet, look again: text that arrived since may hold it.
+    if (wanted !== this.text || this.matches.length === 0) return this.restart(wanted);
     return this.move(dir);
   }
 

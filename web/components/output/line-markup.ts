@@ -1,13 +1,16 @@
 // The line elements the view shows and the log writes out. Game text enters only as text
 // nodes and colours only through the style object, so server text never becomes markup.
 import { explicitForeground, styleToCss } from '../../core/text/style-css';
-import type { TextStyle } from '../../core/text/styles';
+import type { AnsiColor, TextStyle } from '../../core/text/styles';
 import type { EchoSegment } from '../../core/text/echo-segment';
 
 export type OtherLineKind = 'system' | 'error' | 'debug' | 'script';
 
+/** Distinct styles whose span templates are kept; past this the cache starts again. */
+export const MAX_SPAN_TEMPLATES = 512;
+
 /** An empty span carrying one run's classes, inline colours and (when wanted) its unadjusted foreground. */
-export function spanTemplate(doc: Document, style: TextStyle, keepForeground: boolean): HTMLSpanElement {
+function spanTemplate(doc: Document, style: TextStyle, keepForeground: boolean): HTMLSpanElement {
   const span = doc.createElement('span');
   const { cls, css } = styleToCss(style);
   if (cls) span.className = cls;
@@ -17,6 +20,43 @@ export function spanTemplate(doc: Document, style: TextStyle, keepForeground: bo
     if (fg !== null) span.setAttribute('data-fg', fg);
   }
   return span;
+}
+
+function colorKey(color: AnsiColor | null): string {
+  return color === null ? '' : color.kind === 'rgb' ? `#${color.value}` : String(color.index);
+}
+
+function styleKey(style: TextStyle): string {
+  const flags = +style.bold | (+style.dim << 1) | (+style.italic << 2) | (+style.underline << 3) | (+style.inverse << 4);
+  return `${colorKey(style.fg)}/${colorKey(style.bg)}/${flags}`;
+}
+
+/**
+ * Span templates by style, so runs of the same style share one computed class list and inline
+ * colour; emptied when the theme's colours change, since adjusted colours depend on them.
+ */
+export class SpanTemplates {
+  private readonly cache = new Map<string, HTMLSpanElement>();
+
+  constructor(
+    private readonly doc: Document,
+    private readonly keepForeground: boolean,
+  ) {}
+
+  get(style: TextStyle): HTMLSpanElement {
+    const key = styleKey(style);
+    let template = this.cache.get(key);
+    if (!template) {
+      if (this.cache.size >= MAX_SPAN_TEMPLATES) this.cache.clear();
+      template = spanTemplate(this.doc, style, this.keepForeground);
+      this.cache.set(key, template);
+    }
+    return template;
+  }
+
+  clear(): void {
+    this.cache.clear();
+  }
 }
 
 /** A copy of `template` holding `text`. */

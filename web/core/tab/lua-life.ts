@@ -55,7 +55,7 @@ async function restartLua(tab: Tab, announce: boolean): Promise<void> {
       await tab.syncStorage(old).catch(() => {});
       old.dispose();
     }
-    const needs = tab.parts.luaNeeds(tab.engine);
+    const needs = tab.parts.engineSide(tab.engine);
     if (!needs.usesLua()) {
       if (announce) tab.system(SCRIPTS_RELOADED_TEXT);
       return;

@@ -3,6 +3,7 @@
 // do-nothing placeholder, so a tab runs today and each subsystem replaces its placeholder here.
 import type { AutomationEngine } from '../automation/engine';
 import type { JsonValue } from '../connection/connection-types';
+import type { KeyItem } from '../automation/items';
 import type { Character, LoginPatterns, MudProfile } from '../profiles/profiles';
 import type { EchoSegment } from '../text/echo-segment';
 import type { StyledRun } from '../text/styles';
@@ -84,6 +85,8 @@ export class LuaStopped extends Error {
 export interface LuaBridgeApi {
   readonly alive: boolean;
   start(scripts: { id: string; code: string }[], storage: StorageTexts, vars: Record<string, string>): Promise<{ ops: LuaOp[]; loaded: StorageResult | null }>;
+  /** Runs an item's code (a Lua alias with its match groups and the input as the line; a key without). */
+  run(chunk: string, code: string, matches?: readonly string[], line?: string): Promise<LuaOp[]>;
   event(name: string): Promise<LuaOp[]>;
   /** Checks a script item's code; null when it is fine. */
   check(chunk: string, code: string): Promise<{ message: string; line: number | null } | null>;
@@ -100,17 +103,31 @@ export const placeholderLuaBridge: LuaBridgeFactory = () => {
   throw new LuaStopped();
 };
 
-/** What the tab asks its automation about Lua. */
-export interface LuaNeeds {
+/** An item named in a Lua error message: its kind and its label. */
+export interface ItemLabel {
+  kind: 'alias' | 'action' | 'timer' | 'key' | 'script';
+  label: string;
+}
+
+/** What the tab asks of its automation engine beyond input expansion. */
+export interface EngineLineSide {
   usesLua(): boolean;
   /** The live scripts, global scope first, then profile, then character. */
   scripts(): { id: string; code: string }[];
+  /** The first live key binding of that combination in scope order. */
+  key(combo: string): KeyItem | null;
+  find(itemId: string): ItemLabel | null;
+  /** Switches a folder in every scope; true when a folder of that name exists. */
+  setFolder(name: string, on: boolean): boolean;
 }
 
-/** Until the engine's line side exists: no automation uses Lua. */
-export const placeholderLuaNeeds: LuaNeeds = {
+/** Until the engine's line side exists: no Lua, no key bindings, no items to name or folders to switch. */
+export const placeholderEngineLineSide: EngineLineSide = {
   usesLua: () => false,
   scripts: () => [],
+  key: () => null,
+  find: () => null,
+  setFolder: () => false,
 };
 
 /** The tab's player of Client.Media and Lua sounds. */
@@ -118,10 +135,12 @@ export interface MediaPlayerApi {
   /** Stops everything for a new connection. */
   reset(): void;
   gmcp(pkg: string, value: JsonValue): void;
+  /** A sound op of a Lua reply. */
+  lua(op: Extract<LuaOp, { op: 'sound' }>): void;
   dispose(): void;
 }
 
-export const placeholderMediaPlayer = (): MediaPlayerApi => ({ reset() {}, gmcp() {}, dispose() {} });
+export const placeholderMediaPlayer = (): MediaPlayerApi => ({ reset() {}, gmcp() {}, lua() {}, dispose() {} });
 
 /** The tab's sound files. */
 export interface SoundLibraryApi {
@@ -175,7 +194,7 @@ export interface TabParts {
   login: LoginWatcherFactory;
   luaBridge: LuaBridgeFactory;
   /** Asked of the tab's own automation engine. */
-  luaNeeds: (engine: AutomationEngine) => LuaNeeds;
+  engineSide: (engine: AutomationEngine) => EngineLineSide;
   sound: MediaPlayerApi;
   library: SoundLibraryApi;
   log: LogWriterApi;
@@ -187,7 +206,7 @@ export function placeholderParts(): TabParts {
   return {
     login: placeholderLoginWatcher,
     luaBridge: placeholderLuaBridge,
-    luaNeeds: () => placeholderLuaNeeds,
+    engineSide: () => placeholderEngineLineSide,
     sound: placeholderMediaPlayer(),
     library: placeholderSoundLibrary(),
     log: placeholderLogWriter(),

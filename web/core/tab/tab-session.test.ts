@@ -1,8 +1,9 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { BUILTIN_PROFILE_ID, newCharacter, type ProfileConnection } from '../profiles/profiles';
 import { LUA_OFF_TEXT, SCRIPTS_RELOADED_TEXT } from './lua-life';
-import { LuaStopped, NO_LOGIN_WATCHER, type LoginWatcherFactory } from './parts';
-import { GAME_PASSWORD_TEXT, type Tab } from './tab.svelte';
+import { LuaStopped, NO_LOGIN_WATCHER, placeholderEngineLineSide, type LoginWatcherFactory } from './parts';
+import type { Tab } from './tab.svelte';
+import { GAME_PASSWORD_TEXT } from './tab-connection';
 import { gameText, RecordingView, settle, tabWorld } from './tab-test-support';
 
 beforeEach(() => {
@@ -184,10 +185,11 @@ describe('Lua life', () => {
     const failing = (error: Error) =>
       tabWorld({
         parts: {
-          luaNeeds: () => ({ usesLua: () => true, scripts: () => [] }),
+          engineSide: () => ({ ...placeholderEngineLineSide, usesLua: () => true }),
           luaBridge: () => ({
             alive: false,
             start: () => Promise.reject(error),
+            run: async () => [],
             event: async () => [],
             check: async () => null,
             takeRan: () => false,

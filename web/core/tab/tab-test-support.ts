@@ -10,7 +10,7 @@ import { HostServices } from '../store/host-services';
 import { FakeHost, FakePage, RecordingSound } from '../store/test-support';
 import type { EchoSegment } from '../text/echo-segment';
 import { runsText, type StyledRun } from '../text/styles';
-import { placeholderParts, type LuaBridgeApi, type LuaOp, type StorageResult, type TabParts } from './parts';
+import { placeholderEngineLineSide, placeholderParts, type LuaBridgeApi, type LuaOp, type StorageResult, type TabParts } from './parts';
 import { Tab, type TabOptions } from './tab.svelte';
 import type { TabOutputView } from './tab-output';
 
@@ -82,6 +82,15 @@ export class FakeBridge implements LuaBridgeApi {
     this.onDied(this, message);
   }
 
+  /** Each run as "chunk code", and what a run answers. */
+  readonly runs: string[] = [];
+  answer: (chunk: string, code: string) => LuaOp[] = () => [];
+
+  async run(chunk: string, code: string): Promise<LuaOp[]> {
+    this.runs.push(`${chunk} ${code}`);
+    return this.answer(chunk, code);
+  }
+
   async event(name: string): Promise<LuaOp[]> {
     this.events.push(name);
     return [];
@@ -147,7 +156,7 @@ export function tabWorld(options: WorldOptions = {}): TabWorld {
       ...placeholderParts(),
       ...(options.lua
         ? {
-            luaNeeds: () => ({ usesLua: () => true, scripts: () => [] }),
+            engineSide: () => ({ ...placeholderEngineLineSide, usesLua: () => true }),
             luaBridge: (onOps, onDied) => {
               const bridge = new FakeBridge(onOps, onDied, options.holdLuaStart ?? false);
               bridges.push(bridge);

@@ -5,13 +5,13 @@ import { AutomationEngine } from '../automation/engine';
 import { newRunContext, type RunContext } from '../automation/run-context';
 import type { JsonValue, ProtocolFlags, TerminalSize } from '../connection/connection-types';
 import { MudConnection } from '../connection/mud-connection';
-import { createTransport, isSecureConnection, type Transport, type TransportTarget } from '../connection/transport';
-import { BUILTIN_PROFILE_ID, isGameHost, isGameProfile, secretAccount } from '../profiles/profiles';
+import { createTransport, type Transport, type TransportTarget } from '../connection/transport';
+import { isGameProfile } from '../profiles/profiles';
 import type { ClientStore } from '../store/client-store.svelte';
 import { systemClock, type Clock, type TimerHandle } from '../store/page';
 import type { ConnectionStatus, RoutedLineOptions, SaveOffer, SavedStorageScope, StoreTab } from '../store/tab';
 import { LuaLife, luaDied, reloadLua } from './lua-life';
-import { NO_LOGIN_WATCHER, placeholderParts, type LoginActions, type LoginWatcherApi, type LuaBridgeApi, type LuaOp, type TabParts } from './parts';
+import { NO_LOGIN_WATCHER, placeholderParts, type LoginWatcherApi, type LuaBridgeApi, type LuaOp, type TabParts } from './parts';
 import {
   countdownText,
   COUNTDOWN_TICK_MS,
@@ -24,7 +24,8 @@ import {
   RETRY_WINDOW_S,
   STOPPED_TEXT,
 } from './reconnect';
-import { connectionOptions, tabListener } from './tab-connection';
+import { connectionOptions, loginActions, savedPassword, tabListener } from './tab-connection';
+import { applyOps, luaSend, pressKey, remember, runInput, sendAutomated, sendLine } from './tab-input';
 import type { LineVerdict, TabOutputView } from './tab-output';
 
 /** The login counts as done this long after connecting without a login prompt... */
@@ -36,10 +37,6 @@ export const STORAGE_CHECK_MS = 30_000;
 /** Sound problems kept for the sound button, newest last. */
 export const SOUND_TROUBLE_LIMIT = 20;
 
-export const PASSWORD_REJECTED_TEXT =
-  'The saved password was rejected. Auto-login is paused until you change it: + › Edit, or Settings › Characters.';
-export const GAME_PASSWORD_TEXT =
-  "Dovetide's saved password goes only to Dovetide over an encrypted link, and this MUD's address (+ › Edit) isn't that now.";
 export const SOUND_TROUBLE_TEXT = "Some sounds couldn't be played. The sound button lists them.";
 
 export interface TabOptions {
@@ -102,8 +99,17 @@ export class Tab implements StoreTab {
   readonly luaLife = new LuaLife();
   lua: LuaBridgeApi | null = null;
 
+  /** Typed lines, oldest first. */
   history: string[];
   historyPos: number;
+  historyDraft = '';
+  kept: string[] = [];
+  /** Each typed, routed or raw line waits for the one before. */
+  inputChain: Promise<void> = Promise.resolve();
+  /** Times of recent unattended sends, shared with action sends. */
+  actionSends: number[] = [];
+  /** Time of the last "too fast" line. */
+  warnedFlood = 0;
 
   private soundTroubleSaid = false;
   map: unknown = null;
@@ -236,46 +242,15 @@ export class Tab implements StoreTab {
     const session = new MudConnection(connectionOptions(this, profile), tabListener(this, profile), this.clock);
     this.session = session;
     session.setSize(this.size.cols, this.size.rows);
-    const actions: LoginActions = {
-      send: (text, secret) => {
-        session.sendLine(text, true, secret);
-        this.output?.echo(secret ? '' : text);
-      },
-      notice: (text) => this.system(text),
-      rejected: () => {
-        this.noReconnect = true;
-        if (this.characterId !== null) this.store.passwordRejected(this.profileId, this.characterId);
-        this.system(PASSWORD_REJECTED_TEXT);
-      },
-      offerSave: (name, password) => {
-        if (this.store.shouldOfferSave(this.profileId, name)) this.saveOffer = { name, password };
-      },
-      loggedIn: () => {
-        this.parts.screens.rest();
-        this.sayingSoundTrouble();
-        this.raise('qmLoginEvent');
-      },
-      elsewhere: () =>
-        this.system(
-          `${character?.name ?? 'That character'} is already playing somewhere else. Answer the MUD yourself: taking over will disconnect the other session.`,
-        ),
-    };
     const autoCharacter = character && !character.passwordRejected ? character : null;
-    this.login = this.parts.login(profile.login, autoCharacter, () => this.savedPassword(), actions);
+    this.login = this.parts.login(profile.login, autoCharacter, () => this.savedPassword(), loginActions(this, session, character));
     this.refusals.reset();
     session.connect();
   }
 
-  /** The saved password for the login watcher; the built-in game's goes only to the game, encrypted. */
-  async savedPassword(): Promise<string | null> {
-    const found = this.store.lookup(this.profileId, this.characterId);
-    if (!found?.character) return null;
-    const { profile, character } = found;
-    if (profile.id === BUILTIN_PROFILE_ID && !(isGameHost(profile.connection) && isSecureConnection(profile.connection))) {
-      this.system(GAME_PASSWORD_TEXT);
-      return null;
-    }
-    return this.store.services.readSavedPassword(secretAccount(profile, character));
+  /** The saved password for the login watcher. */
+  savedPassword(): Promise<string | null> {
+    return savedPassword(this);
   }
 
   disconnect(): void {
@@ -293,19 +268,6 @@ export class Tab implements StoreTab {
     const secret = this.hidden || this.askingPassword;
     if (secret && !this.secret && this.store.isActive(this)) this.draft = '';
     this.secret = secret;
-  }
-
-  /** The built-in game's optional GMCP packages for this connection, each noted as listed. */
-  optionalPackages(): string[] {
-    const profile = this.store.lookup(this.profileId, null)?.profile;
-    this.bgListed = profile !== undefined && this.parts.backdrop.here(profile);
-    this.mapListed = this.mapHere;
-    this.meterListed = this.meterHere;
-    return [
-      ...(this.bgListed ? ['Dovetide.Background 1'] : []),
-      ...(this.mapListed ? ['Dovetide.Map 1'] : []),
-      ...(this.meterListed ? ['Dovetide.Combat 1'] : []),
-    ];
   }
 
   private get gameHere(): boolean {
@@ -440,7 +402,7 @@ export class Tab implements StoreTab {
   ensureLua(): void {
     if (this.disposed || this.lua !== null || !this.luaLife.started) return;
     if (this.luaLife.tooManyDeaths(this.clock.now())) return;
-    if (this.parts.luaNeeds(this.engine).usesLua()) void this.reloadLua(false);
+    if (this.parts.engineSide(this.engine).usesLua()) void this.reloadLua(false);
   }
 
   luaDied(bridge: LuaBridgeApi, message: string): void {
@@ -468,7 +430,13 @@ export class Tab implements StoreTab {
       .catch(() => {});
   }
 
-  async applyOps(_ops: readonly LuaOp[], _context: RunContext, _depth: number): Promise<void> {}
+  applyOps(ops: readonly LuaOp[], context: RunContext, depth: number): Promise<void> {
+    return applyOps(this, ops, context, depth);
+  }
+
+  luaSound(op: Extract<LuaOp, { op: 'sound' }>): void {
+    this.parts.sound.lua(op);
+  }
 
   // ---- what the line handling and storage sync fill in
 
@@ -493,9 +461,31 @@ export class Tab implements StoreTab {
     this.system(SOUND_TROUBLE_TEXT);
   }
 
-  // ---- input
+  // ---- input (tab-input.ts)
 
-  sendLine(_text: string, _fromLabel?: string, _options?: RoutedLineOptions): void {}
+  sendLine(text: string, fromLabel?: string, options?: RoutedLineOptions): void {
+    sendLine(this, text, fromLabel, options);
+  }
+
+  remember(text: string): void {
+    remember(this, text);
+  }
+
+  runInput(text: string, context: RunContext, depth: number, raw = false): Promise<void> {
+    return runInput(this, text, context, depth, raw);
+  }
+
+  luaSend(text: string, context: RunContext, gmcp = false): void {
+    luaSend(this, text, context, gmcp);
+  }
+
+  sendAutomated(commands: readonly string[], unattended = true, routedIn = false): boolean {
+    return sendAutomated(this, commands, unattended, routedIn);
+  }
+
+  pressKey(combo: string): Promise<boolean> {
+    return pressKey(this, combo);
+  }
 
   // ---- the end
 

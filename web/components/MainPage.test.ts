@@ -91,7 +91,7 @@ describe('closing tabs', () => {
     expect(screen.getByRole('dialog', { name: 'Connect' })).toBeTruthy();
     expect(document.querySelector('.app')!.hasAttribute('inert')).toBe(true);
     expect(screen.getByText('No connections open.')).toBeTruthy();
-    const input = document.querySelector<HTMLInputElement>('[data-testid="command-input"]')!;
+    const input = document.querySelector<HTMLInputElement>('[data-testid="command"]')!;
     expect(input.disabled).toBe(true);
     expect(input.placeholder).toBe('Not connected');
   });

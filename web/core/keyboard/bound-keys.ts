@@ -18,10 +18,10 @@ export class BoundKeys {
   press(tab: InputTab | null, event: KeyEventLike): boolean {
     if (tab === null) return false;
     const combo = keyCombo(event);
-    if (reservedKeyMessage(combo, true, this.desktop) !== null || tab.engine.key(combo) === null) return false;
+    if (reservedKeyMessage(combo, true, this.desktop) !== null || (tab.engine.key?.(combo) ?? null) === null) return false;
     const gate = repeatGate(event.repeat, this.now(), this.lastRepeat);
     this.lastRepeat = gate.lastRepeat;
-    if (!gate.pass) return true;
-    return tab.pressKey(combo);
+    if (gate.pass) void tab.pressKey(combo);
+    return true;
   }
 }

@@ -110,7 +110,8 @@ function toWire(args: Record<string, unknown>): Record<string, unknown> {
   return out;
 }
 
-function rejectionText(error: unknown): string {
+/** The text of a failure: the host rejects with its own text, the page throws errors. */
+export function rejectionText(error: unknown): string {
   if (typeof error === 'string') return error;
   if (error instanceof Error) return error.message;
   return String(error);

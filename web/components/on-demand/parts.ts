@@ -8,7 +8,7 @@ export type PartLoader = () => Promise<{ default: AnyComponent }>;
 
 export const PARTS = {
   automation: () => import('./AutomationPanelStub.svelte'),
-  editor: () => import('./ProfileEditorStub.svelte'),
+  editor: () => import('../profile-editor/ProfileEditor.svelte'),
   settings: () => import('./SettingsStub.svelte'),
   map: () => import('./MapPaneStub.svelte'),
   meter: () => import('./MeterPaneStub.svelte'),

@@ -85,6 +85,23 @@ describe('saveProfile', () => {
     expect(t.host.count('profiles_save')).toBe(0);
   });
 
+  it.each([
+    ['a stored profile', true],
+    ['a new profile', false],
+  ])('deletes again what a failed save of %s wrote for characters that were never saved', async (_, stored) => {
+    const t = await startWith(stored ? [builtInProfile(), mud()] : [builtInProfile()]);
+    const before = copy(t.store.data);
+    t.host.handlers.set('secret_set', ({ account }) => (account === 'm/c4' ? Promise.reject('the keyring is locked') : null));
+    const edited = stored ? copy(t.store.data.profiles[1]) : { ...mud(), characters: [character('c1', 'Ann')] };
+    edited.characters.push(character('c3', 'Cy'), character('c4', 'Di'));
+
+    await expect(t.store.saveProfile(edited, [['c1', 'a'], ['c3', 'c'], ['c4', 'd']])).rejects.toBe('the keyring is locked');
+
+    const unsaved = stored ? ['m/c3', 'm/c4'] : ['m/c1', 'm/c3', 'm/c4'];
+    expect(t.host.calls.filter((call) => call.cmd === 'secret_delete').map((call) => call.args.account)).toEqual(unsaved);
+    expect(copy(t.store.data)).toEqual(before);
+  });
+
   it('appends a new profile', async () => {
     const t = await startWith([builtInProfile()]);
     await t.store.saveProfile({ ...newProfile(), id: 'n', name: 'New' }, []);

@@ -1,6 +1,6 @@
 // The store's changes to profiles and characters: offers to save a typed login, and the profile
 // editor's saves and deletions, with the saved passwords and histories that go with them.
-import { BUILTIN_PROFILE_ID, newCharacter, secretAccount, type MudProfile } from '../profiles/profiles';
+import { BUILTIN_PROFILE_ID, newCharacter, secretAccount, type Character, type MudProfile } from '../profiles/profiles';
 import type { ClientStore } from './client-store.svelte';
 import { historyKey } from './store-data';
 import type { StoreTab } from './tab';
@@ -51,21 +51,35 @@ export function declineSave(store: ClientStore, tab: StoreTab): void {
 /**
  * Stores an edited profile (a plain copy) and the passwords typed for its characters. The passwords
  * are stored first: when one fails, the failure reaches the editor and nothing has been changed or
- * deleted yet.
+ * deleted yet, and the passwords this save wrote for characters that were never saved are deleted
+ * again, since no profile would own them.
  */
 export async function saveProfile(store: ClientStore, profile: MudProfile, passwords: TypedPasswords): Promise<void> {
+  const stored = store.lookup(profile.id, null)?.profile ?? null;
   const typed = passwords.flatMap(([id, password]) => {
     const character = profile.characters.find((candidate) => candidate.id === id);
     return character ? [{ character, password }] : [];
   });
-  for (const { character, password } of typed) await store.services.savePassword(secretAccount(profile, character), password);
+  const tried: Character[] = [];
+  try {
+    for (const { character, password } of typed) {
+      tried.push(character);
+      await store.services.savePassword(secretAccount(profile, character), password);
+    }
+  } catch (error) {
+    // The failed one too: a store can fail after it wrote.
+    const unsaved = tried.filter((character) => !stored?.characters.some((old) => old.id === character.id));
+    for (const character of unsaved) await store.services.deleteSavedPassword(secretAccount(profile, character));
+    throw error;
+  }
   for (const { character } of typed) character.passwordRejected = false;
 
-  const stored = store.lookup(profile.id, null)?.profile ?? null;
   if (stored) {
     const removed = stored.characters.filter((old) => !profile.characters.some((kept) => kept.id === old.id));
-    await Promise.all(removed.map((character) => store.services.deleteSavedPassword(secretAccount(stored, character))));
-    for (const character of removed) delete store.data.history[historyKey(stored.id, character.id)];
+    for (const character of removed) {
+      await store.services.deleteSavedPassword(secretAccount(stored, character));
+      delete store.data.history[historyKey(stored.id, character.id)];
+    }
     // The editor never overwrites automation or Lua storage; the stored profile is dropped, so its records move.
     profile.automation = stored.automation;
     profile.storage = stored.storage;
@@ -86,7 +100,7 @@ export async function saveProfile(store: ClientStore, profile: MudProfile, passw
 export async function deleteProfile(store: ClientStore, profile: MudProfile): Promise<void> {
   if (profile.builtIn || profile.id === BUILTIN_PROFILE_ID) return;
   const stored = store.lookup(profile.id, null)?.profile ?? profile;
-  await Promise.all(stored.characters.map((character) => store.services.deleteSavedPassword(secretAccount(stored, character))));
+  for (const character of stored.characters) await store.services.deleteSavedPassword(secretAccount(stored, character));
   const prefix = `${profile.id}/`;
   for (const key of Object.keys(store.data.history)) if (key.startsWith(prefix)) delete store.data.history[key];
   for (const tab of [...store.tabs]) if (tab.profileId === profile.id) store.close(tab);

@@ -71,7 +71,6 @@ describe('the web client', () => {
     expect(await page.getByRole('tab').count()).toBe(1);
     expect(await page.getByRole('tab').getAttribute('aria-label')).toBe('Dovetide, connected');
     await expect.poll(() => page.evaluate(() => document.activeElement?.getAttribute('aria-label'))).toBe('Command input');
-    await page.screenshot({ path: 'build/screenshots/web-main-page.png' });
 
     await page.keyboard.type('look;north');
     await page.keyboard.press('Enter');
@@ -79,6 +78,7 @@ describe('the web client', () => {
     expect(lines(link)).toEqual(['look', 'north']);
     await expect.poll(() => output(page).locator('.echo').allTextContents()).toContain('look;north');
     await expect.poll(() => inputState(page)).toEqual({ value: 'look;north', selected: true, type: 'text' });
+    await page.screenshot({ path: 'build/screenshots/web-main-page.png' });
 
     await page.keyboard.type('say hi');
     await page.keyboard.press('Enter');

@@ -11,7 +11,7 @@ import { Desktop } from './support/desktop';
 
 const TITLE = 'Quillmere Mud Client';
 const APP_IDENTIFIER = 'org.quillmere.Quillmere';
-const KEY = { enter: '\uE007', tab: '\uE004', control: '\uE009', shift: '\uE008' };
+const KEY = { enter: '\uE007', tab: '\uE004', escape: '\uE00C', control: '\uE009' };
 
 let app: Desktop | null = null;
 let game: GameServer | null = null;
@@ -53,15 +53,16 @@ describe('the desktop app', () => {
     app = await Desktop.start({ home });
     const desktop = app;
     await desktop.waitForScript('both tabs connected', `${TAB_NAMES} === 'Ann, connected, new text|Bo, connected'`, 15_000);
-    const bo = await game.connection(2);
+    await game.connection(2);
     await desktop.waitForScript('coloured text', `return !!${SHOWN_LOG}?.querySelector('span.nf1')`);
     await desktop.waitForScript('the input focused', `${FOCUSED} === 'Command input'`);
     // The page sees every Tab press, so GTK's own focus moves never take it.
     await desktop.run(`window.qmTabKeys = 0; window.addEventListener('keydown', (e) => { if (e.key === 'Tab') window.qmTabKeys++; }, true); return true;`);
 
     await desktop.keys('look;north', KEY.enter);
-    await bo.next({ kind: 'line', text: 'north' });
-    expect(bo.records.filter((record) => record.kind === 'line').map((record) => (record as { text: string }).text)).toEqual(['look', 'north']);
+    // The two tabs connect in either order; Bo's is the active one.
+    const sent = () => game!.connections.map((link) => link.records.filter((record) => record.kind === 'line').map((record) => (record as { text: string }).text));
+    await expect.poll(sent, { timeout: 5000 }).toEqual(expect.arrayContaining([['look', 'north'], []]));
     await desktop.waitForScript('the echo', `return ${SHOWN_LOG}?.querySelector('.echo')?.textContent === 'look;north'`);
     await desktop.waitForScript(
       'the line kept and selected',
@@ -81,6 +82,13 @@ describe('the desktop app', () => {
     const width = await desktop.run<number>('return window.innerWidth');
     await desktop.chord(KEY.control, '=');
     await desktop.waitForScript('the page zoomed', `return Math.abs(window.innerWidth * 1.1 - ${width}) < 3`);
+
+    await desktop.chord(KEY.control, 'f');
+    await desktop.waitForScript('the find bar', `${FOCUSED} === 'Find in the text'`);
+    await desktop.keys('north');
+    await desktop.waitForScript('a match', `return /^\\d+ of 2$/.test(document.querySelector('[role="search"] .count')?.textContent ?? '')`);
+    await desktop.keys(KEY.escape);
+    await desktop.waitForScript('the find bar closed', `return !document.querySelector('[role="search"]') && document.activeElement?.getAttribute('aria-label') === 'Command input'`);
 
     execFileSync('python3', ['tests/e2e/support/close-window.py', TITLE]);
     await desktop.waitForScript('the quit question', `return document.querySelector('[role="alertdialog"][aria-label="Quit Quillmere?"]')?.textContent.includes('2 characters are still connected.')`);

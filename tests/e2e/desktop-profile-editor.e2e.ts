@@ -68,6 +68,12 @@ async function savedProfile(desktop: Desktop): Promise<SavedProfile> {
   );
 }
 
+/** MUDs are edited from the Connect dialog, which opens at launch only when no character connects by itself. */
+async function openConnect(desktop: Desktop): Promise<void> {
+  if (await desktop.run<boolean>('return !!document.querySelector(\'[role="dialog"][aria-label="Connect"]\')')) return;
+  await desktop.click(await desktop.element('return document.querySelector(\'[aria-label="New connection"]\')'));
+}
+
 async function started(home: string): Promise<Desktop> {
   const desktop = await Desktop.start({ home });
   await desktop.waitForScript('the store to load', 'return !!document.querySelector(\'[data-testid="store-loaded"]\')');
@@ -81,7 +87,7 @@ describe('the profile editor in the desktop app', () => {
     const password = `pw-${randomUUID()}-ünï`;
 
     app = await started(home);
-    await app.click(await app.element('return document.querySelector(\'[aria-label="New connection"]\')'));
+    await openConnect(app);
     await app.click(await button(app, 'Add another MUD'));
     await waitDialog(app, 'Add a MUD');
     await waitFocused(app, 'MUD name');
@@ -116,6 +122,7 @@ describe('the profile editor in the desktop app', () => {
     app = await started(home);
     expect((await savedProfile(app)).characters[0].id).toBe(profile.characters[0].id);
     expect(await app.invoke('secret_get', { account })).toEqual({ ok: password });
+    await openConnect(app);
     await app.click(await button(app, 'Edit', MUD_NAME));
     await waitDialog(app, `Edit ${MUD_NAME}`);
     expect(await app.run(`${FINDERS} const input = findField('Password', 'Ann'); return [input.value, input.placeholder, input.autocomplete];`)).toEqual([

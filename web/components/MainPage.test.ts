@@ -4,6 +4,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { tick } from 'svelte';
 import type { Tab } from '../core/tab/tab.svelte';
 import MainPage from './MainPage.svelte';
+import { PARTS } from './on-demand/parts';
 import { mud, pageWorld, type PageWorld } from './page/test-world.svelte';
 
 beforeEach(() => {
@@ -250,13 +251,14 @@ describe('page-wide keys', () => {
     press(',', { code: 'Comma', ctrlKey: true });
     await settle();
     expect(world.store.settingsOpen).toBe('general');
-    expect(await screen.findByRole('dialog', { name: 'Settings' })).toBeTruthy();
+    // The first use loads the part.
+    expect(await screen.findByRole('dialog', { name: 'Settings' }, { timeout: 5000 })).toBeTruthy();
     press(',', { code: 'Comma', ctrlKey: true });
     await settle();
     expect(world.store.settingsOpen).toBeNull();
     press('k', { code: 'KeyK', ctrlKey: true });
     await settle();
-    expect(await screen.findByRole('complementary', { name: 'Aliases, actions, keys and scripts' })).toBeTruthy();
+    expect(await screen.findByRole('complementary', { name: 'Aliases, actions, keys and scripts' }, { timeout: 5000 })).toBeTruthy();
   });
 
   it('Ctrl+M mutes, and Ctrl+Shift+D flips the debug view with a line in the tab', async () => {
@@ -268,5 +270,26 @@ describe('page-wide keys', () => {
     expect(world.store.debug).toBe(true);
     expect(screen.getByText('DEBUG')).toBeTruthy();
     expect(screen.getByRole('log').textContent).toContain('Protocol debug view on (Ctrl+Shift+D to hide).');
+  });
+});
+
+describe('parts that load on first use', () => {
+  it('offers a reload when Settings fails to load; Close gives the page back', async () => {
+    const load = PARTS.settings;
+    PARTS.settings = () => Promise.reject(new Error('Failed to fetch dynamically imported module'));
+    try {
+      const world = await show(pageWorld());
+      await fireEvent.click(screen.getByRole('button', { name: 'Settings (Ctrl+,)' }));
+      const dialog = await screen.findByRole('alertdialog', { name: "Couldn't open" }, { timeout: 5000 });
+      expect(dialog.textContent).toContain('Quillmere was probably updated while it was open. Reloading brings the new version (you\'ll reconnect).');
+      expect(document.querySelector('.app')!.hasAttribute('inert')).toBe(true);
+      await fireEvent.click(within(dialog).getByRole('button', { name: 'Close' }));
+      await settle();
+      expect(world.store.settingsOpen).toBeNull();
+      expect(screen.queryByRole('alertdialog')).toBeNull();
+      expect(document.querySelector('.app')!.hasAttribute('inert')).toBe(false);
+    } finally {
+      PARTS.settings = load;
+    }
   });
 });

@@ -1,9 +1,9 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { FakeTransport } from '../../../tests/fixtures/connection-fakes';
-import type { AliasItem } from '../automation/items';
+import type { AliasItem, KeyItem } from '../automation/items';
 import { newRunContext, TRUNCATED_NOTICE } from '../automation/run-context';
 import { MASKED_ECHO } from './input-rules';
-import { NO_LOGIN_WATCHER, type LuaOp } from './parts';
+import { NO_LOGIN_WATCHER, placeholderEngineLineSide, type LuaOp } from './parts';
 import { TOO_FAST_TEXT } from './tab-input';
 import { settle, tabWorld, type TabWorld } from './tab-test-support';
 
@@ -169,6 +169,41 @@ describe('routing between tabs', () => {
     expect(sentLines(a.link)).toEqual([]);
     expect(sentLines(b.link)).toEqual([]);
     expect(b.view.of('system')).toEqual(['"#Bob look" came out of a command sent here from another tab, so it wasn\'t sent on.']);
+  });
+});
+
+describe('a bound key', () => {
+  const keys: Record<string, KeyItem> = {
+    F1: { id: 'k1', enabled: true, folder: '', key: 'F1', send: 'north', lua: false },
+    F2: { id: 'k2', enabled: true, folder: '', key: 'F2', send: '  ', lua: false },
+    F3: { id: 'k3', enabled: true, folder: '', key: 'F3', send: 'send("x")', lua: true },
+  };
+
+  it.each([
+    ['F1', true, ['north'], ['north']],
+    ['F2', true, [], []],
+    ['F3', true, [], []],
+    ['F4', false, [], []],
+  ])('%s is handled: %s, echoes %j and sends %j, and is never remembered', async (combo, handled, echoes, sent) => {
+    const world = tabWorld({ parts: { engineSide: () => ({ ...placeholderEngineLineSide, key: (pressed) => keys[pressed] ?? null }) } });
+    const { tab, view, link } = await connected(world);
+    expect(tab.pressKey(combo)).toBe(handled);
+    await drain();
+    expect(view.of('echo')).toEqual(echoes);
+    expect(sentLines(link)).toEqual(sent);
+    expect(tab.history).toEqual([]);
+  });
+
+  it('bound to Lua runs in the worker and echoes what it sent', async () => {
+    const engineSide = () => ({ ...placeholderEngineLineSide, usesLua: () => true, key: (pressed: string) => keys[pressed] ?? null });
+    const world = tabWorld({ lua: true, parts: { engineSide } });
+    const { tab, view, link } = await connected(world);
+    world.bridges[0].answer = () => [{ op: 'send', text: 'x' }];
+    expect(tab.pressKey('F3')).toBe(true);
+    await drain();
+    expect(world.bridges[0].runs).toEqual(['k3 send("x")']);
+    expect(view.of('echo')).toEqual(['x']);
+    expect(sentLines(link)).toEqual(['x']);
   });
 });
 

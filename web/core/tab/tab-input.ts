@@ -2,11 +2,12 @@
 // command of an alias or script, the last gate before the connection, a bound key, and the ops a
 // Lua reply asks for.
 import { InputRunner, type LuaAliasRunner } from '../automation/input-runner';
+import type { KeyItem } from '../automation/items';
 import { inputNotice, newRunContext, spendCommand, type RunContext } from '../automation/run-context';
 import { PASSWORD_COMMAND_PATTERN } from '../profiles/profiles';
 import type { RoutedLineOptions } from '../store/tab';
 import { isQuitCommand, parseRoute, planLine } from './input-rules';
-import type { LuaOp } from './parts';
+import type { LuaBridgeApi, LuaOp } from './parts';
 import type { Tab } from './tab.svelte';
 
 /** Unattended commands one tab may send within UNATTENDED_WINDOW_MS; more are dropped. */
@@ -138,24 +139,28 @@ export function sendAutomated(tab: Tab, commands: readonly string[], unattended 
 }
 
 /** A bound key; true when a binding took it. Bound keys never enter the history. */
-export async function pressKey(tab: Tab, combo: string): Promise<boolean> {
+export function pressKey(tab: Tab, combo: string): boolean {
   const binding = tab.parts.engineSide(tab.engine).key(combo);
   if (binding === null) return false;
   if (binding.lua) {
     const bridge = tab.lua;
-    if (!bridge?.alive) return true;
-    const context = newRunContext(false);
-    try {
-      await applyOps(tab, await bridge.run(binding.id, binding.send), context, 0);
-      if (context.sent.length > 0) tab.output?.echo(context.sent.join(';'));
-    } catch {
-      // A failed key run only loses its own effects.
-    }
+    if (bridge?.alive) void runLuaKey(tab, bridge, binding);
     return true;
   }
   const commands = tab.engine.expandSend(binding.send);
   if (sendAutomated(tab, commands, false)) tab.output?.echo(commands.join(';'));
   return true;
+}
+
+/** A Lua key runs under its own attended context; what it sent is echoed. A failure is ignored. */
+async function runLuaKey(tab: Tab, bridge: LuaBridgeApi, binding: KeyItem): Promise<void> {
+  const context = newRunContext(false);
+  try {
+    await applyOps(tab, await bridge.run(binding.id, binding.send), context, 0);
+    if (context.sent.length > 0) tab.output?.echo(context.sent.join(';'));
+  } catch {
+    // The key's run only loses its own effects.
+  }
 }
 
 /** Applies a Lua reply's ops in order, stopping before an op once the context is stopped. */

@@ -483,7 +483,7 @@ export class Tab implements StoreTab {
     return sendAutomated(this, commands, unattended, routedIn);
   }
 
-  pressKey(combo: string): Promise<boolean> {
+  pressKey(combo: string): boolean {
     return pressKey(this, combo);
   }
 

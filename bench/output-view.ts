@@ -7,6 +7,8 @@ import { buildHarness } from '../tests/e2e/support/harness';
 const LINES = 200_000;
 const BURST_CHARS = 16 * 1024;
 const MAX_LINES = 10_000;
+const GC_READINGS = 4;
+const GC_SETTLE_MS = 250;
 
 interface Half {
   ms: number;
@@ -68,11 +70,17 @@ async function writeLines([from, to, burstChars]: [number, number, number]): Pro
   return { ms, longestFrame };
 }
 
+/** The JavaScript and DOM heaps after full collections, in bytes: the least of a few readings, as sweeping lags. */
 async function heapBytes(cdp: CDPSession): Promise<number> {
-  await cdp.send('HeapProfiler.collectGarbage');
-  await cdp.send('HeapProfiler.collectGarbage');
-  const usage = (await cdp.send('Runtime.getHeapUsage')) as { usedSize: number; embedderHeapUsedSize?: number };
-  return usage.usedSize + (usage.embedderHeapUsedSize ?? 0);
+  const readings: number[] = [];
+  for (let i = 0; i < GC_READINGS; i++) {
+    await cdp.send('HeapProfiler.collectGarbage');
+    await new Promise((done) => setTimeout(done, GC_SETTLE_MS));
+    const usage = (await cdp.send('Runtime.getHeapUsage')) as { usedSize: number; embedderHeapUsedSize?: number };
+    readings.push(usage.usedSize + (usage.embedderHeapUsedSize ?? 0));
+  }
+  if (process.env.QM_BENCH_DEBUG) console.error(readings, await cdp.send('Memory.getDOMCounters'));
+  return Math.min(...readings);
 }
 
 async function main(): Promise<void> {
@@ -96,7 +104,6 @@ async function main(): Promise<void> {
     const heapAtEnd = await heapBytes(cdp);
     const shown = await page.evaluate(() => document.querySelectorAll('.chunk > *').length);
     if (shown > MAX_LINES + 100) throw new Error(`the scrollback kept ${shown} lines`);
-    if (process.env.QM_BENCH_HALVES) console.log(`halves: ${Math.round(half / first.ms * 1000)} ${Math.round(half / second.ms * 1000)} /s, frames ${first.longestFrame} ${second.longestFrame}`);
     console.log(`lines: ${Math.round(LINES / ((first.ms + second.ms) / 1000))} /s`);
     console.log(`longest frame: ${Math.round(Math.max(first.longestFrame, second.longestFrame))} ms`);
     console.log(`heap growth 100k→200k: ${(((heapAtEnd - heapAtHalf) / heapAtHalf) * 100).toFixed(1)} %`);

@@ -46,7 +46,7 @@ interface Harness {
       active: boolean;
       links: string[];
       clicks: number;
-      settings: { output: { copyOnSelect: boolean; zoneBackgrounds: boolean }; appearance: { fontSize: number; theme: string } };
+      settings: { output: { copyOnSelect: boolean; zoneBackgrounds: boolean; showEcho: boolean }; appearance: { fontSize: number; theme: string } };
     };
   };
 }
@@ -204,6 +204,31 @@ describe('following the newest text', () => {
     await frames();
     expect(await scrollState()).toMatchObject({ tail: false });
     expect((await scrollState()).gap).toBeLessThan(4);
+  });
+});
+
+describe('line heights', () => {
+  it('keeps empty lines one line high and hides lines that hold only a hidden echo', async () => {
+    await write('first\n\nprompt> ');
+    await page.evaluate(() => {
+      const { tab, state } = (window as unknown as Harness).qm;
+      tab.view.echo('look');
+      tab.view.echo('say hi');
+      state.settings.output.showEcho = false;
+    });
+    await frames();
+    const heights = await page.evaluate(() => {
+      const lines = [...document.querySelectorAll<HTMLElement>('.chunk > .line')];
+      return lines.map((line) => [line.textContent, line.getBoundingClientRect().height]);
+    });
+    const lineHeight = heights[0][1] as number;
+    expect(lineHeight).toBeGreaterThan(10);
+    expect(heights).toEqual([
+      ['first', lineHeight],
+      ['', lineHeight],
+      ['prompt> look', lineHeight],
+      ['say hi', 0],
+    ]);
   });
 });
 

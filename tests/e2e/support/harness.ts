@@ -13,7 +13,7 @@ export async function buildHarness(name: string): Promise<string> {
     base: './',
     logLevel: 'warn',
     plugins: [svelte()],
-    build: { outDir, emptyOutDir: true, target: 'es2022', modulePreload: { polyfill: false }, minify: !process.env.QM_NO_MINIFY },
+    build: { outDir, emptyOutDir: true, target: 'es2022', modulePreload: { polyfill: false } },
   });
   return outDir;
 }

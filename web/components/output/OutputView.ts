@@ -8,6 +8,7 @@ import type { StyledRun } from '../../core/text/styles';
 import { CommitQueue } from './commit-queue';
 import { CopiedNotice, hasSelection, selectedText } from './copy-select';
 import { Finder } from './find';
+import { BottomFollower } from './follow';
 import { HoverStamp } from './hover-stamp';
 import { echoSpan, gameLine, otherLine, scriptLine, SpanTemplates, splitSegmentLines, textSpan } from './line-markup';
 import { linkLine } from './link-markup';
@@ -21,13 +22,9 @@ import type { FindResult, LineKind, LineVerdict, TerminalMeasure } from './types
 export const CHUNK_LINES = 100;
 /** Characters (UTF-16 units) in one part of an open game line. */
 export const MAX_LINE_PART = 16_384;
-/** The pane counts as at the bottom while less than this is left below what shows. */
-export const BOTTOM_SLACK_PX = 4;
 /** One page of scrolling, as a share of the visible height. */
 export const PAGE_SHARE = 0.9;
 export const DEFAULT_MAX_LINES = 10_000;
-
-const SCROLL_BACK_KEYS = new Set(['PageUp', 'ArrowUp', 'Home']);
 
 function isHighSurrogate(code: number): boolean {
   return code >= 0xd800 && code <= 0xdbff;
@@ -47,6 +44,8 @@ export class OutputView {
   timestamps = false;
   copyOnSelect = false;
   links = false;
+  /** Whether the view is visible (its tab is active); a hidden view takes text without scrolling. */
+  shown = true;
   onclick: (() => void) | undefined;
   onLink: ((url: string) => void) | undefined;
   onLine: ((element: HTMLElement, text: string) => LineVerdict) | undefined;
@@ -64,6 +63,7 @@ export class OutputView {
   private readonly stage: Stage;
   private readonly finder: Finder;
   private readonly queue: CommitQueue;
+  private readonly follower: BottomFollower;
   private readonly listeners = new AbortController();
   private readonly shownSpans: SpanTemplates;
   /** Logged-only lines carry no `data-fg`: nothing re-colours them. */
@@ -75,11 +75,6 @@ export class OutputView {
   private partLength = 0;
   private lineCount = 0;
   private chunk: HTMLDivElement | null = null;
-  private isShown = true;
-  private atBottom = true;
-  private scrollPending = false;
-  private frame = 0;
-  private dragging = false;
   private changing = 0;
 
   constructor(host: HTMLElement, options: OutputViewOptions = {}) {
@@ -102,6 +97,7 @@ export class OutputView {
     this.stage = new Stage(this.wrap, this.lines);
     this.finder = new Finder(this.lines, this.pane);
     this.queue = new CommitQueue((element, kind) => this.onCommit?.(element, kind));
+    this.follower = new BottomFollower(this.pane, () => this.shown, (atBottom) => (atBottom ? this.tail.hide() : this.showTail()), this.listeners.signal);
     this.listen();
     host.appendChild(this.wrap);
   }
@@ -112,15 +108,6 @@ export class OutputView {
 
   set showEcho(show: boolean) {
     this.pane.classList.toggle('hide-echo', !show);
-  }
-
-  /** Whether the view is visible (its tab is active); a hidden view takes text without scrolling. */
-  get shown(): boolean {
-    return this.isShown;
-  }
-
-  set shown(shown: boolean) {
-    this.isShown = shown;
   }
 
   /** The pane. */
@@ -259,9 +246,9 @@ export class OutputView {
   }
 
   find(text: string, dir: 1 | -1): FindResult {
-    this.cancelScroll();
+    this.follower.cancel();
     const result = this.finder.find(text, dir);
-    if (result.total > 0) this.followGeometry();
+    if (result.total > 0) this.follower.settle();
     return result;
   }
 
@@ -274,8 +261,7 @@ export class OutputView {
   }
 
   scrollToBottom(): void {
-    this.pane.scrollTop = this.pane.scrollHeight;
-    this.atBottom = true;
+    this.follower.scrollNow();
     this.tail.hide();
   }
 
@@ -285,14 +271,14 @@ export class OutputView {
   }
 
   scrollPage(dir: 1 | -1): void {
-    if (dir < 0) this.release();
+    if (dir < 0) this.follower.release();
     this.pane.scrollTop += dir * PAGE_SHARE * this.pane.clientHeight;
   }
 
   /** Stops listening and drops pending frames; the lines stay with the element. */
   destroy(): void {
     this.listeners.abort();
-    this.cancelScroll();
+    this.follower.cancel();
     this.stamp.hide();
     this.copied.dispose();
   }
@@ -305,7 +291,7 @@ export class OutputView {
       apply();
       return;
     }
-    const sticking = stick || this.scrollPending || this.atBottom;
+    const sticking = stick || this.follower.sticking;
     this.changing++;
     try {
       apply();
@@ -314,43 +300,13 @@ export class OutputView {
     } finally {
       this.changing--;
     }
-    if (!this.isShown) return;
+    if (!this.shown) return;
     if (sticking) {
       this.tail.hide();
-      this.scheduleScroll();
+      this.follower.scrollSoon();
     } else {
       this.showTail();
     }
-  }
-
-  private scheduleScroll(): void {
-    if (this.scrollPending) return;
-    this.scrollPending = true;
-    this.frame = this.doc.defaultView!.requestAnimationFrame(() => {
-      this.scrollPending = false;
-      this.frame = 0;
-      if (this.isShown) this.pane.scrollTop = this.pane.scrollHeight;
-    });
-  }
-
-  private cancelScroll(): void {
-    if (this.frame) this.doc.defaultView?.cancelAnimationFrame(this.frame);
-    this.frame = 0;
-    this.scrollPending = false;
-  }
-
-  /** The user is scrolling back: stop following before the scroll itself arrives. */
-  private release(): void {
-    this.cancelScroll();
-    this.atBottom = false;
-  }
-
-  /** At the bottom or not, from where the pane now is (scroll events, and after find moved it). */
-  private followGeometry(): void {
-    const pane = this.pane;
-    this.atBottom = pane.scrollHeight - pane.scrollTop - pane.clientHeight < BOTTOM_SLACK_PX;
-    if (this.atBottom) this.tail.hide();
-    else this.showTail();
   }
 
   private showTail(): void {
@@ -498,39 +454,15 @@ export class OutputView {
     if (commit) this.queue.commit(line, 'system');
   }
 
-  // ---- pointer and scroll events
+  // ---- pointer events
 
   private listen(): void {
     const signal = this.listeners.signal;
     const pane = this.pane;
-    pane.addEventListener('scroll', () => this.scrolled(), { passive: true, signal });
-    pane.addEventListener('wheel', (event) => event.deltaY < 0 && this.release(), { passive: true, signal });
-    pane.addEventListener('touchmove', () => this.release(), { passive: true, signal });
-    pane.addEventListener('keydown', (event) => SCROLL_BACK_KEYS.has(event.key) && this.release(), { signal });
-    pane.addEventListener('pointerdown', (event) => {
-      // A press on the pane itself is its scroll bar: hold still while it is dragged.
-      if (event.target !== pane) return;
-      this.dragging = true;
-      this.release();
-    }, { signal });
-    const win = this.doc.defaultView!;
-    const drop = () => {
-      if (!this.dragging) return;
-      this.dragging = false;
-      this.followGeometry();
-    };
-    win.addEventListener('pointerup', drop, { signal });
-    win.addEventListener('pointercancel', drop, { signal });
     pane.addEventListener('mouseup', (event) => event.button === 0 && this.released(), { signal });
     pane.addEventListener('click', (event) => this.clicked(event), { signal });
     pane.addEventListener('pointermove', (event) => this.timestamps && this.stamp.track(event), { passive: true, signal });
     pane.addEventListener('pointerleave', () => this.stamp.hide(), { signal });
-  }
-
-  private scrolled(): void {
-    // Our own scroll is still to come: growth since the last one says nothing about the user.
-    if (this.scrollPending || this.dragging || !this.isShown) return;
-    this.followGeometry();
   }
 
   /** Left button released: copy a selection made here, or pass a plain click on. */

@@ -4,6 +4,7 @@ import type { FindResult } from './types';
 /** Matches collected at most, over all lines. */
 export const MAX_FIND_MATCHES = 10_000;
 export const FIND_HIGHLIGHT = 'qm-find';
+const FIND_HIGHLIGHT_CSS = `::highlight(${FIND_HIGHLIGHT}){background-color:var(--accent);color:var(--on-accent)}`;
 
 interface Match {
   element: Element;
@@ -28,6 +29,30 @@ export function lowerKeepingOffsets(text: string): string {
 /** Named highlights where the display has them; without, find still moves and scrolls. */
 function highlights(): HighlightRegistry | null {
   return typeof CSS !== 'undefined' && CSS.highlights && typeof Highlight !== 'undefined' ? CSS.highlights : null;
+}
+
+/**
+ * The highlight's style rule is in the page only while a match is shown: any highlight rule makes
+ * the browser work out highlight styles for every element, which slows every line written.
+ */
+class HighlightStyle {
+  private sheet: CSSStyleSheet | null = null;
+
+  constructor(private readonly doc: Document) {}
+
+  show(): void {
+    const win = this.doc.defaultView;
+    if (!win || typeof win.CSSStyleSheet !== 'function' || !this.doc.adoptedStyleSheets) return;
+    if (!this.sheet) {
+      this.sheet = new win.CSSStyleSheet();
+      this.sheet.replaceSync(FIND_HIGHLIGHT_CSS);
+    }
+    if (!this.doc.adoptedStyleSheets.includes(this.sheet)) this.doc.adoptedStyleSheets = [...this.doc.adoptedStyleSheets, this.sheet];
+  }
+
+  hide(): void {
+    if (this.sheet && this.doc.adoptedStyleSheets.includes(this.sheet)) this.doc.adoptedStyleSheets = this.doc.adoptedStyleSheets.filter((sheet) => sheet !== this.sheet);
+  }
 }
 
 /** A range over characters start..end of the element's text. */
@@ -55,11 +80,14 @@ export class Finder {
   private matches: Match[] = [];
   private position = -1;
   private text = '';
+  private readonly style: HighlightStyle;
 
   constructor(
     private readonly lines: HTMLElement,
     private readonly pane: HTMLElement,
-  ) {}
+  ) {
+    this.style = new HighlightStyle(lines.ownerDocument);
+  }
 
   find(text: string, dir: 1 | -1): FindResult {
     const wanted = lowerKeepingOffsets(text);
@@ -76,7 +104,12 @@ export class Finder {
     this.matches = [];
     this.position = -1;
     this.text = '';
+    this.unhighlight();
+  }
+
+  private unhighlight(): void {
     highlights()?.delete(FIND_HIGHLIGHT);
+    this.style.hide();
   }
 
   /** A new search shows the newest match. */
@@ -90,14 +123,18 @@ export class Finder {
   private move(dir: 1 | -1): FindResult {
     const total = this.matches.length;
     if (total === 0) {
-      highlights()?.delete(FIND_HIGHLIGHT);
+      this.unhighlight();
       return NONE;
     }
     this.position = (((this.position + dir) % total) + total) % total;
     const match = this.matches[this.position];
     if (!this.lines.contains(match.element)) return this.restart(this.text);
     const range = textRange(match.element, match.start, match.end);
-    highlights()?.set(FIND_HIGHLIGHT, new Highlight(range));
+    const registry = highlights();
+    if (registry) {
+      registry.set(FIND_HIGHLIGHT, new Highlight(range));
+      this.style.show();
+    }
     this.centre(range);
     return { index: this.position + 1, total };
   }

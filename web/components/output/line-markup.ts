@@ -59,10 +59,10 @@ export class SpanTemplates {
   }
 }
 
-/** A copy of `template` holding `text`. */
+/** A copy of `template` holding `text` (appended as a text node, never parsed). */
 export function textSpan(template: HTMLSpanElement, text: string): HTMLSpanElement {
   const span = template.cloneNode(false) as HTMLSpanElement;
-  span.appendChild(template.ownerDocument.createTextNode(text));
+  span.append(text);
   return span;
 }
 

@@ -21,7 +21,6 @@ export class BoundKeys {
     if (reservedKeyMessage(combo, true, this.desktop) !== null || (tab.engine.key?.(combo) ?? null) === null) return false;
     const gate = repeatGate(event.repeat, this.now(), this.lastRepeat);
     this.lastRepeat = gate.lastRepeat;
-    if (gate.pass) void tab.pressKey(combo);
-    return true;
+    return gate.pass ? tab.pressKey(combo) : true;
   }
 }

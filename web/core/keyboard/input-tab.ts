@@ -31,6 +31,6 @@ export interface InputTab extends StoreTab {
   remember(text: string): void;
   /** Words for completion; absent until the tab remembers game words. */
   completions?(prefix: string): readonly string[];
-  /** Runs the binding of the combination (a Lua one finishes later). */
-  pressKey(combo: string): unknown;
+  /** Runs the binding of the combination (a Lua one finishes later); true when one took it. */
+  pressKey(combo: string): boolean;
 }

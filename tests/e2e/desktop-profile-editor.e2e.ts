@@ -32,12 +32,14 @@ interface SavedProfile {
 // Page-side finders: a button by its text (within a list row when given), a field by its label (within a character's group when
 // given), the label of the focused control.
 const FINDERS = `
+  // The editor opens over the Connect dialog; it is the dialog named by its heading.
+  const EDITOR = '[role="dialog"][aria-labelledby]';
   function findButton(text, row) {
-    const scope = row ? [...document.querySelectorAll('li')].find((li) => li.textContent.startsWith(row)) : document;
+    const scope = row ? document.querySelector('section[aria-label="' + row + '"]') : document;
     return [...(scope?.querySelectorAll('button') ?? [])].find((b) => b.textContent.trim() === text) ?? null;
   }
   function findField(label, group) {
-    const scope = group ? document.querySelector('[role="group"][aria-label="' + group + '"]') : document.querySelector('[role="dialog"]');
+    const scope = group ? document.querySelector('[role="group"][aria-label="' + group + '"]') : document.querySelector(EDITOR);
     const found = [...(scope?.querySelectorAll('label') ?? [])].find((l) => l.querySelector('span')?.textContent.trim() === label);
     return found?.querySelector('input') ?? null;
   }
@@ -46,7 +48,7 @@ const FINDERS = `
     return a?.closest('label')?.querySelector('span')?.textContent.trim() ?? a?.textContent.trim() ?? null;
   }
   function dialogName() {
-    const dialog = document.querySelector('[role="dialog"]');
+    const dialog = document.querySelector(EDITOR);
     return dialog ? document.getElementById(dialog.getAttribute('aria-labelledby'))?.textContent ?? null : null;
   }`;
 const button = (desktop: Desktop, text: string, row: string | null = null) =>
@@ -66,6 +68,12 @@ async function savedProfile(desktop: Desktop): Promise<SavedProfile> {
   );
 }
 
+/** MUDs are edited from the Connect dialog, which opens at launch only when no character connects by itself. */
+async function openConnect(desktop: Desktop): Promise<void> {
+  if (await desktop.run<boolean>('return !!document.querySelector(\'[role="dialog"][aria-label="Connect"]\')')) return;
+  await desktop.click(await desktop.element('return document.querySelector(\'[aria-label="New connection"]\')'));
+}
+
 async function started(home: string): Promise<Desktop> {
   const desktop = await Desktop.start({ home });
   await desktop.waitForScript('the store to load', 'return !!document.querySelector(\'[data-testid="store-loaded"]\')');
@@ -79,6 +87,7 @@ describe('the profile editor in the desktop app', () => {
     const password = `pw-${randomUUID()}-ünï`;
 
     app = await started(home);
+    await openConnect(app);
     await app.click(await button(app, 'Add another MUD'));
     await waitDialog(app, 'Add a MUD');
     await waitFocused(app, 'MUD name');
@@ -113,6 +122,7 @@ describe('the profile editor in the desktop app', () => {
     app = await started(home);
     expect((await savedProfile(app)).characters[0].id).toBe(profile.characters[0].id);
     expect(await app.invoke('secret_get', { account })).toEqual({ ok: password });
+    await openConnect(app);
     await app.click(await button(app, 'Edit', MUD_NAME));
     await waitDialog(app, `Edit ${MUD_NAME}`);
     expect(await app.run(`${FINDERS} const input = findField('Password', 'Ann'); return [input.value, input.placeholder, input.autocomplete];`)).toEqual([

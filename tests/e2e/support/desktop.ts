@@ -150,6 +150,12 @@ export class Desktop {
     await this.command('POST', '/actions', { actions: [{ type: 'key', id: 'keyboard', actions }] });
   }
 
+  /** Holds the keys down in order and lets them go in reverse, as a chord such as Ctrl+Tab. */
+  async chord(...keys: string[]): Promise<void> {
+    const actions = [...keys.map((value) => ({ type: 'keyDown', value })), ...keys.reverse().map((value) => ({ type: 'keyUp', value }))];
+    await this.command('POST', '/actions', { actions: [{ type: 'key', id: 'keyboard', actions }] });
+  }
+
   waitForScript<T>(what: string, script: string, ms?: number): Promise<T> {
     return waitFor(what, async () => {
       const value = await this.run<T>(script);

@@ -10,7 +10,8 @@ import type { StoreDocuments } from './documents';
 import type { HostServices } from './host-services';
 import { systemClock, type Clock, type PageEnvironment, type TimerHandle } from './page';
 import { acceptSave, declineSave, deleteProfile, saveProfile, shouldOfferSave, type TypedPasswords } from './profile-changes';
-import { placeholderAppearance, placeholderTab, type AppearanceApi, type SoundEngineApi } from './placeholders';
+import { Tab } from '../tab/tab.svelte';
+import { placeholderAppearance, type AppearanceApi, type SoundEngineApi } from './placeholders';
 import { routeCommand, type RouteOptions } from './route';
 import { DocumentSaver } from './saving';
 import { defaultStoreData, historyKey, type HistoryData, type StoreData } from './store-data';
@@ -90,7 +91,7 @@ export class ClientStore {
     this.services = options.services;
     this.sound = options.sound;
     this.appearance = options.appearance ?? placeholderAppearance;
-    this.makeTab = options.makeTab ?? placeholderTab;
+    this.makeTab = options.makeTab ?? ((store, profileId, characterId) => new Tab(store, profileId, characterId));
     this.clock = options.clock ?? systemClock;
     this.now = this.clock.now();
     this.saving = new DocumentSaver(this.clock, this.documents, () => this.#document, (text) => this.active?.system(text));

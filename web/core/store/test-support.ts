@@ -4,8 +4,8 @@ import { ClientStore } from './client-store.svelte';
 import { StoreDocuments } from './documents';
 import { HostServices } from './host-services';
 import type { PageEnvironment } from './page';
-import { PlaceholderTab, type SoundEngineApi } from './placeholders';
-import type { ConnectionStatus } from './tab';
+import type { SoundEngineApi } from './placeholders';
+import type { ConnectionStatus, RoutedLineOptions, SaveOffer, SavedStorageScope, StoreTab, TabOutput } from './tab';
 
 type Handler = (args: Record<string, unknown>) => unknown;
 
@@ -99,8 +99,74 @@ export class RecordingSound implements SoundEngineApi {
   }
 }
 
-/** A placeholder tab whose status tests set and whose calls they read. */
-export class TestTab extends PlaceholderTab {
+let lastTabId = 0;
+
+/** A tab that never connects: it keeps its identity and title and does nothing else. */
+export class QuietTab implements StoreTab {
+  readonly id = ++lastTabId;
+  characterId: string | null;
+  status: ConnectionStatus = 'disconnected';
+  title = '';
+  mudName = '';
+  unread = false;
+  reconnectAt: number | null = null;
+  saveOffer: SaveOffer | null = null;
+  history: string[];
+  output: TabOutput | null = null;
+
+  constructor(
+    readonly store: ClientStore,
+    readonly profileId: string,
+    characterId: string | null,
+  ) {
+    this.characterId = characterId;
+    this.history = store.historyFor(profileId, characterId);
+    this.refreshTitle();
+  }
+
+  get answersTo(): readonly string[] {
+    return [this.title];
+  }
+
+  get label(): string {
+    return this.title;
+  }
+
+  get refusesRouted(): string | null {
+    return this.status === 'connected' ? null : "isn't connected";
+  }
+
+  refreshTitle(): void {
+    const found = this.store.lookup(this.profileId, this.characterId);
+    this.mudName = found?.profile.name ?? 'Unknown MUD';
+    this.title = found?.character?.name ?? this.mudName;
+  }
+
+  adoptCharacter(characterId: string): void {
+    this.characterId = characterId;
+    this.store.historyChanged(this);
+    this.saveOffer = null;
+    this.refreshTitle();
+  }
+
+  connect(): void {}
+  reconnectNow(): void {}
+  dispose(): void {}
+  async syncStorage(): Promise<void> {}
+  async flushLog(): Promise<void> {}
+  restartTimers(): void {}
+  ensureLua(): void {}
+  async reloadLua(): Promise<void> {}
+  pushVars(): void {}
+  refreshMeter(): void {}
+  refreshMap(): void {}
+  storageUpdated(_scope: SavedStorageScope, _text: string): void {}
+  sendLine(_text: string, _fromLabel?: string, _options?: RoutedLineOptions): void {}
+  system(_text: string): void {}
+}
+
+/** A quiet tab whose status tests set and whose calls they read. */
+export class TestTab extends QuietTab {
   readonly lines: string[] = [];
   readonly calls: string[] = [];
 

@@ -1,0 +1,116 @@
+// Writes 200,000 coloured lines (three spans each) into a mounted output view in chromium, in
+// 16 KiB bursts as a connection's reads arrive, with the scrollback at 10,000 lines.
+import type { CDPSession, Page } from 'playwright-core';
+import { launchBrowser, servePage } from '../tests/e2e/support/browser';
+import { buildHarness } from '../tests/e2e/support/harness';
+
+const LINES = 200_000;
+const BURST_CHARS = 16 * 1024;
+const MAX_LINES = 10_000;
+const GC_READINGS = 4;
+const GC_SETTLE_MS = 250;
+
+interface Half {
+  ms: number;
+  longestFrame: number;
+}
+
+/** Runs in the page: writes lines from..to, one burst per task, and times it to the last drawn frame. */
+async function writeLines([from, to, burstChars]: [number, number, number]): Promise<Half> {
+  const qm = (window as unknown as { qm: { tab: { view: { write(runs: unknown[]): void } } } }).qm;
+  const view = qm.tab.view;
+  const style = (fg: { kind: string; index: number } | null, bold = false) => ({ fg, bg: null, bold, dim: false, italic: false, underline: false, inverse: false });
+  const palette = (index: number) => ({ kind: 'palette', index });
+  const styles = [style(palette(3)), style(palette(1), true), style(palette(208)), style(palette(6)), style(null)];
+  // Each burst is made as it is written, as a parser would hand it over, so nothing piles up.
+  let next = from;
+  const burst = (): unknown[] => {
+    const runs: unknown[] = [];
+    for (let size = 0; size < burstChars && next < to; next++) {
+      const n = next;
+      const line = [
+        { text: `[${String(n).padStart(6, '0')}] `, style: styles[n % 2] },
+        { text: `The goblin strikes you with a rusty blade for ${n % 97} damage`, style: styles[2 + (n % 2)] },
+        { text: ' and you feel weaker.\n', style: styles[4] },
+      ];
+      runs.push(...line);
+      for (const run of line) size += run.text.length;
+    }
+    return runs;
+  };
+
+  const frame = () => new Promise<number>((done) => requestAnimationFrame(done));
+  const channel = new MessageChannel();
+  let longestFrame = 0;
+  let running = true;
+  const watchFrames = async () => {
+    let last = await frame();
+    while (running) {
+      const now = await frame();
+      longestFrame = Math.max(longestFrame, now - last);
+      last = now;
+    }
+  };
+  await frame();
+  const start = performance.now();
+  const frames = watchFrames();
+  await new Promise<void>((done) => {
+    channel.port1.onmessage = () => {
+      view.write(burst());
+      if (next < to) channel.port2.postMessage(0);
+      else done();
+    };
+    channel.port2.postMessage(0);
+  });
+  await frame();
+  await frame();
+  const ms = performance.now() - start;
+  running = false;
+  await frames;
+  return { ms, longestFrame };
+}
+
+/** The JavaScript and DOM heaps after full collections, in bytes: the least of a few readings, as sweeping lags. */
+async function heapBytes(cdp: CDPSession): Promise<number> {
+  const readings: number[] = [];
+  for (let i = 0; i < GC_READINGS; i++) {
+    await cdp.send('HeapProfiler.collectGarbage');
+    await new Promise((done) => setTimeout(done, GC_SETTLE_MS));
+    const usage = (await cdp.send('Runtime.getHeapUsage')) as { usedSize: number; embedderHeapUsedSize?: number };
+    readings.push(usage.usedSize + (usage.embedderHeapUsedSize ?? 0));
+  }
+  if (process.env.QM_BENCH_DEBUG) console.error(readings, await cdp.send('Memory.getDOMCounters'));
+  return Math.min(...readings);
+}
+
+async function main(): Promise<void> {
+  const dir = await buildHarness('output-view');
+  const site = await servePage(dir);
+  const browser = await launchBrowser();
+  try {
+    const page: Page = await browser.newPage();
+    await page.goto(site.url);
+    await page.waitForFunction(() => (window as unknown as { qm?: { tab: { view: unknown } } }).qm?.tab.view);
+    await page.evaluate((maxLines) => {
+      const qm = (window as unknown as { qm: { state: { settings: { output: { scrollback: number } } }; tab: { onCommit(): void } } }).qm;
+      qm.state.settings.output.scrollback = maxLines;
+      qm.tab.onCommit = () => {};
+    }, MAX_LINES);
+    const cdp = await browser.newCDPSession(page);
+    const half = LINES / 2;
+    const first = await page.evaluate(writeLines, [0, half, BURST_CHARS] as [number, number, number]);
+    const heapAtHalf = await heapBytes(cdp);
+    const second = await page.evaluate(writeLines, [half, LINES, BURST_CHARS] as [number, number, number]);
+    const heapAtEnd = await heapBytes(cdp);
+    const shown = await page.evaluate(() => document.querySelectorAll('.chunk > *').length);
+    if (shown > MAX_LINES + 100) throw new Error(`the scrollback kept ${shown} lines`);
+    console.log(`lines: ${Math.round(LINES / ((first.ms + second.ms) / 1000))} /s`);
+    console.log(`longest frame: ${Math.round(Math.max(first.longestFrame, second.longestFrame))} ms`);
+    console.log(`heap growth 100k→200k: ${(((heapAtEnd - heapAtHalf) / heapAtHalf) * 100).toFixed(1)} %`);
+  } finally {
+    await browser.close();
+    await site.close();
+  }
+}
+
+await main();

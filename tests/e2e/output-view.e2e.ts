@@ -1,0 +1,388 @@
+// The output view and its TabView host in chromium: measuring, following the newest text,
+// copying, finding, staging, and how it looks.
+import { mkdirSync } from 'node:fs';
+import { afterAll, beforeAll, beforeEach, describe, expect, it } from 'vitest';
+import type { BrowserContext, Page } from 'playwright-core';
+import { launchBrowser, servePage } from './support/browser';
+import { buildHarness } from './support/harness';
+
+const SCREENSHOTS = 'build/screenshots';
+
+let browser: BrowserContext;
+let site: Awaited<ReturnType<typeof servePage>>;
+let page: Page;
+
+beforeAll(async () => {
+  site = await servePage(await buildHarness('output-view'));
+  browser = await launchBrowser();
+  await browser.grantPermissions(['clipboard-read', 'clipboard-write'], { origin: site.url.replace(/\/$/, '') });
+});
+
+afterAll(async () => {
+  await browser?.close();
+  await site?.close();
+});
+
+beforeEach(async () => {
+  page?.isClosed() === false && (await page.close());
+  page = await browser.newPage();
+  await page.setViewportSize({ width: 1200, height: 800 });
+  await page.goto(site.url);
+  await page.waitForFunction(() => (window as unknown as Harness).qm?.tab.view);
+});
+
+/** What the harness page offers, as seen from inside it. */
+interface Harness {
+  qm: {
+    tab: {
+      view: View;
+      charW: number;
+      connects: number;
+      backgrounds: number;
+      sizes: { cols: number; rows: number; at: number }[];
+      commits: string[];
+    };
+    state: {
+      active: boolean;
+      links: string[];
+      clicks: number;
+      settings: { output: { copyOnSelect: boolean; zoneBackgrounds: boolean; showEcho: boolean }; appearance: { fontSize: number; theme: string } };
+    };
+  };
+}
+type View = {
+  write(runs: unknown[]): void;
+  echo(text: string): void;
+  system(text: string): HTMLElement;
+  error(text: string): void;
+  block(element: HTMLElement): void;
+  stageBegin(element: HTMLElement): void;
+  stageEnd(): void;
+  find(text: string, dir: 1 | -1): { index: number; total: number };
+  measure(): { cols: number; rows: number; charW: number };
+  element: HTMLElement;
+};
+
+/** Writes lines of plain text (one run each), or coloured runs given as [text, palette index | null]. */
+async function write(text: string | [string, number | null][]): Promise<void> {
+  await page.evaluate((text) => {
+    const style = (fg: number | null) => ({ fg: fg === null ? null : { kind: 'palette', index: fg }, bg: null, bold: false, dim: false, italic: false, underline: false, inverse: false });
+    const runs = typeof text === 'string' ? [{ text, style: style(null) }] : text.map(([piece, fg]) => ({ text: piece, style: style(fg) }));
+    (window as unknown as Harness).qm.tab.view.write(runs);
+  }, text);
+}
+
+async function frames(count = 2): Promise<void> {
+  await page.evaluate(async (count) => {
+    for (let i = 0; i < count; i++) await new Promise((done) => requestAnimationFrame(done));
+  }, count);
+}
+
+/** How far the pane is from its bottom, and what the tail shows. */
+async function scrollState(): Promise<{ gap: number; top: number; tail: boolean; preview: string[] }> {
+  return page.evaluate(() => {
+    const pane = document.querySelector<HTMLElement>('.pane')!;
+    const tail = document.querySelector<HTMLElement>('.tail')!;
+    return {
+      gap: pane.scrollHeight - pane.scrollTop - pane.clientHeight,
+      top: pane.scrollTop,
+      tail: !tail.hidden,
+      preview: [...tail.querySelectorAll('.tail-preview > *')].map((line) => line.textContent ?? ''),
+    };
+  });
+}
+
+function numbered(from: number, count: number): string {
+  return Array.from({ length: count }, (_, i) => `line ${from + i}\n`).join('');
+}
+
+describe('measuring through the host', () => {
+  it('lends the view to the tab, measures it, connects the tab, and reports resizes after 150 ms', async () => {
+    const first = await page.evaluate(() => {
+      const { tab } = (window as unknown as Harness).qm;
+      return { connects: tab.connects, sizes: tab.sizes, measured: tab.view.measure(), charW: tab.charW };
+    });
+    expect(first.connects).toBe(1);
+    expect(first.sizes).toHaveLength(1);
+    expect(first.sizes[0]).toMatchObject({ cols: first.measured.cols, rows: first.measured.rows });
+    expect(first.charW).toBeCloseTo(first.measured.charW, 5);
+
+    const changedAt = await page.evaluate(() => {
+      document.getElementById('app')!.style.width = '500px';
+      return performance.now();
+    });
+    await page.waitForTimeout(60);
+    expect(await page.evaluate(() => (window as unknown as Harness).qm.tab.sizes.length)).toBe(1);
+    await page.waitForFunction(() => (window as unknown as Harness).qm.tab.sizes.length === 2);
+    const second = await page.evaluate(() => (window as unknown as Harness).qm.tab.sizes[1]);
+    expect(second.at - changedAt).toBeGreaterThanOrEqual(150);
+    expect(second.cols).toBeLessThan(first.sizes[0].cols);
+  });
+
+  it('measures again after a font change, and refreshes the backdrop on a theme or backdrop change', async () => {
+    await page.evaluate(() => {
+      const { state } = (window as unknown as Harness).qm;
+      document.documentElement.style.setProperty('--font-size', '20px');
+      state.settings.appearance.fontSize = 20;
+      state.settings.appearance.theme = 'daylight';
+    });
+    await page.waitForFunction(() => (window as unknown as Harness).qm.tab.sizes.length === 2);
+    const after = await page.evaluate(() => {
+      const { tab } = (window as unknown as Harness).qm;
+      return { sizes: tab.sizes, backgrounds: tab.backgrounds };
+    });
+    expect(after.sizes[1].cols).toBeLessThan(after.sizes[0].cols);
+    expect(after.backgrounds).toBe(1);
+    await page.evaluate(() => ((window as unknown as Harness).qm.state.settings.output.zoneBackgrounds = false));
+    await expect.poll(() => page.evaluate(() => (window as unknown as Harness).qm.tab.backgrounds)).toBe(2);
+  });
+
+  it('counts columns and rows inside the padding, with the least 20 × 5', async () => {
+    const result = await page.evaluate(() => {
+      const { view } = (window as unknown as Harness).qm.tab;
+      const root = document.documentElement.style;
+      const app = document.getElementById('app')!.style;
+      root.setProperty('--font-size', '16px');
+      root.setProperty('--line-height', '20px');
+      // A font size whose character is just under 10 px wide.
+      root.setProperty('--font-size', `${(16 * 9.99) / view.measure().charW}px`);
+      const sized = (width: number, height: number) => {
+        app.width = `${width + 36}px`;
+        app.height = `${height + 24}px`;
+        return view.measure();
+      };
+      return { wide: sized(1000, 400), narrow: sized(100, 60) };
+    });
+    expect(result.wide.charW).toBeGreaterThan(9.9);
+    expect(result.wide.charW).toBeLessThan(10);
+    expect(result.wide).toMatchObject({ cols: 100, rows: 20 });
+    expect(result.narrow).toMatchObject({ cols: 20, rows: 5 });
+  });
+});
+
+describe('following the newest text', () => {
+  it('sticks to the bottom, shows the tail when scrolled back, and comes back from it', async () => {
+    await write(numbered(1, 300));
+    await frames();
+    expect(await scrollState()).toMatchObject({ tail: false });
+    expect((await scrollState()).gap).toBeLessThan(4);
+
+    await page.mouse.move(400, 300);
+    await page.mouse.wheel(0, -800);
+    await page.waitForFunction(() => !document.querySelector<HTMLElement>('.tail')!.hidden);
+    const back = await scrollState();
+    expect(back.gap).toBeGreaterThan(400);
+    expect(back.preview).toEqual(['line 295', 'line 296', 'line 297', 'line 298', 'line 299', 'line 300']);
+    const tail = page.locator('.tail');
+    expect(await tail.getAttribute('title')).toBe('Back to the newest text');
+    expect(await tail.getAttribute('aria-label')).toBe('Back to the newest text');
+    expect(await page.textContent('.tail-label')).toBe('Live ↓');
+
+    // New text while reading back neither moves the view nor hides the tail; the preview follows it.
+    await write(numbered(301, 3) + 'partial prompt> ');
+    await frames();
+    const still = await scrollState();
+    expect(still.top).toBe(back.top);
+    expect(still.preview).toEqual(['line 299', 'line 300', 'line 301', 'line 302', 'line 303', 'partial prompt> ']);
+
+    await tail.click();
+    await frames();
+    expect(await scrollState()).toMatchObject({ tail: false });
+    await write(numbered(304, 50));
+    await frames();
+    expect((await scrollState()).gap).toBeLessThan(4);
+  });
+
+  it('a hidden tab takes text without scrolling and is at the bottom when it shows again', async () => {
+    await write(numbered(1, 50));
+    await frames();
+    await page.evaluate(() => ((window as unknown as Harness).qm.state.active = false));
+    await write(numbered(51, 200));
+    await frames();
+    expect(await page.evaluate(() => document.querySelector<HTMLElement>('.tab-view')!.style.display)).toBe('none');
+    await page.evaluate(() => ((window as unknown as Harness).qm.state.active = true));
+    await frames();
+    expect(await scrollState()).toMatchObject({ tail: false });
+    expect((await scrollState()).gap).toBeLessThan(4);
+  });
+});
+
+describe('line heights', () => {
+  it('keeps empty lines one line high and hides lines that hold only a hidden echo', async () => {
+    await write('first\n\nprompt> ');
+    await page.evaluate(() => {
+      const { tab, state } = (window as unknown as Harness).qm;
+      tab.view.echo('look');
+      tab.view.echo('say hi');
+      state.settings.output.showEcho = false;
+    });
+    await frames();
+    const heights = await page.evaluate(() => {
+      const lines = [...document.querySelectorAll<HTMLElement>('.chunk > .line')];
+      return lines.map((line) => [line.textContent, line.getBoundingClientRect().height]);
+    });
+    const lineHeight = heights[0][1] as number;
+    expect(lineHeight).toBeGreaterThan(10);
+    expect(heights).toEqual([
+      ['first', lineHeight],
+      ['', lineHeight],
+      ['prompt> look', lineHeight],
+      ['say hi', 0],
+    ]);
+  });
+});
+
+describe('copy on select', () => {
+  async function dragOver(selector: string): Promise<void> {
+    const box = (await page.locator(selector).last().boundingBox())!;
+    await page.mouse.move(box.x + 1, box.y + box.height / 2);
+    await page.mouse.down();
+    await page.mouse.move(box.x + box.width - 1, box.y + box.height / 2, { steps: 5 });
+    await page.mouse.up();
+  }
+
+  const clipboard = () => page.evaluate(() => navigator.clipboard.readText());
+
+  it('copies a selection with plain spaces for no-break spaces, shows "Copied", and skips blank ones', async () => {
+    await page.evaluate(() => navigator.clipboard.writeText('before'));
+    await write('Gold:\u00a0\u00a012 coins\n      \n');
+    await dragOver('.line:has-text("Gold")');
+    await expect.poll(clipboard).toBe('Gold:  12 coins');
+    expect(await page.isVisible('.copied')).toBe(true);
+    expect(await page.textContent('.copied')).toBe('Copied');
+    expect(await page.evaluate(() => (window as unknown as Harness).qm.state.clicks)).toBe(1);
+    await page.waitForSelector('.copied', { state: 'hidden', timeout: 3000 });
+
+    await page.evaluate(() => navigator.clipboard.writeText('kept'));
+    await dragOver('.chunk > .line >> nth=1');
+    await page.waitForTimeout(100);
+    expect(await clipboard()).toBe('kept');
+  });
+
+  it('a plain click passes on, and a link click opens the address', async () => {
+    await write('See https://example.org/help for more\n');
+    await page.click('.line >> nth=0', { position: { x: 5, y: 5 } });
+    expect(await page.evaluate(() => (window as unknown as Harness).qm.state.clicks)).toBe(1);
+    await page.click('a.link');
+    expect(await page.evaluate(() => (window as unknown as Harness).qm.state.links)).toEqual(['https://example.org/help']);
+    expect(page.url()).toBe(site.url);
+  });
+});
+
+describe('find', () => {
+  it('answers the index and total, wraps, highlights the match and centres it', async () => {
+    await write(numbered(1, 100) + 'an orc here\n' + numbered(101, 100) + 'ORC and orc\n' + numbered(201, 100));
+    await frames();
+    const step = (dir: 1 | -1) =>
+      page.evaluate((dir) => {
+        const { view } = (window as unknown as Harness).qm.tab;
+        const result = view.find('Orc', dir);
+        const range = [...CSS.highlights.get('qm-find')!][0] as Range;
+        const pane = view.element.getBoundingClientRect();
+        const rect = range.getBoundingClientRect();
+        return { ...result, text: range.toString(), line: range.startContainer.parentElement!.closest('.line')!.textContent, offCentre: Math.abs(rect.top + rect.height / 2 - (pane.top + pane.height / 2)) };
+      }, dir);
+    const newest = await step(1);
+    expect(newest).toMatchObject({ index: 3, total: 3, text: 'orc', line: 'ORC and orc' });
+    expect(newest.offCentre).toBeLessThan(25);
+    expect(await step(-1)).toMatchObject({ index: 2, total: 3, text: 'ORC' });
+    expect(await step(1)).toMatchObject({ index: 3, total: 3 });
+    const wrapped = await step(1);
+    expect(wrapped).toMatchObject({ index: 1, total: 3, line: 'an orc here' });
+    expect(wrapped.offCentre).toBeLessThan(25);
+    expect(await scrollState()).toMatchObject({ tail: true });
+
+    const cleared = await page.evaluate(() => {
+      const { view } = (window as unknown as Harness).qm.tab;
+      return { result: view.find('', 1), highlighted: CSS.highlights.has('qm-find') };
+    });
+    expect(cleared).toEqual({ result: { index: 0, total: 0 }, highlighted: false });
+  });
+});
+
+describe('staging', () => {
+  it('hides older text behind a staged screen under its sky, and shows it again after', async () => {
+    await write('old orc line\nanother old line\n');
+    const staged = await page.evaluate(() => {
+      const { view } = (window as unknown as Harness).qm.tab;
+      const screen = document.createElement('div');
+      screen.className = 'qmscr';
+      screen.style.background = 'rgb(13, 13, 20)';
+      screen.style.height = '120px';
+      screen.textContent = 'LOGIN SCREEN';
+      view.block(screen);
+      view.stageBegin(screen);
+      const wrap = document.querySelector('.wrap')!;
+      return {
+        wrapClass: wrap.className,
+        sky: getComputedStyle(wrap, '::before').opacity,
+        skyColour: getComputedStyle(wrap, '::before').backgroundColor,
+        oldShown: [...document.querySelectorAll<HTMLElement>('.chunk > .line')].map((line) => line.checkVisibility()),
+        found: view.find('orc', -1),
+      };
+    });
+    expect(staged).toEqual({ wrapClass: 'wrap staging', sky: '1', skyColour: 'rgb(13, 13, 20)', oldShown: [false, false], found: { index: 0, total: 0 } });
+
+    await write('By what name do you wish to be known? ');
+    const ended = await page.evaluate(() => {
+      const { view } = (window as unknown as Harness).qm.tab;
+      const prompt = document.querySelector<HTMLElement>('.chunk > .line:last-child')!;
+      const promptClass = prompt.className;
+      view.stageEnd();
+      const wrap = document.querySelector('.wrap')!;
+      return {
+        promptClass,
+        wrapClass: wrap.className,
+        oldShown: [...document.querySelectorAll<HTMLElement>('.chunk > .line')].slice(0, 2).map((line) => line.checkVisibility()),
+        found: view.find('orc', -1),
+      };
+    });
+    expect(ended).toEqual({ promptClass: 'line stage-line', wrapClass: 'wrap', oldShown: [true, true], found: { index: 1, total: 1 } });
+    // The sky fades out over two seconds.
+    await page.waitForTimeout(400);
+    const opacity = Number(await page.evaluate(() => getComputedStyle(document.querySelector('.wrap')!, '::before').opacity));
+    expect(opacity).toBeGreaterThan(0);
+    expect(opacity).toBeLessThan(1);
+  });
+});
+
+describe('how it looks', () => {
+  it('draws coloured text, echoes, client lines, a link and a find match, with the tail over it', async () => {
+    await write(numbered(1, 40));
+    await write([
+      ['The Lamplit Square\n', 11],
+      ['  Lanterns sway over wet cobbles. A ', null],
+      ['town crier', 3],
+      [' shouts the news.\n', null],
+      ['  Exits: ', 8],
+      ['north east ', 2],
+      ['south\n', 2],
+      ['A goblin ', 1],
+      ['strikes you', 9],
+      [' for ', null],
+      ['12', 15],
+      [' damage!\n', null],
+      ['Notice board: https://dovetide.example/news).\n', 6],
+      ['HP 120/140 MP 80/80> ', 10],
+    ]);
+    await page.evaluate(() => {
+      const { view } = (window as unknown as Harness).qm.tab;
+      view.echo('look crier');
+      view.write([{ text: 'The crier says: "Market day tomorrow!"\nHP 120/140 MP 80/80> ', style: { fg: { kind: 'palette', index: 214 }, bg: null, bold: false, dim: false, italic: false, underline: false, inverse: false } }]);
+      view.system('Connected to Dovetide.');
+      view.error('The saved password was rejected.');
+      view.find('goblin', -1);
+    });
+    await frames();
+    mkdirSync(SCREENSHOTS, { recursive: true });
+    await page.locator('#app').screenshot({ path: `${SCREENSHOTS}/output-view.png` });
+
+    await page.mouse.move(400, 300);
+    await page.mouse.wheel(0, -300);
+    await page.waitForFunction(() => !document.querySelector<HTMLElement>('.tail')!.hidden);
+    await write('A new line arrives while you read back.\n');
+    await frames();
+    await page.locator('#app').screenshot({ path: `${SCREENSHOTS}/output-view-tail.png` });
+    expect(await page.locator('.tail-preview .line').last().textContent()).toBe('A new line arrives while you read back.');
+  });
+});

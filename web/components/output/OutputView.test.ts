@@ -1,0 +1,424 @@
+// @vitest-environment happy-dom
+import { beforeEach, describe, expect, it } from 'vitest';
+import { defaultStyle, paletteColor, type StyledRun } from '../../core/text/styles';
+import { OutputView } from './OutputView';
+import type { LineKind, LineVerdict } from './types';
+
+const plain = (text: string): StyledRun => ({ text, style: defaultStyle() });
+const red = (text: string): StyledRun => ({ text, style: { ...defaultStyle(), fg: paletteColor(1) } });
+
+interface Harness {
+  view: OutputView;
+  asked: string[];
+  commits: [string, LineKind][];
+  verdicts: Map<string, LineVerdict>;
+}
+
+function makeView(setup: (view: OutputView) => void = () => {}): Harness {
+  document.body.replaceChildren();
+  const asked: string[] = [];
+  const commits: [string, LineKind][] = [];
+  const verdicts = new Map<string, LineVerdict>();
+  const view = new OutputView(document.body, { now: () => 1_700_000_000_000 });
+  view.onLine = (_element, text) => {
+    asked.push(text);
+    return verdicts.get(text);
+  };
+  view.onCommit = (element, kind) => commits.push([element.textContent ?? '', kind]);
+  setup(view);
+  return { view, asked, commits, verdicts };
+}
+
+/** The texts of the lines shown, in order (deferred lines marked). */
+function shown(view: OutputView): string[] {
+  return [...view.element.querySelectorAll('.chunk > *')].map((line) => (line.classList.contains('pending') ? `(${line.textContent})` : line.textContent ?? ''));
+}
+
+function lineElement(view: OutputView, text: string): HTMLElement {
+  return [...view.element.querySelectorAll<HTMLElement>('.chunk > .line')].find((line) => line.textContent === text)!;
+}
+
+let h: Harness;
+beforeEach(() => {
+  h = makeView();
+});
+
+describe('finishing game lines', () => {
+  it('finishes a line only at a line feed', () => {
+    h.view.write([plain('a')]);
+    h.view.write([plain('b\nc')]);
+    expect(h.asked).toEqual(['ab']);
+    expect(h.commits).toEqual([['ab', 'mud']]);
+    expect(shown(h.view)).toEqual(['ab', 'c']);
+  });
+
+  it('commits an empty line without asking', () => {
+    h.view.write([plain('x\n\ny')]);
+    expect(h.asked).toEqual(['x']);
+    expect(h.commits).toEqual([['x', 'mud'], ['', 'mud']]);
+    expect(shown(h.view)).toEqual(['x', '', 'y']);
+  });
+
+  it('removes a gagged line, which is never committed', () => {
+    h.verdicts.set('gag me', true);
+    h.view.write([plain('gag me\nnext\n')]);
+    expect(shown(h.view)).toEqual(['next']);
+    expect(h.commits).toEqual([['next', 'mud']]);
+  });
+
+  it('keeps the runs of a line as coloured spans, one per piece', () => {
+    h.view.write([plain('> '), red('alert\nsecond')]);
+    const first = lineElement(h.view, '> alert');
+    expect([...first.children].map((span) => [span.className, span.textContent])).toEqual([['', '> '], ['nf1', 'alert']]);
+    expect(first.getAttribute('data-t')).toBe('1700000000000');
+    expect(lineElement(h.view, 'second').firstElementChild!.className).toBe('nf1');
+  });
+
+  it('an echo finishes an open prompt as one echo line without asking', () => {
+    h.view.write([plain('Name? ')]);
+    h.view.echo('bob');
+    expect(h.asked).toEqual([]);
+    expect(h.commits).toEqual([['Name? bob', 'echo']]);
+    const line = lineElement(h.view, 'Name? bob');
+    expect(line.lastElementChild!.className).toBe('echo');
+    expect(line.lastElementChild!.getAttribute('aria-hidden')).toBe('true');
+  });
+
+  it('an empty echo (a password) only closes the open line', () => {
+    h.view.write([plain('Password: ')]);
+    h.view.echo('');
+    h.view.echo('look', 'Other');
+    expect(h.commits).toEqual([
+      ['Password: ', 'echo'],
+      ['look from Other', 'echo'],
+    ]);
+    expect(h.view.element.querySelector('.from')!.textContent).toBe(' from Other');
+  });
+});
+
+describe('system and error lines around an open prompt', () => {
+  it('system finishes the prompt first', () => {
+    h.view.write([plain('HP 10> ')]);
+    const line = h.view.system('Connected.');
+    expect(h.asked).toEqual(['HP 10> ']);
+    expect(shown(h.view)).toEqual(['HP 10> ', 'Connected.']);
+    expect(h.commits).toEqual([['HP 10> ', 'mud'], ['Connected.', 'system']]);
+    expect(line.className).toBe('line system');
+  });
+
+  it.each([
+    ['error', (view: OutputView) => view.error('Oops.'), 'line error', true],
+    ['script', (view: OutputView) => view.script([{ text: 'Oops.', fg: '#ff0000', bg: null }]), 'line script', true],
+    ['debug', (view: OutputView) => view.debug('Oops.'), 'line debug', false],
+    ['system kept open', (view: OutputView) => view.system('Oops.', true), 'line system', true],
+  ])('%s goes before the prompt, which stays open', (_name, add, className, committed) => {
+    h.view.write([plain('HP 10> ')]);
+    add(h.view);
+    expect(h.asked).toEqual([]);
+    expect(shown(h.view)).toEqual(['Oops.', 'HP 10> ']);
+    expect(lineElement(h.view, 'Oops.').className).toBe(className);
+    expect(h.commits).toEqual(committed ? [['Oops.', 'system']] : []);
+    h.view.write([plain('\n')]);
+    expect(h.asked).toEqual(['HP 10> ']);
+  });
+
+  it('a script text becomes one line per line feed, each with its coloured spans', () => {
+    h.view.script([
+      { text: 'one\n', fg: '#ff0000', bg: null },
+      { text: '\nthree', fg: null, bg: 'var(--ansi-4)' },
+    ]);
+    expect(shown(h.view)).toEqual(['one', '', 'three']);
+    const spans = h.view.element.querySelectorAll<HTMLElement>('.script span');
+    expect([spans[0].style.color, spans[1].style.background]).toEqual(['#ff0000', 'var(--ansi-4)']);
+  });
+
+  it('retexts a line still in the view', () => {
+    const line = h.view.system('Reconnecting in 5 seconds…');
+    h.view.retext(line, 'Reconnecting in 4 seconds…');
+    expect(shown(h.view)).toEqual(['Reconnecting in 4 seconds…']);
+  });
+});
+
+describe('deferred lines and the commit order', () => {
+  it('holds every later commit, of every kind, until the deferred line is resolved', () => {
+    h.verdicts.set('first', 'defer');
+    h.view.write([plain('first\nsecond\n')]);
+    h.view.echo('look');
+    h.view.system('Note.');
+    h.view.write([plain('third\n')]);
+    expect(h.asked).toEqual(['first', 'second', 'third']);
+    expect(h.commits).toEqual([]);
+    expect(shown(h.view)).toEqual(['(first)', 'second', 'look', 'Note.', 'third']);
+    h.view.resolve(lineElement(h.view, 'first'), false);
+    expect(h.commits).toEqual([
+      ['first', 'mud'],
+      ['second', 'mud'],
+      ['look', 'echo'],
+      ['Note.', 'system'],
+      ['third', 'mud'],
+    ]);
+    expect(shown(h.view)[0]).toBe('first');
+  });
+
+  it('drops a deferred line resolved with drop and commits the rest', () => {
+    h.verdicts.set('first', 'defer');
+    h.view.write([plain('first\nsecond\nthird\n')]);
+    h.view.resolve(lineElement(h.view, 'first'), true);
+    expect(shown(h.view)).toEqual(['second', 'third']);
+    expect(h.commits).toEqual([['second', 'mud'], ['third', 'mud']]);
+  });
+
+  it('a second deferred line keeps holding after the first resolves', () => {
+    h.verdicts.set('a', 'defer').set('c', 'defer');
+    h.view.write([plain('a\nb\nc\nd\n')]);
+    const c = lineElement(h.view, 'c');
+    h.view.resolve(lineElement(h.view, 'a'), false);
+    expect(h.commits.map(([text]) => text)).toEqual(['a', 'b']);
+    h.view.resolve(c, false);
+    expect(h.commits.map(([text]) => text)).toEqual(['a', 'b', 'c', 'd']);
+  });
+
+  it('lines the tab adds while deciding a line are committed after it', () => {
+    h.view.onLine = (_element, text) => {
+      if (text === 'fast') h.view.system('Actions are sending too fast, so some were skipped.');
+      return false;
+    };
+    h.view.write([plain('fast\n')]);
+    expect(h.commits.map(([text]) => text)).toEqual(['fast', 'Actions are sending too fast, so some were skipped.']);
+    expect(shown(h.view)).toEqual(['fast', 'Actions are sending too fast, so some were skipped.']);
+  });
+
+  it('a resolve for a trimmed line still releases the lines behind it', () => {
+    h.view.maxLines = 100;
+    h.verdicts.set('held', 'defer');
+    h.view.write([plain('held\n')]);
+    const held = lineElement(h.view, 'held');
+    h.view.write([plain('line\n'.repeat(300))]);
+    expect(held.isConnected).toBe(false);
+    h.view.resolve(held, false);
+    expect(h.commits).toHaveLength(301);
+    expect(h.commits[0]).toEqual(['held', 'mud']);
+  });
+});
+
+describe('logged-only text', () => {
+  it('asks about and commits detached lines, closing the open line first', () => {
+    h.verdicts.set('hidden gag', true);
+    h.view.write([plain('prompt> ')]);
+    h.view.logOnly([plain('banner\n\nhidden gag\n'), red('tail')]);
+    expect(h.asked).toEqual(['prompt> ', 'banner', 'hidden gag', 'tail']);
+    expect(h.commits.map(([text]) => text)).toEqual(['prompt> ', 'banner', '', 'tail']);
+    expect(shown(h.view)).toEqual(['prompt> ']);
+  });
+});
+
+describe('blocks', () => {
+  it('closes the open line, is never committed, and keeps its chunk from being sealed', () => {
+    h.view.write([plain('before')]);
+    const screen = document.createElement('div');
+    screen.textContent = 'SCREEN';
+    h.view.block(screen);
+    h.view.write([plain('line\n'.repeat(150))]);
+    expect(h.commits.map(([text]) => text).slice(0, 2)).toEqual(['before', 'line']);
+    expect(screen.className).toBe('block');
+    expect(screen.parentElement!.classList.contains('sealed')).toBe(false);
+    expect(h.commits.some(([text]) => text === 'SCREEN')).toBe(false);
+  });
+});
+
+describe('chunks and trimming', () => {
+  function lineCount(view: OutputView): number {
+    return view.element.querySelectorAll('.chunk > *').length;
+  }
+
+  it.each([
+    [10_100, 10_100],
+    [10_101, 10_001],
+    [10_250, 10_050],
+  ])('with maxLines 10,000, %i lines leave %i', (written, left) => {
+    h.view.maxLines = 10_000;
+    h.view.write([plain('x\n'.repeat(written))]);
+    expect(lineCount(h.view)).toBe(left);
+    expect(h.view.element.querySelector('.chunk')!.childElementCount).toBe(100);
+  });
+
+  it('seals every chunk but the current one, 100 lines each', () => {
+    h.view.write([plain('x\n'.repeat(250))]);
+    const chunks = [...h.view.element.querySelectorAll('.chunk')];
+    expect(chunks.map((chunk) => [chunk.childElementCount, chunk.classList.contains('sealed')])).toEqual([
+      [100, true],
+      [100, true],
+      [50, false],
+    ]);
+  });
+
+  it('a line inserted before the open line of a full chunk keeps chunks at 100', () => {
+    h.view.write([plain('x\n'.repeat(99) + 'prompt> ')]);
+    h.view.error('Oops.');
+    const chunks = [...h.view.element.querySelectorAll('.chunk')];
+    expect(chunks.map((chunk) => chunk.childElementCount)).toEqual([99, 2]);
+    expect(shown(h.view).slice(-2)).toEqual(['Oops.', 'prompt> ']);
+  });
+});
+
+describe('long lines', () => {
+  it('cuts a 40,000-character line into parts of 16,384', () => {
+    h.view.write([plain('a'.repeat(40_000))]);
+    h.view.write([plain('\n')]);
+    expect(h.asked.map((text) => text.length)).toEqual([16_384, 16_384, 7_232]);
+  });
+
+  it('never splits a surrogate pair at a cut, and closes the shorter part there', () => {
+    const text = 'a'.repeat(16_383) + '😀' + 'b';
+    h.view.write([plain(text + '\n')]);
+    expect(h.asked.map((line) => line.length)).toEqual([16_383, 3]);
+    expect(h.asked[1]).toBe('😀b');
+    expect(h.asked.join('')).toBe(text);
+  });
+
+  it('a run split over a cut keeps its colour in both parts', () => {
+    h.view.write([red('r'.repeat(16_390) + '\n')]);
+    expect([...h.view.element.querySelectorAll('.line > span')].map((span) => [span.className, span.textContent!.length])).toEqual([
+      ['nf1', 16_384],
+      ['nf1', 6],
+    ]);
+  });
+});
+
+describe('links', () => {
+  beforeEach(() => {
+    h.view.links = true;
+  });
+
+  function links(view: OutputView): [string, string][] {
+    return [...view.element.querySelectorAll('a.link')].map((a) => [a.textContent ?? '', a.getAttribute('data-url')!]);
+  }
+
+  it('links an address in a kept line, leaving the punctuation after it', () => {
+    h.view.write([plain('Visit https://example.org/news). Now\n')]);
+    expect(links(h.view)).toEqual([['https://example.org/news', 'https://example.org/news']]);
+    const link = h.view.element.querySelector('a.link')!;
+    expect(link.getAttribute('title')).toBe('https://example.org/news');
+    expect(link.parentElement!.tagName).toBe('SPAN');
+    expect(lineElement(h.view, 'Visit https://example.org/news). Now')).toBeTruthy();
+  });
+
+  it('an address over two coloured spans gives two links with the same address', () => {
+    h.view.write([plain('see https://exam'), red('ple.org/x now\n')]);
+    expect(links(h.view)).toEqual([
+      ['https://exam', 'https://example.org/x'],
+      ['ple.org/x', 'https://example.org/x'],
+    ]);
+    expect(h.view.element.querySelectorAll('span.nf1 > a.link')).toHaveLength(1);
+  });
+
+  it('makes no links when they are off, nor in deferred lines until they resolve', () => {
+    h.verdicts.set('held http://example.org', 'defer');
+    h.view.write([plain('held http://example.org\n')]);
+    expect(links(h.view)).toEqual([]);
+    h.view.resolve(lineElement(h.view, 'held http://example.org'), false);
+    expect(links(h.view)).toEqual([['http://example.org', 'http://example.org']]);
+    h.view.links = false;
+    h.view.write([plain('plain http://example.org\n')]);
+    expect(links(h.view)).toHaveLength(1);
+  });
+
+  it('a click on a link opens it, unless text is selected', () => {
+    const opened: string[] = [];
+    h.view.onLink = (url) => opened.push(url);
+    h.view.write([plain('at https://example.org/a\n')]);
+    const link = h.view.element.querySelector<HTMLElement>('a.link')!;
+    link.click();
+    expect(opened).toEqual(['https://example.org/a']);
+    const range = document.createRange();
+    range.selectNodeContents(link);
+    document.getSelection()!.addRange(range);
+    link.click();
+    expect(opened).toEqual(['https://example.org/a']);
+    document.getSelection()!.removeAllRanges();
+  });
+});
+
+describe('find', () => {
+  it('starts at the newest match and moves and wraps', () => {
+    h.view.write([plain('an Orc\nplain\norc and ORC\n')]);
+    expect(h.view.find('orc', 1)).toEqual({ index: 3, total: 3 });
+    expect(h.view.find('orc', -1)).toEqual({ index: 2, total: 3 });
+    expect(h.view.find('orc', 1)).toEqual({ index: 3, total: 3 });
+    expect(h.view.find('orc', 1)).toEqual({ index: 1, total: 3 });
+    expect(h.view.find('elf', -1)).toEqual({ index: 0, total: 0 });
+    expect(h.view.find('', 1)).toEqual({ index: 0, total: 0 });
+  });
+
+  it('leaves out deferred lines and lines behind a staged screen until staging ends', () => {
+    h.verdicts.set('orc pending', 'defer');
+    h.view.write([plain('orc one\norc two\n')]);
+    const screen = document.createElement('div');
+    screen.className = 'qmscr';
+    h.view.block(screen);
+    h.view.stageBegin(screen);
+    h.view.write([plain('orc staged\norc pending\n')]);
+    expect(h.view.find('orc', -1)).toEqual({ index: 1, total: 1 });
+    h.view.stageEnd();
+    h.view.clearFind();
+    expect(h.view.find('orc', -1)).toEqual({ index: 3, total: 3 });
+  });
+
+  it('searches again from the newest match when the current one was trimmed', () => {
+    h.view.maxLines = 100;
+    h.view.write([plain('needle old\n' + 'x\n'.repeat(99))]);
+    expect(h.view.find('needle', -1)).toEqual({ index: 1, total: 1 });
+    h.view.write([plain('needle new\n' + 'x\n'.repeat(150))]);
+    expect(h.view.find('needle', -1)).toEqual({ index: 1, total: 1 });
+  });
+});
+
+describe('staging', () => {
+  it('hides the older text behind a staged screen and indents new lines after the prompt', () => {
+    h.view.write([plain('old line\nolder prompt')]);
+    const screen = document.createElement('div');
+    const lamp = document.createElement('div');
+    lamp.className = 'lamplight';
+    lamp.style.background = 'rgb(1, 2, 3)';
+    screen.appendChild(lamp);
+    h.view.block(screen);
+    h.view.stageBegin(screen);
+    const wrap = h.view.element.parentElement!;
+    expect(wrap.classList.contains('staging')).toBe(true);
+    expect(wrap.style.getPropertyValue('--stage-sky')).toBe('rgb(1, 2, 3)');
+    expect([screen, lamp].every((element) => element.classList.contains('on-stage'))).toBe(true);
+    expect(lineElement(h.view, 'old line').classList.contains('before-stage')).toBe(true);
+
+    h.view.write([plain('By what name? ')]);
+    const prompt = h.view.introPrompt(false)!;
+    expect([...prompt.classList]).toEqual(['line', 'stage-line', 'intro-prompt', 'waiting']);
+    prompt.style.paddingLeft = '42px';
+    h.view.onStage(prompt);
+    const lines = h.view.element.querySelector<HTMLElement>('.lines')!;
+    expect(lines.style.getPropertyValue('--stage-indent')).toBe('42px');
+
+    h.view.stageEnd();
+    expect(wrap.classList.contains('staging')).toBe(false);
+    expect(h.view.element.querySelectorAll('.before-stage')).toHaveLength(0);
+    h.view.onStage(lineElement(h.view, 'old line'));
+    expect(lineElement(h.view, 'old line').classList.contains('on-stage')).toBe(false);
+  });
+
+  it('takes the default sky when the screen has none, and introPrompt needs an open line', () => {
+    const screen = document.createElement('div');
+    screen.className = 'qmscr';
+    h.view.block(screen);
+    h.view.stageBegin(screen);
+    expect(h.view.element.parentElement!.style.getPropertyValue('--stage-sky')).toBe('#0d0d14');
+    expect(h.view.introPrompt(true)).toBeNull();
+  });
+});
+
+describe('echo display', () => {
+  it('marks the pane when echoes are hidden', () => {
+    h.view.showEcho = false;
+    expect(h.view.element.classList.contains('hide-echo')).toBe(true);
+    h.view.showEcho = true;
+    expect(h.view.element.className).toBe('pane');
+  });
+});

@@ -1,0 +1,492 @@
+// The scrollback of one tab: the only writer of the lines the user sees there. Lines are plain
+// DOM owned here, grouped in chunks; nothing reads layout while lines are written, and the view
+// scrolls at most once per animation frame.
+import './output-view.css';
+import { readableOnTheme } from '../../core/text/colors';
+import type { EchoSegment } from '../../core/text/echo-segment';
+import type { StyledRun } from '../../core/text/styles';
+import { CommitQueue } from './commit-queue';
+import { CopiedNotice, hasSelection, selectedText } from './copy-select';
+import { Finder } from './find';
+import { BottomFollower } from './follow';
+import { HoverStamp } from './hover-stamp';
+import { echoSpan, gameLine, otherLine, scriptLine, SpanTemplates, splitSegmentLines, textSpan } from './line-markup';
+import { linkLine } from './link-markup';
+import { installAnsiClasses } from './ansi-sheet';
+import { measurePane } from './measure';
+import { Stage } from './staging';
+import { newestLines, Tail } from './tail';
+import type { FindResult, LineKind, LineVerdict, TerminalMeasure } from './types';
+
+/** Lines per chunk, and the slack above `maxLines` before whole chunks are trimmed. */
+export const CHUNK_LINES = 100;
+/** Characters (UTF-16 units) in one part of an open game line. */
+export const MAX_LINE_PART = 16_384;
+/** One page of scrolling, as a share of the visible height. */
+export const PAGE_SHARE = 0.9;
+export const DEFAULT_MAX_LINES = 10_000;
+
+function isHighSurrogate(code: number): boolean {
+  return code >= 0xd800 && code <= 0xdbff;
+}
+
+function isLowSurrogate(code: number): boolean {
+  return code >= 0xdc00 && code <= 0xdfff;
+}
+
+export interface OutputViewOptions {
+  /** The clock for the lines' `data-t`, in ms since the epoch. */
+  now?: () => number;
+}
+
+export class OutputView {
+  maxLines = DEFAULT_MAX_LINES;
+  timestamps = false;
+  copyOnSelect = false;
+  links = false;
+  /** Whether the view is visible (its tab is active); a hidden view takes text without scrolling. */
+  shown = true;
+  onclick: (() => void) | undefined;
+  onLink: ((url: string) => void) | undefined;
+  onLine: ((element: HTMLElement, text: string) => LineVerdict) | undefined;
+  onCommit: ((element: HTMLElement, kind: LineKind) => void) | undefined;
+
+  private readonly doc: Document;
+  private readonly now: () => number;
+  private readonly wrap: HTMLDivElement;
+  private readonly zone: HTMLDivElement;
+  private readonly pane: HTMLDivElement;
+  private readonly lines: HTMLDivElement;
+  private readonly tail: Tail;
+  private readonly stamp: HoverStamp;
+  private readonly copied: CopiedNotice;
+  private readonly stage: Stage;
+  private readonly finder: Finder;
+  private readonly queue: CommitQueue;
+  private readonly follower: BottomFollower;
+  private readonly listeners = new AbortController();
+  private readonly shownSpans: SpanTemplates;
+  /** Logged-only lines carry no `data-fg`: nothing re-colours them. */
+  private readonly loggedSpans: SpanTemplates;
+  /** Chunks holding a block keep drawing: a login screen must not be skipped. */
+  private readonly unsealable = new WeakSet<Element>();
+
+  private open: HTMLDivElement | null = null;
+  private partLength = 0;
+  private lineCount = 0;
+  private chunk: HTMLDivElement | null = null;
+  private changing = 0;
+
+  constructor(host: HTMLElement, options: OutputViewOptions = {}) {
+    this.doc = host.ownerDocument;
+    this.now = options.now ?? Date.now;
+    installAnsiClasses(this.doc);
+    this.shownSpans = new SpanTemplates(this.doc, true);
+    this.loggedSpans = new SpanTemplates(this.doc, false);
+    this.wrap = this.div('wrap');
+    this.zone = this.div('zone-layer');
+    this.pane = this.div('pane');
+    this.pane.setAttribute('role', 'log');
+    this.pane.setAttribute('aria-live', 'polite');
+    this.lines = this.div('lines');
+    this.pane.appendChild(this.lines);
+    this.stamp = new HoverStamp(this.doc, this.wrap, this.pane);
+    this.copied = new CopiedNotice(this.doc);
+    this.tail = new Tail(this.doc, () => this.scrollToBottom());
+    this.wrap.append(this.zone, this.pane, this.stamp.element, this.copied.element, this.tail.button);
+    this.stage = new Stage(this.wrap, this.lines);
+    this.finder = new Finder(this.lines, this.pane);
+    this.queue = new CommitQueue((element, kind) => this.onCommit?.(element, kind));
+    this.follower = new BottomFollower(this.pane, () => this.shown, (atBottom) => (atBottom ? this.tail.hide() : this.showTail()), this.listeners.signal);
+    this.listen();
+    host.appendChild(this.wrap);
+  }
+
+  get showEcho(): boolean {
+    return !this.pane.classList.contains('hide-echo');
+  }
+
+  set showEcho(show: boolean) {
+    this.pane.classList.toggle('hide-echo', !show);
+  }
+
+  /** The pane. */
+  get element(): HTMLElement {
+    return this.pane;
+  }
+
+  /** The zone layer behind the text, host of a zone backdrop. */
+  get backdrop(): HTMLElement {
+    return this.zone;
+  }
+
+  get fontFamily(): string {
+    return this.doc.defaultView!.getComputedStyle(this.pane).fontFamily;
+  }
+
+  resolve(element: HTMLElement, drop: boolean): void {
+    this.change(() => {
+      const pending = element.classList.contains('pending');
+      if (drop) this.removeLine(element);
+      else if (pending) {
+        element.classList.remove('pending');
+        if (this.links && this.lines.contains(element)) linkLine(element);
+      }
+      this.queue.settle(element, drop);
+    });
+  }
+
+  refreshColors(): void {
+    this.shownSpans.clear();
+    this.loggedSpans.clear();
+    for (const span of this.lines.querySelectorAll<HTMLElement>('[data-fg]')) span.style.color = readableOnTheme(span.getAttribute('data-fg')!);
+    this.tail.refreshColors();
+  }
+
+  write(runs: readonly StyledRun[]): void {
+    this.change(() => {
+      for (const run of runs) {
+        const text = run.text;
+        const template = this.shownSpans.get(run.style);
+        let start = 0;
+        for (let feed = text.indexOf('\n'); feed !== -1; feed = text.indexOf('\n', start)) {
+          if (feed > start) this.appendPiece(text.slice(start, feed), template);
+          this.closeLine('mud');
+          start = feed + 1;
+        }
+        if (start < text.length) this.appendPiece(start === 0 ? text : text.slice(start), template);
+      }
+    });
+  }
+
+  /** Text logged but never shown (held behind a login screen). */
+  logOnly(runs: readonly StyledRun[]): void {
+    if (this.open?.firstChild) this.change(() => this.closeLine('mud'));
+    let line: HTMLDivElement | null = null;
+    const finish = () => {
+      this.finishGameLine(line ?? gameLine(this.doc, this.now()));
+      line = null;
+    };
+    for (const run of runs) {
+      const template = this.loggedSpans.get(run.style);
+      run.text.split('\n').forEach((piece, i) => {
+        if (i > 0) finish();
+        if (!piece) return;
+        line ??= gameLine(this.doc, this.now());
+        line.appendChild(textSpan(template, piece));
+      });
+    }
+    if (line) finish();
+  }
+
+  /** A foreign element (a login screen) shown as a line; never committed, never asked about. */
+  block(element: HTMLElement): void {
+    this.change(() => {
+      this.closeOrDropOpen();
+      element.classList.add('block');
+      this.addLine(element);
+      this.unsealable.add(this.chunk!);
+    });
+  }
+
+  stageBegin(element: HTMLElement): void {
+    this.change(() => this.stage.begin(element));
+  }
+
+  onStage(element: HTMLElement): void {
+    if (this.stage.active) this.change(() => this.stage.join(element));
+  }
+
+  stageEnd(): void {
+    if (this.stage.active) this.change(() => this.stage.end());
+  }
+
+  /** Marks the open line as the login prompt; null without an open line. */
+  introPrompt(still: boolean): HTMLElement | null {
+    if (!this.open) return null;
+    this.open.classList.add('intro-prompt', still ? 'still' : 'waiting');
+    return this.open;
+  }
+
+  /** A sent command after the prompt it answers; an empty text (a password) only closes the line. */
+  echo(text: string, from?: string): void {
+    this.change(() => {
+      if (text) this.openLine().appendChild(echoSpan(this.doc, text, from));
+      this.closeLine('echo');
+    }, true);
+  }
+
+  system(text: string, keepOpen = false): HTMLElement {
+    const line = otherLine(this.doc, 'system', text, this.now());
+    this.change(() => this.addOther(line, keepOpen, true));
+    return line;
+  }
+
+  /** Replaces the text of a line still in the view (the reconnect countdown). */
+  retext(element: HTMLElement, text: string): void {
+    this.change(() => {
+      if (this.lines.contains(element)) element.textContent = text;
+    });
+  }
+
+  /** A protocol trace line: shown, never committed. */
+  debug(text: string): void {
+    this.change(() => this.addOther(otherLine(this.doc, 'debug', text, this.now()), true, false));
+  }
+
+  error(text: string): void {
+    this.change(() => this.addOther(otherLine(this.doc, 'error', text, this.now()), true, true));
+  }
+
+  /** Script output: one script line per line of the segments, even an empty one. */
+  script(segments: readonly EchoSegment[]): void {
+    this.change(() => {
+      for (const segmentsOfLine of splitSegmentLines(segments)) this.addOther(scriptLine(this.doc, segmentsOfLine, this.now()), true, true);
+    });
+  }
+
+  find(text: string, dir: 1 | -1): FindResult {
+    this.follower.cancel();
+    const result = this.finder.find(text, dir);
+    if (result.total > 0) this.follower.settle();
+    return result;
+  }
+
+  clearFind(): void {
+    this.finder.clear();
+  }
+
+  measure(): TerminalMeasure {
+    return measurePane(this.pane, this.lines);
+  }
+
+  scrollToBottom(): void {
+    this.follower.scrollNow();
+    this.tail.hide();
+  }
+
+  /** Follows the newest text again unless the user has scrolled back (the visual viewport resized). */
+  stickToBottom(): void {
+    if (!this.tail.shown) this.pane.scrollTop = this.pane.scrollHeight;
+  }
+
+  scrollPage(dir: 1 | -1): void {
+    if (dir < 0) this.follower.release();
+    this.pane.scrollTop += dir * PAGE_SHARE * this.pane.clientHeight;
+  }
+
+  /** Stops listening and drops pending frames; the lines stay with the element. */
+  destroy(): void {
+    this.listeners.abort();
+    this.follower.cancel();
+    this.stamp.hide();
+    this.copied.dispose();
+  }
+
+  // ---- the change step
+
+  /** Every change goes through here so that scrolling follows it; changes made inside a change join it. */
+  private change(apply: () => void, stick = false): void {
+    if (this.changing > 0) {
+      apply();
+      return;
+    }
+    const sticking = stick || this.follower.sticking;
+    this.changing++;
+    try {
+      apply();
+      this.stage.copyIndent();
+      this.trim();
+    } finally {
+      this.changing--;
+    }
+    if (!this.shown) return;
+    if (sticking) {
+      this.tail.hide();
+      this.follower.scrollSoon();
+    } else {
+      this.showTail();
+    }
+  }
+
+  private showTail(): void {
+    this.tail.show(newestLines(this.lines, this.open, !this.showEcho), !this.showEcho);
+  }
+
+  // ---- lines and chunks
+
+  private div(className: string): HTMLDivElement {
+    const div = this.doc.createElement('div');
+    div.className = className;
+    return div;
+  }
+
+  /** Adds a line at the end, or just before `before` (the open line, always the last). */
+  private addLine(line: HTMLElement, before: HTMLElement | null = null): void {
+    if (this.stage.active) line.classList.add('stage-line');
+    if (!this.chunk || this.chunk.childElementCount >= CHUNK_LINES) {
+      this.startChunk();
+      if (before) this.chunk!.appendChild(before);
+    }
+    this.chunk!.insertBefore(line, before);
+    this.lineCount++;
+  }
+
+  private startChunk(): void {
+    if (this.chunk && !this.unsealable.has(this.chunk)) this.chunk.classList.add('sealed');
+    this.chunk = this.div('chunk');
+    this.lines.appendChild(this.chunk);
+  }
+
+  /** Removes a line still in the view; an old chunk left empty goes with it. */
+  private removeLine(line: HTMLElement): void {
+    const chunk = line.parentElement;
+    if (!chunk || chunk.parentElement !== this.lines) return;
+    line.remove();
+    this.lineCount--;
+    if (chunk !== this.chunk && chunk.childElementCount === 0) chunk.remove();
+  }
+
+  /** Whole chunks go from the top once the count passes `maxLines` plus a chunk of slack. */
+  private trim(): void {
+    if (this.lineCount <= this.maxLines + CHUNK_LINES) return;
+    for (let first = this.lines.firstElementChild; first && first !== this.chunk; first = this.lines.firstElementChild) {
+      const count = first.childElementCount;
+      if (this.lineCount - count < this.maxLines) break;
+      first.remove();
+      this.lineCount -= count;
+    }
+  }
+
+  // ---- game lines
+
+  private openLine(): HTMLDivElement {
+    if (!this.open) {
+      this.open = gameLine(this.doc, this.now());
+      this.partLength = 0;
+      this.addLine(this.open);
+    }
+    return this.open;
+  }
+
+  /** Appends text to the open line, finishing the line each time a part fills. */
+  private appendPiece(text: string, template: HTMLSpanElement): void {
+    let at = 0;
+    while (at < text.length) {
+      const line = this.openLine();
+      const room = MAX_LINE_PART - this.partLength;
+      let end = Math.min(text.length, at + room);
+      const full = end - at === room;
+      // Never split a surrogate pair: the part ends one unit short and is closed here.
+      if (full && end < text.length && isHighSurrogate(text.charCodeAt(end - 1)) && isLowSurrogate(text.charCodeAt(end))) end--;
+      if (end > at) {
+        line.appendChild(textSpan(template, at === 0 && end === text.length ? text : text.slice(at, end)));
+        this.partLength += end - at;
+      }
+      at = end;
+      if (full) this.closeLine('mud');
+    }
+  }
+
+  /** Finishes the open line (an empty new one when there is none) and commits it as `kind`. */
+  private closeLine(kind: LineKind): void {
+    let line = this.open;
+    if (!line) {
+      line = gameLine(this.doc, this.now());
+      this.addLine(line);
+    }
+    this.open = null;
+    this.partLength = 0;
+    if (kind === 'mud') this.finishGameLine(line);
+    else this.queue.commit(line, kind);
+  }
+
+  /**
+   * Asks the tab about a finished game line and commits it unless dropped. Its place in the commit
+   * order is taken before asking, so lines the tab adds meanwhile are committed after it.
+   */
+  private finishGameLine(line: HTMLDivElement): void {
+    if (!this.onLine || !line.firstChild) {
+      this.keepGameLine(line);
+      this.queue.commit(line, 'mud');
+      return;
+    }
+    this.queue.hold(line, 'mud');
+    let verdict: LineVerdict = undefined;
+    try {
+      verdict = this.onLine(line, line.textContent ?? '');
+    } catch (error) {
+      // The tab's fault must not stall every later commit; report it and keep the line.
+      queueMicrotask(() => {
+        throw error;
+      });
+    }
+    if (verdict === 'defer') {
+      line.classList.add('pending');
+      return;
+    }
+    if (verdict === true) this.removeLine(line);
+    else this.keepGameLine(line);
+    this.queue.settle(line, verdict === true);
+  }
+
+  private keepGameLine(line: HTMLDivElement): void {
+    if (this.links && line.firstChild && line.parentElement) linkLine(line);
+  }
+
+  /** Before a block: an open line with content is finished, an empty one removed. */
+  private closeOrDropOpen(): void {
+    if (this.open?.firstChild) this.closeLine('mud');
+    else if (this.open) {
+      this.removeLine(this.open);
+      this.open = null;
+    }
+  }
+
+  /** System, error, trace and script lines go before a partly received prompt, which stays open. */
+  private addOther(line: HTMLElement, keepOpen: boolean, commit: boolean): void {
+    if (!keepOpen && this.open?.firstChild) this.closeLine('mud');
+    if (this.open?.firstChild) this.addLine(line, this.open);
+    else {
+      this.closeOrDropOpen();
+      this.addLine(line);
+    }
+    if (commit) this.queue.commit(line, 'system');
+  }
+
+  // ---- pointer events
+
+  private listen(): void {
+    const signal = this.listeners.signal;
+    const pane = this.pane;
+    pane.addEventListener('mouseup', (event) => event.button === 0 && this.released(), { signal });
+    pane.addEventListener('click', (event) => this.clicked(event), { signal });
+    pane.addEventListener('pointermove', (event) => this.timestamps && this.stamp.track(event), { passive: true, signal });
+    pane.addEventListener('pointerleave', () => this.stamp.hide(), { signal });
+  }
+
+  /** Left button released: copy a selection made here, or pass a plain click on. */
+  private released(): void {
+    const selection = this.doc.getSelection();
+    if (!hasSelection(selection)) {
+      this.onclick?.();
+      return;
+    }
+    const text = this.copyOnSelect ? selectedText(selection, this.pane) : null;
+    if (text === null) return;
+    this.doc.defaultView!.navigator.clipboard?.writeText(text).then(
+      () => {
+        this.copied.show();
+        this.onclick?.();
+      },
+      () => {},
+    );
+  }
+
+  private clicked(event: MouseEvent): void {
+    const link = (event.target as Element | null)?.closest?.('a.link');
+    if (!link || !this.pane.contains(link)) return;
+    event.preventDefault();
+    if (!hasSelection(this.doc.getSelection())) this.onLink?.(link.getAttribute('data-url')!);
+  }
+}

@@ -1,0 +1,126 @@
+// The line elements the view shows and the log writes out. Game text enters only as text
+// nodes and colours only through the style object, so server text never becomes markup.
+import { explicitForeground, styleToCss } from '../../core/text/style-css';
+import type { AnsiColor, TextStyle } from '../../core/text/styles';
+import type { EchoSegment } from '../../core/text/echo-segment';
+
+export type OtherLineKind = 'system' | 'error' | 'debug' | 'script';
+
+/** Distinct styles whose span templates are kept; past this the cache starts again. */
+export const MAX_SPAN_TEMPLATES = 512;
+
+/** An empty span carrying one run's classes, inline colours and (when wanted) its unadjusted foreground. */
+function spanTemplate(doc: Document, style: TextStyle, keepForeground: boolean): HTMLSpanElement {
+  const span = doc.createElement('span');
+  const { cls, css } = styleToCss(style);
+  if (cls) span.className = cls;
+  if (css) span.style.cssText = css;
+  if (keepForeground) {
+    const fg = explicitForeground(style);
+    if (fg !== null) span.setAttribute('data-fg', fg);
+  }
+  return span;
+}
+
+function colorKey(color: AnsiColor | null): string {
+  return color === null ? '' : color.kind === 'rgb' ? `#${color.value}` : String(color.index);
+}
+
+function styleKey(style: TextStyle): string {
+  const flags = +style.bold | (+style.dim << 1) | (+style.italic << 2) | (+style.underline << 3) | (+style.inverse << 4);
+  return `${colorKey(style.fg)}/${colorKey(style.bg)}/${flags}`;
+}
+
+/**
+ * Span templates by style, so runs of the same style share one computed class list and inline
+ * colour; emptied when the theme's colours change, since adjusted colours depend on them.
+ */
+export class SpanTemplates {
+  private readonly cache = new Map<string, HTMLSpanElement>();
+
+  constructor(
+    private readonly doc: Document,
+    private readonly keepForeground: boolean,
+  ) {}
+
+  get(style: TextStyle): HTMLSpanElement {
+    const key = styleKey(style);
+    let template = this.cache.get(key);
+    if (!template) {
+      if (this.cache.size >= MAX_SPAN_TEMPLATES) this.cache.clear();
+      template = spanTemplate(this.doc, style, this.keepForeground);
+      this.cache.set(key, template);
+    }
+    return template;
+  }
+
+  clear(): void {
+    this.cache.clear();
+  }
+}
+
+/** A copy of `template` holding `text` (appended as a text node, never parsed). */
+export function textSpan(template: HTMLSpanElement, text: string): HTMLSpanElement {
+  const span = template.cloneNode(false) as HTMLSpanElement;
+  span.append(text);
+  return span;
+}
+
+function stampedLine(doc: Document, className: string, time: number): HTMLDivElement {
+  const line = doc.createElement('div');
+  line.className = className;
+  line.setAttribute('data-t', String(time));
+  return line;
+}
+
+export function gameLine(doc: Document, time: number): HTMLDivElement {
+  return stampedLine(doc, 'line', time);
+}
+
+export function otherLine(doc: Document, kind: OtherLineKind, text: string, time: number): HTMLDivElement {
+  const line = stampedLine(doc, `line ${kind}`, time);
+  line.textContent = text;
+  return line;
+}
+
+/** One script line from its coloured segments. */
+export function scriptLine(doc: Document, segments: readonly EchoSegment[], time: number): HTMLDivElement {
+  const line = stampedLine(doc, 'line script', time);
+  for (const segment of segments) {
+    if (!segment.text) continue;
+    const span = doc.createElement('span');
+    if (segment.fg) span.style.color = segment.fg;
+    if (segment.bg) span.style.background = segment.bg;
+    span.textContent = segment.text;
+    line.appendChild(span);
+  }
+  return line;
+}
+
+/** Segments cut at their line feeds into the segments of each line; every line feed starts a line. */
+export function splitSegmentLines(segments: readonly EchoSegment[]): EchoSegment[][] {
+  const lines: EchoSegment[][] = [[]];
+  for (const segment of segments) {
+    const pieces = segment.text.split('\n');
+    pieces.forEach((text, i) => {
+      if (i > 0) lines.push([]);
+      if (text) lines[lines.length - 1].push({ text, fg: segment.fg, bg: segment.bg });
+    });
+  }
+  return lines;
+}
+
+/** A command echo, hidden from screen readers (they heard the command typed). */
+export function echoSpan(doc: Document, text: string, from?: string): HTMLSpanElement {
+  const span = doc.createElement('span');
+  span.className = 'echo';
+  span.setAttribute('aria-hidden', 'true');
+  span.textContent = text;
+  if (from !== undefined) {
+    const origin = doc.createElement('span');
+    origin.className = 'from';
+    origin.textContent = ` from ${from}`;
+    span.appendChild(origin);
+  }
+  return span;
+}

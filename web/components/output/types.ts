@@ -1,0 +1,19 @@
+// What the output view and its tab say to each other.
+
+/** true drops the line; "defer" hides it and holds every later commit until `resolve`; anything else keeps it. */
+export type LineVerdict = boolean | 'defer' | void;
+
+/** "mud": a finished game line; "echo": a line closed by a command echo; "system": system, error and script lines. */
+export type LineKind = 'mud' | 'echo' | 'system';
+
+/** The current match, 1-based, and how many there are; both 0 when there is none. */
+export interface FindResult {
+  index: number;
+  total: number;
+}
+
+export interface TerminalMeasure {
+  cols: number;
+  rows: number;
+  charW: number;
+}

@@ -1,16 +1,28 @@
 import { readFileSync } from 'node:fs';
 import { defineConfig } from 'vitest/config';
 import { svelte } from '@sveltejs/vite-plugin-svelte';
+import { svelteTesting } from '@testing-library/svelte/vite';
 
 const version = readFileSync(new URL('./VERSION', import.meta.url), 'utf8').trim();
 
-// Unit tests: the page's core runs in Node without a DOM; component tests opt into happy-dom per file.
+// Two projects: the page's core runs in Node without a DOM (and Node packages such as ws must
+// resolve as in Node); component tests get Svelte's browser runtime and opt into happy-dom per file.
 export default defineConfig({
   define: { __QM_VERSION__: JSON.stringify(version) },
   plugins: [svelte()],
   test: {
-    include: ['web/**/*.test.ts', 'tests/unit/**/*.test.ts', 'tests/fixtures/**/*.test.ts'],
     environment: 'node',
     testTimeout: 20000,
+    projects: [
+      {
+        extends: true,
+        test: { name: 'core', include: ['web/core/**/*.test.ts', 'tests/fixtures/**/*.test.ts'] },
+      },
+      {
+        extends: true,
+        plugins: [svelteTesting()],
+        test: { name: 'components', include: ['web/components/**/*.test.ts', 'web/screens/**/*.test.ts', 'web/*.test.ts', 'tests/unit/**/*.test.ts'] },
+      },
+    ],
   },
 });

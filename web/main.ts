@@ -1,4 +1,31 @@
 import { mount } from 'svelte';
 import MainPage from './components/MainPage.svelte';
+import { invoke, isDesktop, setZoom } from './core/host';
+import { desktopBackend, webBackend } from './core/store/backends';
+import { ClientStore } from './core/store/client-store.svelte';
+import { StoreDocuments } from './core/store/documents';
+import { HostServices } from './core/store/host-services';
+import { PlaceholderSoundEngine, placeholderAppearance, type AppearanceApi } from './core/store/placeholders';
+import { idleUpdates } from './components/updates';
+import { browserPage, pageStorage } from './page-environment';
 
-mount(MainPage, { target: document.getElementById('app')! });
+// The web view's zoom is the host's; the rest of the appearance is not applied yet.
+const appearance: AppearanceApi = {
+  ...placeholderAppearance,
+  applyZoom: (zoom) => setZoom(zoom).then(
+    () => {},
+    (error) => console.error("Couldn't zoom", error),
+  ),
+};
+
+// The one sound engine and the one store, holding the default document until init has loaded.
+const sound = new PlaceholderSoundEngine();
+const store = new ClientStore({
+  page: browserPage(),
+  documents: new StoreDocuments(isDesktop ? desktopBackend(invoke) : webBackend(pageStorage), { webClient: !isDesktop }),
+  services: new HostServices(isDesktop ? invoke : null),
+  sound,
+  appearance,
+});
+
+mount(MainPage, { target: document.getElementById('app')!, props: { store, updates: idleUpdates } });

@@ -17,7 +17,12 @@
 #include "lib/fatal.h"
 #include "lib/host_runtime.h"
 #include "lib/push_queue.h"
+#include "platform/app_paths.h"
+#include "platform/secret_service.h"
 #include "platform/shell.h"
+#include "profiles/document_commands.h"
+#include "secrets/secret_commands.h"
+#include "tcp/tcp_commands.h"
 
 namespace qm {
 namespace {
@@ -62,11 +67,17 @@ int run(int argc, char** argv) {
 
   HostRuntime runtime;
   PushQueue push;
+  const auto conns = std::make_shared<Connections>(runtime.workers().get_executor(), runtime.blocking_runner());
 
   CommandBodies bodies;
+  add_tcp_bodies(bodies, conns);
   bodies.app_info = [](const Call& call) {
     call.reply.ok_json_text(app_info_json(build::kFlavour, build::kVersion, build::kUpdatePublicKey));
   };
+  add_document_bodies(bodies, [] { return platform::app_data_dir(build::kAppIdentifier); });
+  platform::SecretServiceStore secret_service(build::kAppIdentifier);
+  SecretCommands secrets(secret_service, build::kProductName);
+  secrets.add_bodies(bodies);
   const Dispatcher dispatcher(host_commands(bodies), runtime.task_runner());
 
   const AppContext context = build_context_on_large_stack();

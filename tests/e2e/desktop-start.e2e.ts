@@ -15,7 +15,7 @@ describe('desktop app start-up', () => {
     app = await Desktop.start();
     expect(await app.title()).toBe('Quillmere Mud Client');
     expect(await app.invoke('app_info')).toEqual({ ok: { flavour: 'website', version: VERSION, updates: true } });
-    await app.waitForScript('the host version on the page', `return document.querySelector('[data-testid="host-version"]')?.textContent === '${VERSION}'`);
+    await app.waitForScript('the main page', `return !!document.querySelector('[role="tablist"][aria-label="Connections"]')`);
     mkdirSync('build/screenshots', { recursive: true });
     await app.screenshot('build/screenshots/desktop-start.png');
   });

@@ -16,10 +16,11 @@ afterAll(async () => {
 });
 
 describe('web client in a browser', () => {
-  it('loads the page as a web client with the build version', async () => {
+  it('loads the main page as a web client', async () => {
     const page = await browser.newPage();
     await page.goto(site.url);
-    await expect.poll(() => page.textContent('[data-testid="page-version"]')).toBe('0.9.21');
+    await expect.poll(() => page.getByRole('tablist', { name: 'Connections' }).count()).toBe(1);
+    expect(await page.title()).toBe('Quillmere Mud Client');
     expect(await page.evaluate(() => (window as unknown as { __qmDesktop?: boolean }).__qmDesktop)).toBeUndefined();
   });
 });

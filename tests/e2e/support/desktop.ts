@@ -6,6 +6,10 @@ import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 
+/** WebDriver's key of an element reference, and the code points of the special keys. */
+const ELEMENT_KEY = 'element-6066-11e4-a52e-4f735466cecf';
+export const KEYS = { tab: '\uE004', escape: '\uE00C' };
+
 export const APP = resolve(process.env.QM_APP ?? 'build/test/quillmere');
 
 async function freePort(): Promise<number> {
@@ -114,6 +118,42 @@ export class Desktop {
       cmd,
       args,
     );
+  }
+
+  /** The element a script returns, as a WebDriver element id, to click and type into as a user does. */
+  async element(script: string, ...args: unknown[]): Promise<string> {
+    const found = (await this.run<Record<string, string> | null>(script, ...args)) ?? {};
+    const id = found[ELEMENT_KEY];
+    if (!id) throw new Error(`no element from: ${script}`);
+    return id;
+  }
+
+  async click(element: string): Promise<void> {
+    await this.command('POST', `/element/${element}/click`, {});
+  }
+
+  async clear(element: string): Promise<void> {
+    await this.command('POST', `/element/${element}/clear`, {});
+  }
+
+  /** Types into the element, which takes the focus first. */
+  async type(element: string, text: string): Promise<void> {
+    await this.command('POST', `/element/${element}/value`, { text });
+  }
+
+  /** Presses and releases each key in turn where the focus is (see KEYS for special keys). */
+  async keys(...keys: string[]): Promise<void> {
+    const actions = [...keys.join('')].flatMap((value) => [
+      { type: 'keyDown', value },
+      { type: 'keyUp', value },
+    ]);
+    await this.command('POST', '/actions', { actions: [{ type: 'key', id: 'keyboard', actions }] });
+  }
+
+  /** Holds the keys down in order and lets them go in reverse, as a chord such as Ctrl+Tab. */
+  async chord(...keys: string[]): Promise<void> {
+    const actions = [...keys.map((value) => ({ type: 'keyDown', value })), ...keys.reverse().map((value) => ({ type: 'keyUp', value }))];
+    await this.command('POST', '/actions', { actions: [{ type: 'key', id: 'keyboard', actions }] });
   }
 
   waitForScript<T>(what: string, script: string, ms?: number): Promise<T> {

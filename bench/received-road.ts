@@ -1,0 +1,128 @@
+// Prints "raw: N MiB/s", "compressed: N MiB/s" and "lines: N /s": a fixed 32 MiB MUD transcript in
+// 16 KiB reads through MudConnection (flood guard, MCCP2, telnet, UTF-8, ANSI) to styled runs and
+// finished lines. MiB are of the transcript, so the compressed figure includes inflating.
+import { MccpDeflater } from '../tests/fixtures/mccp-deflater';
+import { toBytes } from '../tests/fixtures/script';
+import type { Clock, ConnectionListener } from '../web/core/connection/connection-types';
+import { MudConnection } from '../web/core/connection/mud-connection';
+import type { Transport, TransportHandlers } from '../web/core/connection/transport';
+import type { StyledRun } from '../web/core/text/styles';
+
+const TRANSCRIPT_BYTES = 32 * 1024 * 1024;
+const READ = 16_384;
+const ROUNDS = 5;
+const MIB = 1_048_576;
+const [IAC, WILL, SB, SE, GA, MCCP2] = [255, 251, 250, 240, 249, 86];
+
+/** An evening of play: rooms, fights and chat in 16, 256 and true colour, UTF-8, IAC IAC, a GA prompt every ~20 lines. */
+function transcript(): Uint8Array[] {
+  let seed = 0x51a7e;
+  const pick = (n: number) => {
+    seed = (Math.imul(seed, 1_103_515_245) + 12_345) >>> 0;
+    return (seed >>> 8) % n;
+  };
+  const words = 'the a old stone wind dark river lantern ashen gate café north bright Ælfric whispers über naïve 東 across under «here»'.split(' ');
+  const sentence = (n: number) => Array.from({ length: n }, () => words[pick(words.length)]).join(' ');
+  const colour = () => [`\x1b[${pick(2)};3${1 + pick(7)}m`, `\x1b[38;5;${pick(256)}m`, `\x1b[38;2;${pick(256)};${pick(256)};${pick(256)}m`][pick(3)];
+  const encoder = new TextEncoder();
+  const messages: Uint8Array[] = [];
+  let total = 0;
+  while (total < TRANSCRIPT_BYTES) {
+    const lines: string[] = [];
+    for (let i = 15 + pick(11); i > 0; i -= 1) {
+      const kind = pick(5);
+      if (kind === 0) lines.push(`${colour()}[ooc] ${sentence(3)}:\x1b[0m ${sentence(8)}\r\n`);
+      else if (kind === 1) lines.push(`${colour()}You hit the ${sentence(2)} ${colour()}hard\x1b[0m. (${pick(99)}%)\r\n`);
+      else if (kind === 2) lines.push(`\x1b[48;5;${pick(256)}m${sentence(6)}\x1b[0m ${sentence(6)}\r\n`);
+      else lines.push(`${sentence(12 + pick(6))}.\r\n`);
+    }
+    const text = encoder.encode(lines.join(''));
+    const prompt = encoder.encode(`\x1b[32m<${pick(500)}hp ${pick(300)}mp>\x1b[0m `);
+    // A byte 255 in the game's text arrives doubled, and decodes to U+FFFD.
+    const message = Uint8Array.from([...text, IAC, IAC, 0x0d, 0x0a, ...prompt, IAC, GA]);
+    messages.push(message);
+    total += message.length;
+  }
+  return messages;
+}
+
+/** Cuts bytes into reads as a socket delivers them, each a buffer of its own. */
+function reads(bytes: Uint8Array): Uint8Array[] {
+  const out: Uint8Array[] = [];
+  for (let at = 0; at < bytes.length; at += READ) out.push(bytes.slice(at, at + READ));
+  return out;
+}
+
+/** A link whose reads the bench hands over itself. */
+class BenchTransport implements Transport {
+  handlers: TransportHandlers | null = null;
+  connect(handlers: TransportHandlers): void {
+    this.handlers = handlers;
+  }
+  send(): void {}
+  close(): void {}
+}
+
+/** Gathers runs into finished lines, as the output view does at each line feed. */
+class LineCounter implements ConnectionListener {
+  lines = 0;
+  private line: StyledRun[] = [];
+  output(runs: StyledRun[]): void {
+    for (const run of runs) {
+      let from = 0;
+      for (let at = run.text.indexOf('\n'); at >= 0; at = run.text.indexOf('\n', from)) {
+        this.line.push({ text: run.text.slice(from, at), style: run.style });
+        this.lines += 1;
+        this.line = [];
+        from = at + 1;
+      }
+      if (from < run.text.length) this.line.push(from === 0 ? run : { text: run.text.slice(from), style: run.style });
+    }
+  }
+  system(): void {}
+  status(): void {}
+  echo(): void {}
+}
+
+// The road is measured, not the flood guard: every reading of the clock starts a new flood window.
+function benchClock(): Clock {
+  let time = 0;
+  return { now: () => (time += 1000), setTimeout: () => null, clearTimeout: () => {} };
+}
+
+function run(chunks: Uint8Array[]): { seconds: number; lines: number } {
+  const listener = new LineCounter();
+  const transport = new BenchTransport();
+  const conn = new MudConnection({ name: 'Bench', makeTransport: () => transport, client: { name: 'Quillmere', version: '0' }, secure: false }, listener, benchClock());
+  conn.connect();
+  const handlers = transport.handlers as TransportHandlers;
+  handlers.open();
+  const start = performance.now();
+  for (const chunk of chunks) handlers.data(chunk);
+  const seconds = (performance.now() - start) / 1000;
+  if (conn.status !== 'connected') throw new Error('the connection ended during the bench');
+  return { seconds, lines: listener.lines };
+}
+
+function best(chunks: Uint8Array[]): { seconds: number; lines: number } {
+  let fastest = run(chunks);
+  for (let i = 1; i < ROUNDS; i += 1) {
+    const next = run(chunks);
+    if (next.seconds < fastest.seconds) fastest = next;
+  }
+  return fastest;
+}
+
+export async function main(): Promise<void> {
+  const messages = transcript();
+  const plain = toBytes(messages);
+  const deflater = new MccpDeflater();
+  const compressed: Uint8Array[] = [Uint8Array.of(IAC, WILL, MCCP2, IAC, SB, MCCP2, IAC, SE)];
+  for (const message of messages) compressed.push(await deflater.write(message));
+  const rawRun = best(reads(plain));
+  const compressedRun = best(reads(toBytes(compressed)));
+  if (compressedRun.lines !== rawRun.lines) throw new Error(`inflated ${compressedRun.lines} lines, not ${rawRun.lines}`);
+  console.log(`raw: ${Math.round(plain.length / MIB / rawRun.seconds)} MiB/s`);
+  console.log(`compressed: ${Math.round(plain.length / MIB / compressedRun.seconds)} MiB/s`);
+  console.log(`lines: ${Math.round(rawRun.lines / rawRun.seconds)} /s`);
+}

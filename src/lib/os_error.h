@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+#include <system_error>
+
+namespace qm {
+
+// An operating-system failure as the page is shown it: "No such file or directory (os error 2)".
+inline std::string os_error_text(const std::error_code& error) {
+  return error.message() + " (os error " + std::to_string(error.value()) + ")";
+}
+
+inline std::string os_error_text(int errno_value) {
+  return os_error_text(std::error_code(errno_value, std::system_category()));
+}
+
+}  // namespace qm

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+
+#include "lib/commands.h"
+
+namespace qm {
+
+// The app data folder, looked up again on every call.
+using AppDataFolder = std::function<std::filesystem::path()>;
+
+inline constexpr const char* kProfilesFile = "profiles.json";
+inline constexpr const char* kHistoryFile = "history.json";
+
+// Fills in profiles_load, profiles_save, history_load and history_save.
+void add_document_bodies(CommandBodies& bodies, AppDataFolder folder);
+
+}  // namespace qm

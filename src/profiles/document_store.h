@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "lib/reply.h"
+
+namespace qm {
+
+// The most JSON text one document may hold, envelope included.
+inline constexpr std::size_t kDocumentLimit = 67'108'864;
+inline constexpr const char* kTooLarge = "the saved data is too large";
+
+// Where a document that cannot be read as one is kept, beside it.
+inline constexpr const char* kBadSuffix = ".bad";
+
+// The loaded value (null when there is none), or why the document could not be read.
+struct Loaded {
+  Json value;
+  std::optional<std::string> error;
+};
+
+// The file `name` in the app data folder; the folder is neither created nor looked at.
+std::filesystem::path data_file_path(const std::filesystem::path& app_data, const std::string& name);
+
+// The saved text of `value`: {"data": value}, two-space indent, keys in byte order, no final line break.
+std::string document_text(const Json& value);
+
+// Reads a document. A missing one is null; one that is present but no document (empty,
+// not JSON, not an object, no "data") is moved aside to name + ".bad" and is null too.
+Loaded load_document(const std::filesystem::path& path);
+
+// Writes `value` to name + ".tmp", flushes it to disk and moves it over the document.
+// Saves and loads of one document take turns. Answers the error text on failure.
+std::optional<std::string> save_document(const std::filesystem::path& path, const Json& value);
+
+}  // namespace qm

@@ -1,0 +1,64 @@
+import { afterEach, describe, expect, it } from 'vitest';
+import { execFileSync } from 'node:child_process';
+import { existsSync, mkdirSync, mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { Desktop } from './support/desktop';
+
+const TITLE = 'Quillmere Mud Client';
+const APP_IDENTIFIER = 'org.quillmere.Quillmere';
+let app: Desktop | null = null;
+
+afterEach(async () => {
+  await app?.stop();
+  app = null;
+});
+
+/** A home whose app folder holds this profiles.json. */
+function homeWith(profiles: string): { home: string; folder: string } {
+  const home = mkdtempSync(join(tmpdir(), 'qm-home-'));
+  const folder = join(home, '.config', APP_IDENTIFIER);
+  mkdirSync(folder, { recursive: true });
+  writeFileSync(join(folder, 'profiles.json'), profiles);
+  return { home, folder };
+}
+
+/** Starts the app, waits for the store to load, then closes the window as its close button does. */
+async function runOnce(home: string, whileOpen: (app: Desktop) => Promise<void> = async () => {}): Promise<void> {
+  app = await Desktop.start({ home });
+  await app.waitForScript('the store to load', 'return !!document.querySelector(\'[data-testid="store-loaded"]\')');
+  await whileOpen(app);
+  execFileSync('python3', ['tests/e2e/support/close-window.py', TITLE]);
+  expect(await app.exitCode()).toBe(0);
+}
+
+describe('the store documents of the desktop app', () => {
+  it('keeps a truncated profiles.json through a run that saves the defaults', async () => {
+    const truncated = '{\n  "data": {\n    "declinedSaves": [],\n    "profiles": [\n      {\n        "id": "dovet';
+    const { home, folder } = homeWith(truncated);
+    await runOnce(home);
+    expect(readFileSync(join(folder, 'profiles.json.bad'), 'utf8')).toBe(truncated);
+    const saved = JSON.parse(readFileSync(join(folder, 'profiles.json'), 'utf8'));
+    expect(saved.data).toMatchObject({ version: 1, profiles: [{ id: 'dovetide' }], history: {} });
+  });
+
+  it('leaves a newer profiles.json as it is and says nothing will be saved', async () => {
+    const newer = JSON.stringify({ data: { version: 2, profiles: { dovetide: {} }, settings: {} } }, null, 2);
+    const { home, folder } = homeWith(newer);
+    await runOnce(home, async (desktop) => {
+      const notice = await desktop.waitForScript<string>('the notice', "return document.querySelector('.notice')?.textContent");
+      expect(notice).toMatch(/^Your saved profiles are from another version of Quillmere/);
+    });
+    expect(readFileSync(join(folder, 'profiles.json'), 'utf8')).toBe(newer);
+    expect(existsSync(join(folder, 'profiles.json.bad'))).toBe(false);
+    expect(existsSync(join(folder, 'history.json'))).toBe(false);
+  });
+
+  it('saves a readable document back with its content on close', async () => {
+    const stored = { data: { version: 1, profiles: [], settings: { welcomed: true, logDays: 45 }, declinedSaves: ['dovetide/ann'] } };
+    const { home, folder } = homeWith(JSON.stringify(stored));
+    await runOnce(home);
+    const saved = JSON.parse(readFileSync(join(folder, 'profiles.json'), 'utf8'));
+    expect(saved.data).toMatchObject({ version: 1, declinedSaves: ['dovetide/ann'], settings: { welcomed: true, logDays: 0 } });
+  });
+});

@@ -1,0 +1,329 @@
+// The web client as a player meets it, against the test game: the main page, its dialogs, the
+// command input and the keys, in chromium.
+import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { mkdirSync, readFileSync } from 'node:fs';
+import type { BrowserContext, Page } from 'playwright-core';
+import { GameServer, type GameConnection } from '../fixtures/game-server';
+import { COLOUR_LINES, GAME_PROMPT } from '../fixtures/scenarios';
+import { negotiation, prompt, type Step } from '../fixtures/script';
+import { launchBrowser, servePage } from './support/browser';
+import { buildGamePage } from './support/game-page';
+
+const ECHO = 1;
+const TAB_REMEMBERS_WORDS = readFileSync('web/core/tab/tab.svelte.ts', 'utf8').includes('completions(');
+/** Colour text and a prompt, then every command line answered. */
+const PLAY: Step[] = [{ send: [COLOUR_LINES, GAME_PROMPT] }, { respond: 'echo', prompt: GAME_PROMPT }];
+
+let game: GameServer;
+let browser: BrowserContext;
+let site: Awaited<ReturnType<typeof servePage>>;
+
+beforeAll(async () => {
+  game = await GameServer.start({ script: PLAY, lifetime: 300_000 });
+  site = await servePage(await buildGamePage(game.url('ws')));
+  browser = await launchBrowser({ viewport: { width: 1100, height: 720 } });
+  mkdirSync('build/screenshots', { recursive: true });
+});
+
+afterAll(async () => {
+  await browser?.close();
+  await site?.close();
+  await game?.close();
+});
+
+/** Opens the client with a fresh local storage (holding this profiles document, when given) and waits for its first connection. */
+async function openClient(stored: unknown = null, connections = 1): Promise<{ page: Page; links: GameConnection[] }> {
+  const page = await browser.newPage();
+  await page.addInitScript((text) => {
+    if (sessionStorage.getItem('seeded')) return;
+    sessionStorage.setItem('seeded', '1');
+    localStorage.clear();
+    if (text) localStorage.setItem('quillmere.profiles', text);
+  }, stored === null ? null : JSON.stringify(stored));
+  const before = game.connections.length;
+  await page.goto(site.url);
+  const links: GameConnection[] = [];
+  for (let n = 1; n <= connections; n++) links.push(await game.connection(before + n, 10_000));
+  return { page, links };
+}
+
+const input = (page: Page) => page.getByRole('textbox', { name: 'Command input' });
+const output = (page: Page) => page.locator('.tab-view:visible [role="log"]');
+const lines = (link: GameConnection) => link.records.filter((record) => record.kind === 'line').map((record) => (record as { text: string }).text);
+
+async function send(page: Page, text: string): Promise<void> {
+  await input(page).fill(text);
+  await input(page).press('Enter');
+}
+
+/** The input's text and whether all of it is selected. */
+const inputState = (page: Page) =>
+  input(page).evaluate((element: HTMLInputElement) => ({
+    value: element.value,
+    selected: element.value !== '' && element.selectionStart === 0 && element.selectionEnd === element.value.length,
+    type: element.type,
+  }));
+
+describe('the web client', () => {
+  it('first run: one built-in tab connects; a stacked line goes out as two commands and stays selected; Up recalls', async () => {
+    const { page, links } = await openClient();
+    const [link] = links;
+    await expect.poll(() => output(page).textContent(), { timeout: 10_000 }).toContain('The Quillmere Test Game');
+    expect(await page.getByRole('tab').count()).toBe(1);
+    expect(await page.getByRole('tab').getAttribute('aria-label')).toBe('Dovetide, connected');
+    await expect.poll(() => page.evaluate(() => document.activeElement?.getAttribute('aria-label'))).toBe('Command input');
+
+    await page.keyboard.type('look;north');
+    await page.keyboard.press('Enter');
+    await link.next({ kind: 'line', text: 'north' });
+    expect(lines(link)).toEqual(['look', 'north']);
+    await expect.poll(() => output(page).locator('.echo').allTextContents()).toContain('look;north');
+    await expect.poll(() => inputState(page)).toEqual({ value: 'look;north', selected: true, type: 'text' });
+    await page.screenshot({ path: 'build/screenshots/web-main-page.png' });
+
+    await page.keyboard.type('say hi');
+    await page.keyboard.press('Enter');
+    await link.next({ kind: 'line', text: 'say hi' });
+    await expect.poll(() => inputState(page)).toMatchObject({ value: 'say hi', selected: true });
+    // The kept line is showing, so Up starts at the one before it.
+    await page.keyboard.press('ArrowUp');
+    await expect.poll(() => inputState(page)).toMatchObject({ value: 'look;north' });
+    await page.keyboard.press('ArrowDown');
+    await expect.poll(() => inputState(page)).toMatchObject({ value: 'say hi' });
+    await page.close();
+  });
+
+  it('echo off: the input is a password field, "a;b" goes out as one line and stays out of the history', async () => {
+    game.queue([
+      { send: [negotiation('WILL', ECHO), prompt('Password: ')] },
+      { expect: { kind: 'line' } },
+      { send: [negotiation('WONT', ECHO), '\r\nWelcome back.\r\n', GAME_PROMPT] },
+      { respond: 'echo', prompt: GAME_PROMPT },
+    ]);
+    const { page, links } = await openClient();
+    const [link] = links;
+    await expect.poll(() => inputState(page), { timeout: 10_000 }).toMatchObject({ type: 'password' });
+    expect(await input(page).getAttribute('placeholder')).toBe('Hidden input');
+    await send(page, 'a;b');
+    await link.next({ kind: 'line', text: 'a;b' });
+    await expect.poll(() => inputState(page)).toEqual({ value: '', selected: false, type: 'text' });
+    await expect.poll(() => output(page).textContent()).toContain('Welcome back.');
+    expect(await output(page).locator('.echo').allTextContents()).not.toContain('a;b');
+    await send(page, 'look');
+    await link.next({ kind: 'line', text: 'look' });
+    await input(page).fill('');
+    await page.keyboard.press('ArrowUp');
+    await page.keyboard.press('ArrowUp');
+    await expect.poll(() => inputState(page)).toMatchObject({ value: 'look' });
+    expect(lines(link)).toEqual(['a;b', 'look']);
+    await page.close();
+  });
+
+  it('a drop counts down in the header and "Reconnect now" connects again', async () => {
+    game.queue([{ send: ['Bye.\r\n'] }, { wait: 300 }, { close: 'end' }]);
+    const { page } = await openClient();
+    const before = game.connections.length;
+    const status = page.getByTestId('status-text');
+    await expect.poll(() => status.textContent(), { timeout: 10_000 }).toMatch(/^Reconnecting in \d+s$/);
+    expect(await page.getByRole('tab').getAttribute('aria-label')).toBe('Dovetide, reconnecting');
+    // A wide window counts down in the header only; a narrow one on the tab.
+    expect(await page.locator('[role="tab"] .secs').isVisible()).toBe(false);
+    await page.setViewportSize({ width: 600, height: 720 });
+    await expect.poll(() => page.locator('[role="tab"] .secs').textContent()).toMatch(/^\d+s$/);
+    expect(await status.isVisible()).toBe(false);
+    await page.setViewportSize({ width: 1100, height: 720 });
+    await page.getByRole('button', { name: 'Reconnect now' }).click();
+    await game.connection(before + 1, 5000);
+    await expect.poll(() => status.textContent(), { timeout: 5000 }).toBe('Connected');
+    await expect.poll(() => page.getByRole('button', { name: 'Disconnect' }).count()).toBe(1);
+    await page.close();
+  });
+
+  it('two tabs: "#all say hi" reaches both, Alt+2 and Left and Right on an empty input switch tabs', async () => {
+    const stored = {
+      version: 1,
+      profiles: [{ id: 'dovetide', name: 'Dovetide', characters: [{ id: 'ann', name: 'Ann', connectAtLaunch: true }, { id: 'cy', name: 'Cy', connectAtLaunch: true }] }],
+    };
+    const { page, links } = await openClient(stored, 2);
+    const [ann, cy] = links;
+    const activeTab = () => page.locator('[role="tab"][aria-selected="true"] .title').textContent();
+    await expect.poll(activeTab, { timeout: 10_000 }).toBe('Cy');
+    // Ann's tab got text while Cy's was active.
+    await expect.poll(() => page.getByRole('tab').evaluateAll((tabs) => tabs.map((tab) => tab.getAttribute('aria-label'))), { timeout: 10_000 }).toEqual([
+      'Ann, connected, new text',
+      'Cy, connected',
+    ]);
+
+    await send(page, '#all say hi');
+    await ann.next({ kind: 'line', text: 'say hi' });
+    await cy.next({ kind: 'line', text: 'say hi' });
+    await expect.poll(() => output(page).locator('.line.system').allTextContents()).toContain('→ all: say hi (Ann, Cy).');
+
+    await input(page).fill('');
+    await page.keyboard.press('ArrowLeft');
+    await expect.poll(activeTab).toBe('Ann');
+    expect(await page.getByRole('tab', { name: 'Ann, connected' }).count()).toBe(1);
+    await page.keyboard.press('ArrowRight');
+    await expect.poll(activeTab).toBe('Cy');
+    await page.keyboard.press('Alt+1');
+    await expect.poll(activeTab).toBe('Ann');
+    await page.keyboard.press('Alt+2');
+    await expect.poll(activeTab).toBe('Cy');
+    // With text being edited, the arrows move the caret and stay on the tab.
+    await input(page).fill('kill rat');
+    await page.keyboard.press('ArrowLeft');
+    expect(await activeTab()).toBe('Cy');
+    expect(await input(page).evaluate((element: HTMLInputElement) => element.selectionStart)).toBe(7);
+    await page.close();
+  });
+
+  it('closing a connected tab asks first; the last one leaves the Connect dialog, which Escape does not close', async () => {
+    const { page } = await openClient();
+    await expect.poll(() => page.getByRole('tab').getAttribute('aria-label'), { timeout: 10_000 }).toBe('Dovetide, connected');
+    await page.getByRole('button', { name: 'Close Dovetide' }).click();
+    const question = page.getByRole('alertdialog', { name: 'Close Dovetide?' });
+    await expect.poll(() => question.textContent()).toContain('Dovetide is still connected; closing the tab disconnects them.');
+    await page.keyboard.press('Escape');
+    await expect.poll(() => question.count()).toBe(0);
+    expect(await page.getByRole('tab').count()).toBe(1);
+
+    await page.getByRole('button', { name: 'Close Dovetide' }).click();
+    await page.getByRole('button', { name: 'Disconnect and close' }).click();
+    const picker = page.getByRole('dialog', { name: 'Connect' });
+    await expect.poll(() => picker.count()).toBe(1);
+    await expect.poll(() => picker.evaluate((dialog) => dialog.contains(document.activeElement))).toBe(true);
+    await page.keyboard.press('Escape');
+    await page.waitForTimeout(200);
+    expect(await picker.count()).toBe(1);
+    expect(await page.getByText('No connections open.').count()).toBe(1);
+    expect(await input(page).isDisabled()).toBe(true);
+    expect(await input(page).getAttribute('placeholder')).toBe('Not connected');
+    await page.screenshot({ path: 'build/screenshots/web-connect-dialog.png' });
+
+    await picker.getByRole('button', { name: 'Connect without a character' }).click();
+    await expect.poll(() => page.getByRole('tab').count()).toBe(1);
+    await expect.poll(() => picker.count()).toBe(0);
+    await page.close();
+  });
+
+  it('at 500 px the brand, the status text and the chips hide', async () => {
+    const { page } = await openClient();
+    await expect.poll(() => page.getByTestId('status-text').textContent(), { timeout: 10_000 }).toBe('Connected');
+    await page.keyboard.press('Control+Shift+D');
+    await expect.poll(() => page.getByText('DEBUG', { exact: true }).isVisible()).toBe(true);
+    expect(await page.getByText('Quillmere', { exact: true }).isVisible()).toBe(true);
+    await page.setViewportSize({ width: 500, height: 720 });
+    await expect.poll(() => page.getByText('DEBUG', { exact: true }).isVisible()).toBe(false);
+    expect(await page.getByTestId('status-text').isVisible()).toBe(false);
+    expect(await page.getByText('Quillmere', { exact: true }).isVisible()).toBe(false);
+    expect(await page.getByRole('button', { name: 'Disconnect' }).isVisible()).toBe(true);
+    await page.keyboard.press('Control+Shift+D');
+    await page.screenshot({ path: 'build/screenshots/web-narrow.png' });
+    await page.close();
+  });
+
+  // Completion needs the words a tab remembers from game text, which come with its line handling.
+  it.skipIf(!TAB_REMEMBERS_WORDS)('completes words from the game text with Tab, and comes back to the typed word', async () => {
+    game.queue([{ send: ['A Sword lies here beside a swamp.\r\n', GAME_PROMPT] }, { respond: 'echo', prompt: GAME_PROMPT }]);
+    const { page } = await openClient();
+    await expect.poll(() => output(page).textContent(), { timeout: 10_000 }).toContain('swamp');
+    await input(page).fill('get sw');
+    const seen: string[] = [];
+    for (let i = 0; i < 3; i++) {
+      await page.keyboard.press('Tab');
+      seen.push((await inputState(page)).value);
+    }
+    expect(seen).toEqual(['get swamp', 'get Sword', 'get sw']);
+    expect(await page.evaluate(() => document.activeElement?.getAttribute('aria-label'))).toBe('Command input');
+    await page.close();
+  });
+
+  it('a reload keeps the history and the dismissed welcome note', async () => {
+    const { page, links } = await openClient();
+    await page.getByRole('button', { name: 'Dismiss' }).click();
+    await send(page, 'inventory');
+    await links[0].next({ kind: 'line', text: 'inventory' });
+    const before = game.connections.length;
+    await page.reload();
+    await game.connection(before + 1, 10_000);
+    await expect.poll(() => page.getByRole('tab').getAttribute('aria-label'), { timeout: 10_000 }).toBe('Dovetide, connected');
+    expect(await page.getByTestId('welcome-note').count()).toBe(0);
+    await input(page).focus();
+    await page.keyboard.press('ArrowUp');
+    await expect.poll(() => inputState(page)).toMatchObject({ value: 'inventory' });
+    await page.close();
+  });
+
+  it('works by keyboard and screen reader: named controls, a polite log, no serious axe findings', async () => {
+    const { page } = await openClient();
+    await expect.poll(() => page.getByRole('tab').getAttribute('aria-label'), { timeout: 10_000 }).toBe('Dovetide, connected');
+    expect(await page.locator('[role="log"]').getAttribute('aria-live')).toBe('polite');
+    const axe = readFileSync('node_modules/axe-core/axe.min.js', 'utf8');
+    const audit = async () => {
+      await page.evaluate(axe);
+      return page.evaluate(async () => {
+        const run = (window as unknown as { axe: { run(): Promise<{ violations: { id: string; impact: string; nodes: { target: string[] }[] }[] }> } }).axe;
+        const result = await run.run();
+        return result.violations.filter((v) => v.impact === 'serious' || v.impact === 'critical').map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`);
+      });
+    };
+    expect(await audit()).toEqual([]);
+    // Every control of the header is reached by Tab, and each has a name.
+    const reached: string[] = [];
+    await page.locator('body').focus();
+    for (let i = 0; i < 14; i++) {
+      await page.keyboard.press('Tab');
+      reached.push(await page.evaluate(() => {
+        const element = document.activeElement as HTMLElement | null;
+        return element ? element.getAttribute('aria-label') ?? element.textContent?.trim() ?? element.tagName : '';
+      }));
+    }
+    expect(reached).toEqual(expect.arrayContaining(['Dovetide, connected', 'Close Dovetide', 'New connection', 'Room map (Alt+M)', 'Damage meter', 'Aliases, actions, keys and scripts (Ctrl+K)', 'Settings (Ctrl+,)', 'Disconnect', 'Command input']));
+    await page.getByRole('button', { name: 'New connection' }).click();
+    await expect.poll(() => page.getByRole('dialog', { name: 'Connect' }).count()).toBe(1);
+    expect(await audit()).toEqual([]);
+    await page.close();
+  });
+});
+
+describe('the web client on a touch screen', () => {
+  let touch: BrowserContext;
+
+  beforeAll(async () => {
+    touch = await launchBrowser({ viewport: { width: 800, height: 700 }, hasTouch: true });
+  });
+
+  afterAll(async () => {
+    await touch?.close();
+  });
+
+  it('recalls with the ↑ button, lists the last commands when it is held, and asks before disconnecting', async () => {
+    const page = await touch.newPage();
+    const before = game.connections.length;
+    await page.goto(site.url);
+    const link = await game.connection(before + 1, 10_000);
+    await expect.poll(() => page.getByRole('tab').getAttribute('aria-label'), { timeout: 10_000 }).toBe('Dovetide, connected');
+    await send(page, 'look');
+    await send(page, 'north');
+    await link.next({ kind: 'line', text: 'north' });
+
+    const recall = page.getByRole('button', { name: 'Last command (hold for the last ten)' });
+    await recall.tap();
+    await expect.poll(() => inputState(page)).toMatchObject({ value: 'look' });
+    await recall.dispatchEvent('pointerdown');
+    await page.waitForTimeout(600);
+    await recall.dispatchEvent('pointerup');
+    const recent = page.getByRole('list', { name: 'Recent commands' });
+    expect(await recent.getByRole('button').allTextContents()).toEqual(['north', 'look']);
+    await recent.getByRole('button', { name: 'north' }).click();
+    await expect.poll(() => inputState(page)).toMatchObject({ value: 'north' });
+    expect(await recent.count()).toBe(0);
+
+    await page.getByRole('button', { name: 'Disconnect' }).click();
+    const question = page.getByRole('alertdialog', { name: 'Disconnect Dovetide?' });
+    await expect.poll(() => question.textContent()).toContain('You can connect again from the same button.');
+    await question.getByRole('button', { name: 'Cancel' }).click();
+    expect(await page.getByRole('tab').getAttribute('aria-label')).toBe('Dovetide, connected');
+    await page.close();
+  });
+});

@@ -1,0 +1,56 @@
+import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import type { BrowserContext, Page } from 'playwright-core';
+import { launchBrowser, servePage } from './support/browser';
+
+let browser: BrowserContext;
+let site: Awaited<ReturnType<typeof servePage>>;
+
+beforeAll(async () => {
+  site = await servePage();
+  browser = await launchBrowser();
+});
+
+afterAll(async () => {
+  await browser?.close();
+  await site?.close();
+});
+
+/** Opens the page with this stored profiles text, waits for the store, then hides the page (which saves). */
+async function runWith(text: string): Promise<Page> {
+  const page = await browser.newPage();
+  // Stored before the page's scripts run, and only for the first load of this page.
+  await page.addInitScript((stored) => {
+    if (sessionStorage.getItem('seeded')) return;
+    sessionStorage.setItem('seeded', '1');
+    localStorage.clear();
+    localStorage.setItem('quillmere.profiles', stored);
+  }, text);
+  await page.goto(site.url);
+  await page.waitForSelector('[data-testid="store-loaded"]');
+  await page.evaluate(() => {
+    Object.defineProperty(document, 'visibilityState', { value: 'hidden', configurable: true });
+    document.dispatchEvent(new Event('visibilitychange'));
+  });
+  return page;
+}
+
+const stored = (page: Page, key: string) => page.evaluate((name) => localStorage.getItem(name), key);
+
+describe('the store documents of the web client', () => {
+  it('keeps unreadable profiles text under its own key and saves the defaults', async () => {
+    const page = await runWith('{"version": 1, "profiles": [{"id": "dove');
+    await expect.poll(async () => JSON.parse((await stored(page, 'quillmere.profiles')) ?? 'null')?.version).toBe(1);
+    expect(await stored(page, 'quillmere.profiles.bad')).toBe('{"version": 1, "profiles": [{"id": "dove');
+    await page.close();
+  });
+
+  it('leaves profiles of another version as they are and says nothing will be saved', async () => {
+    const newer = JSON.stringify({ version: 2, profiles: {} });
+    const page = await runWith(newer);
+    await expect.poll(() => page.textContent('.notice')).toMatch(/^Your saved profiles are from another version of Quillmere/);
+    await page.waitForTimeout(500);
+    expect(await stored(page, 'quillmere.profiles')).toBe(newer);
+    expect(await stored(page, 'quillmere.history')).toBeNull();
+    await page.close();
+  });
+});

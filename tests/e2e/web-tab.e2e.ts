@@ -1,0 +1,91 @@
+import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import type { BrowserContext } from 'playwright-core';
+import { GameServer } from '../fixtures/game-server';
+import { COLOUR_LINES, GAME_PROMPT } from '../fixtures/scenarios';
+import { launchBrowser, servePage } from './support/browser';
+import { buildGamePage } from './support/game-page';
+
+let game: GameServer;
+let browser: BrowserContext;
+let site: Awaited<ReturnType<typeof servePage>>;
+
+beforeAll(async () => {
+  game = await GameServer.start({ script: [{ send: ['Second visit.\r\n', GAME_PROMPT] }], lifetime: 110_000 });
+  site = await servePage(await buildGamePage(game.url('ws')));
+  browser = await launchBrowser();
+});
+
+afterAll(async () => {
+  await browser?.close();
+  await site?.close();
+  await game?.close();
+});
+
+describe('a tab in the web client', () => {
+  it('connects, shows coloured text, counts down after the game hangs up and reconnects', async () => {
+    game.queue([{ send: [COLOUR_LINES, GAME_PROMPT] }, { wait: 500 }, { close: 'end' }]);
+    const page = await browser.newPage();
+    await page.goto(site.url);
+    const output = page.locator('.tab-view');
+    await expect.poll(() => output.textContent(), { timeout: 10_000 }).toContain('The Quillmere Test Game');
+    expect(await output.locator('span.nf1', { hasText: 'red' }).first().isVisible()).toBe(true);
+    expect(await output.locator('.line.system').allTextContents()).toContain('Connected to Dovetide.');
+
+    await expect.poll(() => output.locator('.line.system').allTextContents(), { timeout: 5000 }).toContain('Disconnected.');
+    const countdown = output.locator('.line.system', { hasText: /^Reconnecting in \d seconds?… \(attempt 1\)$/ });
+    await expect.poll(() => countdown.count(), { timeout: 3000 }).toBe(1);
+    const first = await countdown.textContent();
+    await expect.poll(() => countdown.textContent(), { timeout: 3000 }).not.toBe(first);
+
+    await game.connection(2, 10_000);
+    await expect.poll(() => output.textContent(), { timeout: 5000 }).toContain('Second visit.');
+    const system = await output.locator('.line.system').allTextContents();
+    expect(system.filter((text) => text.startsWith('Reconnecting'))).toEqual(['Reconnecting now… (attempt 1)']);
+    expect(system.filter((text) => text.startsWith('Disconnected'))).toEqual(['Disconnected.']);
+    expect(system.at(-1)).toBe('Connected to Dovetide.');
+    await page.close();
+  });
+
+  it('routes "#all say hi" to both tabs\' games and sends "look;north" as two lines', async () => {
+    game.queue([{ send: 'Welcome, Ann.\r\n' }], [{ send: 'Welcome, Cy.\r\n' }]);
+    const stored = JSON.stringify({
+      version: 1,
+      profiles: [
+        {
+          id: 'dovetide',
+          name: 'Dovetide',
+          characters: [
+            { id: 'ann', name: 'Ann', connectAtLaunch: true },
+            { id: 'cy', name: 'Cy', connectAtLaunch: true },
+          ],
+        },
+      ],
+    });
+    const page = await browser.newPage();
+    await page.addInitScript((text) => {
+      if (sessionStorage.getItem('seeded')) return;
+      sessionStorage.setItem('seeded', '1');
+      localStorage.clear();
+      localStorage.setItem('quillmere.profiles', text);
+    }, stored);
+    const before = game.connections.length;
+    await page.goto(site.url);
+    const ann = await game.connection(before + 1, 10_000);
+    const cy = await game.connection(before + 2, 10_000);
+    const active = page.locator('.tab-view:visible');
+    await expect.poll(() => active.textContent(), { timeout: 5000 }).toContain('Welcome, Cy.');
+    const input = page.getByTestId('command');
+
+    await input.fill('#all say hi');
+    await input.press('Enter');
+    await ann.next({ kind: 'line', text: 'say hi' });
+    await cy.next({ kind: 'line', text: 'say hi' });
+    await expect.poll(() => active.locator('.line.system').allTextContents()).toContain('→ all: say hi (Ann, Cy).');
+
+    await input.fill('look;north');
+    await input.press('Enter');
+    await cy.next({ kind: 'line', text: 'north' });
+    expect(cy.records.filter((record) => record.kind === 'line').map((record) => (record as { text: string }).text)).toEqual(['say hi', 'look', 'north']);
+    await page.close();
+  });
+});

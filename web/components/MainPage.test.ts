@@ -1,0 +1,295 @@
+// @vitest-environment happy-dom
+import { cleanup, fireEvent, render, screen, within } from '@testing-library/svelte';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { tick } from 'svelte';
+import type { Tab } from '../core/tab/tab.svelte';
+import MainPage from './MainPage.svelte';
+import { PARTS } from './on-demand/parts';
+import { mud, pageWorld, type PageWorld } from './page/test-world.svelte';
+
+beforeEach(() => {
+  vi.spyOn(console, 'error').mockImplementation(() => {});
+});
+
+afterEach(() => {
+  cleanup();
+  vi.restoreAllMocks();
+});
+
+/** Lets the store load, tabs start and frames run. */
+async function settle(): Promise<void> {
+  for (let i = 0; i < 5; i++) {
+    await new Promise((done) => setTimeout(done, 20));
+    await tick();
+  }
+}
+
+async function show(world: PageWorld): Promise<PageWorld> {
+  render(MainPage, { props: { store: world.store, updates: world.updates } });
+  await settle();
+  return world;
+}
+
+const tabs = () => within(screen.getByRole('tablist', { name: 'Connections' })).queryAllByRole('tab');
+const press = (key: string, init: KeyboardEventInit = {}, target: Element | Window = window) =>
+  fireEvent.keyDown(target, { key, code: init.code ?? key, bubbles: true, cancelable: true, ...init });
+
+describe('the main page on a first run', () => {
+  it('opens one built-in tab that connects, with the input focused', async () => {
+    const world = await show(pageWorld());
+    expect(tabs().map((tab) => tab.getAttribute('aria-label'))).toEqual(['Dovetide, connecting']);
+    world.transports[0].open();
+    await settle();
+    const [tab] = tabs();
+    expect(tab.getAttribute('aria-label')).toBe('Dovetide, connected');
+    expect(tab.getAttribute('tabindex')).toBe('0');
+    expect(tab.getAttribute('title')).toBe('Dovetide on Dovetide (Alt+1)');
+    expect(screen.getByTestId('status-text').textContent).toBe('Connected');
+    expect(screen.getByRole('status', { name: '' }).textContent).toContain('Dovetide: Connected');
+    expect(screen.getByRole('log').getAttribute('aria-live')).toBe('polite');
+    expect(document.activeElement).toBe(screen.getByRole('textbox', { name: 'Command input' }));
+    expect(screen.getByRole('button', { name: 'Disconnect' })).toBeTruthy();
+  });
+
+  it('shows the welcome note until it is dismissed, which is saved', async () => {
+    const world = await show(pageWorld([], { welcomed: false }));
+    const note = screen.getByTestId('welcome-note');
+    expect(note.textContent).toContain('New to Dovetide? Type a name to create your character.');
+    await fireEvent.click(within(note).getByRole('button', { name: 'Dismiss' }));
+    expect(screen.queryByTestId('welcome-note')).toBeNull();
+    expect(world.store.data.settings.welcomed).toBe(true);
+  });
+});
+
+describe('closing tabs', () => {
+  it('asks before closing a connected tab; Escape answers no', async () => {
+    const world = await show(pageWorld());
+    world.transports[0].open();
+    await settle();
+    await fireEvent.click(screen.getByRole('button', { name: 'Close Dovetide' }));
+    const question = screen.getByRole('alertdialog', { name: 'Close Dovetide?' });
+    expect(question.textContent).toContain('Dovetide is still connected; closing the tab disconnects them.');
+    await press('Escape');
+    expect(screen.queryByRole('alertdialog')).toBeNull();
+    expect(tabs()).toHaveLength(1);
+    await fireEvent.click(screen.getByRole('button', { name: 'Close Dovetide' }));
+    await fireEvent.click(screen.getByRole('button', { name: 'Disconnect and close' }));
+    await settle();
+    expect(world.store.tabs).toHaveLength(0);
+  });
+
+  it('closes a disconnected tab at once; the last one leaves the Connect dialog, which Escape does not close', async () => {
+    const world = await show(pageWorld());
+    world.transports[0].end('refused');
+    (world.store.active as Tab).cancelReconnect();
+    await settle();
+    await fireEvent.click(screen.getByRole('button', { name: 'Close Dovetide' }));
+    await settle();
+    expect(screen.queryByRole('alertdialog')).toBeNull();
+    const picker = screen.getByRole('dialog', { name: 'Connect' });
+    expect(within(picker).queryByRole('button', { name: 'Close' })).toBeNull();
+    await press('Escape', {}, picker);
+    expect(screen.getByRole('dialog', { name: 'Connect' })).toBeTruthy();
+    expect(document.querySelector('.app')!.hasAttribute('inert')).toBe(true);
+    expect(screen.getByText('No connections open.')).toBeTruthy();
+    const input = document.querySelector<HTMLInputElement>('[data-testid="command"]')!;
+    expect(input.disabled).toBe(true);
+    expect(input.placeholder).toBe('Not connected');
+  });
+});
+
+describe('the tab strip', () => {
+  it('moves between tabs with the arrows (wrapping), Home and End, one tab reachable by Tab', async () => {
+    const world = await show(pageWorld());
+    world.store.open('dovetide', null);
+    world.store.open('dovetide', null);
+    await settle();
+    const focusable = () => tabs().filter((tab) => tab.getAttribute('tabindex') === '0');
+    expect(focusable()).toEqual([tabs()[2]]);
+    for (const [key, index] of [['ArrowRight', 0], ['ArrowRight', 1], ['End', 2], ['Home', 0], ['ArrowLeft', 2]] as const) {
+      await press(key, {}, document.activeElement?.getAttribute('role') === 'tab' ? (document.activeElement as Element) : tabs()[2]);
+      await settle();
+      expect(world.store.activeId).toBe(world.store.tabs[index].id);
+      expect(document.activeElement).toBe(tabs()[index]);
+      expect(focusable()).toEqual([tabs()[index]]);
+    }
+  });
+
+  it('Alt+2 activates the second tab in the web client; Ctrl+2 is left to the browser', async () => {
+    const world = await show(pageWorld());
+    world.store.open('dovetide', null);
+    world.store.activate(world.store.tabs[0].id);
+    await settle();
+    expect(await press('2', { code: 'Digit2', ctrlKey: true })).toBe(true);
+    expect(world.store.activeId).toBe(world.store.tabs[0].id);
+    expect(await press('2', { code: 'Digit2', altKey: true })).toBe(false);
+    expect(world.store.activeId).toBe(world.store.tabs[1].id);
+  });
+});
+
+describe('the Connect dialog', () => {
+  it('ticks the only character of a MUD, connects the ticked ones and closes', async () => {
+    const world = await show(pageWorld([mud('Alpha', 'Ann'), mud('Beta', 'Bo', 'Cy')]));
+    const picker = screen.getByRole('dialog', { name: 'Connect' });
+    const alpha = within(picker).getByRole('region', { name: 'Alpha' });
+    const beta = within(picker).getByRole('region', { name: 'Beta' });
+    expect(within(alpha).getByRole<HTMLInputElement>('checkbox', { name: /Ann/ }).checked).toBe(true);
+    expect(within(alpha).getByText('auto-login')).toBeTruthy();
+    const betaConnect = within(beta).getByRole<HTMLButtonElement>('button', { name: 'Connect' });
+    expect(betaConnect.disabled).toBe(true);
+    await fireEvent.click(within(beta).getByRole('checkbox', { name: /Cy/ }));
+    await fireEvent.click(within(beta).getByRole('checkbox', { name: /Bo/ }));
+    await fireEvent.click(betaConnect);
+    await settle();
+    expect(world.store.tabs.map((tab) => `${tab.profileId}/${tab.characterId}`)).toEqual(['beta/bo', 'beta/cy']);
+    expect(screen.queryByRole('dialog', { name: 'Connect' })).toBeNull();
+    expect(document.querySelector('.app')!.hasAttribute('inert')).toBe(false);
+  });
+
+  it('does not tick a character that is playing, tags it, and closes on Escape while tabs are open', async () => {
+    const world = await show(pageWorld([mud('Alpha', 'Ann')]));
+    world.store.pickerOpen = false;
+    world.store.open('alpha', 'ann');
+    await settle();
+    world.transports.at(-1)!.open();
+    world.store.pickerOpen = true;
+    await settle();
+    const picker = screen.getByRole('dialog', { name: 'Connect' });
+    expect(within(picker).getByRole<HTMLInputElement>('checkbox', { name: /Ann/ }).checked).toBe(false);
+    expect(within(picker).getByText('playing')).toBeTruthy();
+    expect(picker.contains(document.activeElement)).toBe(true);
+    await press('Escape', {}, document.activeElement as Element);
+    expect(screen.queryByRole('dialog', { name: 'Connect' })).toBeNull();
+  });
+});
+
+describe('the prompts', () => {
+  it('quit: names how many are connected, and "Don\'t ask again" turns the question off before quitting', async () => {
+    const world = await show(pageWorld());
+    world.store.open('dovetide', null);
+    await settle();
+    for (const transport of world.transports) transport.open();
+    world.store.quitPrompt = true;
+    await settle();
+    const prompt = screen.getByRole('alertdialog', { name: 'Quit Quillmere?' });
+    expect(prompt.textContent).toContain('2 characters are still connected.');
+    await fireEvent.click(within(prompt).getByRole('checkbox', { name: "Don't ask again" }));
+    await fireEvent.click(within(prompt).getByRole('button', { name: 'Quit' }));
+    await settle();
+    expect(world.store.data.settings.confirmQuit).toBe(false);
+    expect(world.page.events).toContain('destroy');
+  });
+
+  it('link: Escape closes it; "Don\'t ask again" stops asking and opens the address', async () => {
+    const world = await show(pageWorld());
+    world.store.openLink('https://example.org/x');
+    await settle();
+    expect(screen.getByRole('alertdialog', { name: 'Open this link?' }).textContent).toContain('https://example.org/x');
+    await press('Escape');
+    expect(screen.queryByRole('alertdialog')).toBeNull();
+    world.store.openLink('https://example.org/y');
+    await settle();
+    await fireEvent.click(screen.getByRole('checkbox', { name: "Don't ask again" }));
+    await fireEvent.click(screen.getByRole('button', { name: 'Open in browser' }));
+    await settle();
+    expect(world.store.data.settings.output.confirmLinks).toBe(false);
+    expect(world.page.events).toContain('open https://example.org/y');
+  });
+
+  it('update: the chip offers it, the question names the characters that disconnect, Escape closes it', async () => {
+    const world = await show(pageWorld());
+    world.store.open('dovetide', null);
+    await settle();
+    for (const transport of world.transports) transport.open();
+    world.updates.status = 'ready';
+    world.updates.available = { version: '1.2.0', notes: 'Faster maps.' };
+    await settle();
+    await fireEvent.click(screen.getByRole('button', { name: 'Update ready' }));
+    const prompt = screen.getByRole('alertdialog', { name: 'Install the update?' });
+    expect(prompt.textContent).toContain('Install Quillmere 1.2.0?');
+    expect(prompt.textContent).toContain('Faster maps.');
+    expect(prompt.textContent).toContain(
+      'Quillmere restarts to install it, so 2 characters disconnect. Characters set to connect at launch log back in afterwards.',
+    );
+    await press('Escape');
+    expect(screen.queryByRole('alertdialog')).toBeNull();
+    expect(world.updates.installs).toBe(0);
+  });
+});
+
+describe('connecting and disconnecting', () => {
+  it('disconnects at once with a mouse, and connects again from the same button', async () => {
+    const world = await show(pageWorld());
+    world.transports[0].open();
+    await settle();
+    await fireEvent.click(screen.getByRole('button', { name: 'Disconnect' }));
+    await settle();
+    expect(screen.queryByRole('alertdialog')).toBeNull();
+    expect(world.store.active!.status).toBe('disconnected');
+    await fireEvent.click(screen.getByRole('button', { name: 'Connect' }));
+    await settle();
+    expect(world.transports).toHaveLength(2);
+  });
+
+  it('shows "Reconnect now" and "Stop reconnecting" while a reconnect is planned', async () => {
+    const world = await show(pageWorld());
+    world.transports[0].open();
+    await settle();
+    world.transports[0].end();
+    await settle();
+    expect(screen.getByTestId('status-text').textContent).toMatch(/^Reconnecting in \d+s$/);
+    expect(tabs()[0].getAttribute('aria-label')).toBe('Dovetide, reconnecting');
+    await fireEvent.click(screen.getByRole('button', { name: 'Reconnect now' }));
+    await settle();
+    expect(world.transports).toHaveLength(2);
+  });
+});
+
+describe('page-wide keys', () => {
+  it('Ctrl+, opens and closes Settings; Ctrl+K the automation panel', async () => {
+    const world = await show(pageWorld());
+    press(',', { code: 'Comma', ctrlKey: true });
+    await settle();
+    expect(world.store.settingsOpen).toBe('general');
+    // The first use loads the part.
+    expect(await screen.findByRole('dialog', { name: 'Settings' }, { timeout: 5000 })).toBeTruthy();
+    press(',', { code: 'Comma', ctrlKey: true });
+    await settle();
+    expect(world.store.settingsOpen).toBeNull();
+    press('k', { code: 'KeyK', ctrlKey: true });
+    await settle();
+    expect(await screen.findByRole('complementary', { name: 'Aliases, actions, keys and scripts' }, { timeout: 5000 })).toBeTruthy();
+  });
+
+  it('Ctrl+M mutes, and Ctrl+Shift+D flips the debug view with a line in the tab', async () => {
+    const world = await show(pageWorld());
+    press('m', { code: 'KeyM', ctrlKey: true });
+    expect(world.store.data.settings.audio.muted.master).toBe(true);
+    press('D', { code: 'KeyD', ctrlKey: true, shiftKey: true });
+    await settle();
+    expect(world.store.debug).toBe(true);
+    expect(screen.getByText('DEBUG')).toBeTruthy();
+    expect(screen.getByRole('log').textContent).toContain('Protocol debug view on (Ctrl+Shift+D to hide).');
+  });
+});
+
+describe('parts that load on first use', () => {
+  it('offers a reload when Settings fails to load; Close gives the page back', async () => {
+    const load = PARTS.settings;
+    PARTS.settings = () => Promise.reject(new Error('Failed to fetch dynamically imported module'));
+    try {
+      const world = await show(pageWorld());
+      await fireEvent.click(screen.getByRole('button', { name: 'Settings (Ctrl+,)' }));
+      const dialog = await screen.findByRole('alertdialog', { name: "Couldn't open" }, { timeout: 5000 });
+      expect(dialog.textContent).toContain('Quillmere was probably updated while it was open. Reloading brings the new version (you\'ll reconnect).');
+      expect(document.querySelector('.app')!.hasAttribute('inert')).toBe(true);
+      await fireEvent.click(within(dialog).getByRole('button', { name: 'Close' }));
+      await settle();
+      expect(world.store.settingsOpen).toBeNull();
+      expect(screen.queryByRole('alertdialog')).toBeNull();
+      expect(document.querySelector('.app')!.hasAttribute('inert')).toBe(false);
+    } finally {
+      PARTS.settings = load;
+    }
+  });
+});

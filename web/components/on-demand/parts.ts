@@ -1,0 +1,35 @@
+// The parts of the page that load on first use, each its own chunk. The automation panel, Settings,
+// the map and meter panes are still stand-ins that say they are not built yet.
+import type { Component } from 'svelte';
+
+// Each part takes its own props; the main page passes them through.
+type AnyComponent = Component<any>;
+export type PartLoader = () => Promise<{ default: AnyComponent }>;
+
+export const PARTS = {
+  automation: () => import('./AutomationPanelStub.svelte'),
+  editor: () => import('../profile-editor/ProfileEditor.svelte'),
+  settings: () => import('./SettingsStub.svelte'),
+  map: () => import('./MapPaneStub.svelte'),
+  meter: () => import('./MeterPaneStub.svelte'),
+} satisfies Record<string, PartLoader>;
+
+export type PartName = keyof typeof PARTS;
+
+/** The parts whose failure to load offers a reload. */
+export const RELOADABLE_PARTS: readonly PartName[] = ['automation', 'editor', 'settings'];
+
+const loaded = new Map<PartLoader, AnyComponent>();
+
+/** The part's component once it has loaded, else null. */
+export function loadedPart(load: PartLoader): AnyComponent | null {
+  return loaded.get(load) ?? null;
+}
+
+export async function loadPart(load: PartLoader): Promise<AnyComponent> {
+  const found = loaded.get(load);
+  if (found) return found;
+  const component = (await load()).default;
+  loaded.set(load, component);
+  return component;
+}

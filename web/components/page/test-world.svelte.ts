@@ -1,0 +1,70 @@
+// The main page over a store whose tabs are real Tabs on in-memory transports, for component tests.
+import { FakeTransport } from '../../../tests/fixtures/connection-fakes';
+import { builtInProfile, newCharacter, newProfile, type MudProfile } from '../../core/profiles/profiles';
+import { desktopBackend } from '../../core/store/backends';
+import { ClientStore } from '../../core/store/client-store.svelte';
+import { StoreDocuments } from '../../core/store/documents';
+import { HostServices } from '../../core/store/host-services';
+import { defaultStoreData } from '../../core/store/store-data';
+import { FakeHost, FakePage, RecordingSound } from '../../core/store/test-support';
+import { placeholderParts } from '../../core/tab/parts';
+import { Tab } from '../../core/tab/tab.svelte';
+import type { PageUpdates, UpdatePhase, UpdateOffer } from '../updates';
+
+export interface PageWorld {
+  store: ClientStore;
+  host: FakeHost;
+  page: FakePage;
+  /** Transports by the order their tabs connected. */
+  transports: FakeTransport[];
+  updates: TestUpdates;
+}
+
+export class TestUpdates implements PageUpdates {
+  status = $state<UpdatePhase>('idle');
+  available = $state<UpdateOffer | null>(null);
+  prompt = $state(false);
+  installs = 0;
+  async init() {}
+  offer() {
+    this.prompt = true;
+  }
+  async install() {
+    this.installs += 1;
+  }
+}
+
+export const mud = (name: string, ...characters: string[]): MudProfile => ({
+  ...newProfile(),
+  id: name.toLowerCase(),
+  name,
+  connection: { kind: 'telnet', host: `${name.toLowerCase()}.example`, port: 4000, tls: false },
+  characters: characters.map((character) => ({ ...newCharacter(character, false), id: character.toLowerCase() })),
+});
+
+/** A store (desktop or web) whose saved document holds these profiles after the built-in one. */
+export function pageWorld(profiles: MudProfile[] = [], { desktop = true, welcomed = true } = {}): PageWorld {
+  const host = new FakeHost();
+  const page = new FakePage(desktop);
+  const transports: FakeTransport[] = [];
+  const document = defaultStoreData();
+  document.profiles = [builtInProfile(), ...profiles];
+  document.settings.welcomed = welcomed;
+  host.files.profiles = JSON.parse(JSON.stringify(document));
+  const store = new ClientStore({
+    page,
+    documents: new StoreDocuments(desktopBackend(host.invoke), { webClient: !desktop }),
+    services: new HostServices(host.invoke),
+    sound: new RecordingSound(),
+    makeTab: (owner, profileId, characterId) =>
+      new Tab(owner, profileId, characterId, {
+        parts: placeholderParts(),
+        makeTransport: () => {
+          const transport = new FakeTransport();
+          transports.push(transport);
+          return transport;
+        },
+      }),
+  });
+  return { store, host, page, transports, updates: new TestUpdates() };
+}

@@ -1,0 +1,68 @@
+// A game link over a binary WebSocket: the web client's, and profiles with a WebSocket address.
+import type { Transport, TransportHandlers } from './transport';
+
+export const UNREACHABLE = 'could not reach the server';
+const SUBPROTOCOL = 'binary';
+const OPEN = 1;
+
+/** Opens a socket; tests give one of their own. */
+export type SocketFactory = (url: string, protocol: string) => WebSocket;
+
+const browserSocket: SocketFactory = (url, protocol) => new WebSocket(url, protocol);
+const utf8 = new TextEncoder();
+
+export class WebSocketTransport implements Transport {
+  private ws: WebSocket | null = null;
+
+  constructor(
+    readonly url: string,
+    private readonly makeSocket: SocketFactory = browserSocket,
+  ) {}
+
+  connect(handlers: TransportHandlers): void {
+    this.close();
+    let ended = false;
+    const end = (reason?: string) => {
+      if (ended) return;
+      ended = true;
+      this.ws = null;
+      handlers.close(reason);
+    };
+    let ws: WebSocket;
+    try {
+      ws = this.makeSocket(this.url, SUBPROTOCOL);
+    } catch (error) {
+      end(error instanceof Error ? error.message : String(error));
+      return;
+    }
+    ws.binaryType = 'arraybuffer';
+    this.ws = ws;
+    let opened = false;
+    ws.onopen = () => {
+      opened = true;
+      handlers.open();
+    };
+    ws.onmessage = (event) => {
+      if (event.data instanceof ArrayBuffer) handlers.data(new Uint8Array(event.data));
+      else if (typeof event.data === 'string') handlers.data(utf8.encode(event.data));
+    };
+    // After opening, the close that follows an error reports the end.
+    ws.onerror = () => {
+      if (!opened) end(UNREACHABLE);
+    };
+    ws.onclose = (event) => end(opened || event.wasClean ? undefined : UNREACHABLE);
+  }
+
+  send(bytes: Uint8Array): void {
+    // Game bytes never live in shared memory.
+    if (this.ws && this.ws.readyState === OPEN) this.ws.send(bytes as Uint8Array<ArrayBuffer>);
+  }
+
+  close(): void {
+    const ws = this.ws;
+    this.ws = null;
+    if (!ws) return;
+    ws.onopen = ws.onmessage = ws.onerror = ws.onclose = null;
+    ws.close();
+  }
+}

@@ -1,0 +1,60 @@
+// The reconnect schedule's numbers and texts, and the game's refusal lines after which a tab
+// does not reconnect by itself.
+
+/** Delay bases of the first, second and every later attempt. */
+export const RETRY_DELAYS_S = [5, 15, 60] as const;
+/** No attempt starts later than this after the drop that began the series. */
+export const RETRY_WINDOW_S = 600;
+/** Each delay is its base times a factor drawn uniformly from [0.7, 1.3). */
+export const RETRY_FACTOR_MIN = 0.7;
+export const RETRY_FACTOR_SPAN = 0.6;
+export const COUNTDOWN_TICK_MS = 1000;
+/** A refusal line this close before the drop means the game closed the link on purpose. */
+export const KICK_WINDOW_MS = 5000;
+
+export const GAVE_UP_TEXT = 'Gave up reconnecting after 10 minutes. Press Enter to try again.';
+export const STOPPED_TEXT = 'Reconnecting stopped. Press Enter to connect.';
+export const KICKED_TEXT = "The MUD closed the connection on purpose, so Quillmere won't reconnect by itself.";
+
+/** The delay in seconds of the attempt after `retry` earlier ones; `random` is uniform in [0, 1). */
+export function retryDelay(retry: number, random: number): number {
+  return RETRY_DELAYS_S[Math.min(retry, RETRY_DELAYS_S.length - 1)] * (RETRY_FACTOR_MIN + random * RETRY_FACTOR_SPAN);
+}
+
+export function countdownText(msLeft: number, attempt: number): string {
+  const seconds = Math.max(0, Math.ceil(msLeft / 1000));
+  return `Reconnecting in ${seconds} ${seconds === 1 ? 'second' : 'seconds'}… (attempt ${attempt})`;
+}
+
+export function reconnectingNowText(attempt: number): string {
+  return `Reconnecting now… (attempt ${attempt})`;
+}
+
+export const REFUSAL_PATTERN =
+  /^Your site has been banned|^You are denied access[.!]|^Too many connections from your address\.|^Too many wrong passwords from your address\.|^You took too long to log in\.|^Your link has been taken over\./m;
+
+/** Longer than any refusal line's start: a partial line past this can no longer begin one. */
+const REFUSAL_TAIL_LIMIT = 256;
+
+/**
+ * Finds refusal lines in received text read by read. The unfinished last line of a read is kept
+ * and tested with the next one, so a refusal split across two reads is still seen, and a read
+ * that starts in the middle of a line does not count as a line start.
+ */
+export class RefusalWatch {
+  /** The unfinished line so far; null once it is too long to begin a refusal. */
+  private tail: string | null = '';
+
+  /** True when the text completes or holds a refusal line. */
+  read(text: string): boolean {
+    const joined = this.tail === null ? `\0${text}` : this.tail + text;
+    const found = REFUSAL_PATTERN.test(joined);
+    const rest = joined.slice(joined.lastIndexOf('\n') + 1);
+    this.tail = rest.length > REFUSAL_TAIL_LIMIT || rest.startsWith('\0') ? null : rest;
+    return found;
+  }
+
+  reset(): void {
+    this.tail = '';
+  }
+}

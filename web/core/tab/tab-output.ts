@@ -1,0 +1,21 @@
+// The part of an output view a tab writes to. The view belongs to the page and is lent to the
+// tab when it mounts; its line elements are opaque here.
+import type { EchoSegment } from '../text/echo-segment';
+import type { StyledRun } from '../text/styles';
+
+/** true drops the line; "defer" holds it and every later commit until the view's `resolve`. */
+export type LineVerdict = boolean | 'defer' | void;
+
+export interface TabOutputView {
+  write(runs: readonly StyledRun[]): void;
+  /** A sent command; an empty text (a password) only closes the line. `from` names the tab it came from. */
+  echo(text: string, from?: string): void;
+  /** Adds a system line and answers its element, for `retext`. */
+  system(text: string): unknown;
+  /** Replaces the text of a line while it is still in the view. */
+  retext(line: unknown, text: string): void;
+  debug(text: string): void;
+  error(text: string): void;
+  script(segments: readonly EchoSegment[]): void;
+  refreshColors(): void;
+}

@@ -1,0 +1,192 @@
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { newCharacter, newProfile } from '../profiles/profiles';
+import { GAVE_UP_TEXT, KICKED_TEXT, RefusalWatch, retryDelay, STOPPED_TEXT } from './reconnect';
+import { gameText, settle, tabWorld } from './tab-test-support';
+
+beforeEach(() => {
+  vi.useFakeTimers();
+});
+
+afterEach(() => {
+  vi.useRealTimers();
+});
+
+/** A tab whose first connection came up and then dropped; answers the world and the tab. */
+async function droppedTab(random = 0.5) {
+  const world = tabWorld({ random });
+  const { tab, view } = world.open();
+  tab.connect();
+  await settle();
+  world.link().open();
+  world.link().end();
+  return { ...world, tab, view };
+}
+
+describe('the reconnect delay', () => {
+  it.each([
+    [0, 0, 3.5],
+    [0, 0.999, 6.497],
+    [1, 0, 10.5],
+    [1, 0.5, 15],
+    [2, 0.999, 77.964],
+    [5, 0.5, 60],
+  ])('retry %i with random %f waits %f s', (retry, random, seconds) => {
+    expect(retryDelay(retry, random)).toBeCloseTo(seconds, 6);
+  });
+
+  it.each([
+    [0, 3500],
+    [0.999, 6497],
+  ])('with random %f the first attempt starts %i ms after the drop, not before', async (random, ms) => {
+    const { tab, transports } = await droppedTab(random);
+    expect(tab.reconnectAt).toBe(Date.now() + ms);
+    await vi.advanceTimersByTimeAsync(ms - 1);
+    expect(transports).toHaveLength(1);
+    await vi.advanceTimersByTimeAsync(1);
+    expect(transports).toHaveLength(2);
+    expect(tab.reconnectAt).toBeNull();
+    expect(tab.attempting).toBe(true);
+  });
+
+  it('grows 5, 15, 60, 60 s while attempts fail, and a connection that comes up starts again at 5', async () => {
+    const { tab, link } = await droppedTab(0.5);
+    const delays: number[] = [];
+    for (let i = 0; i < 4; i++) {
+      delays.push(tab.reconnectAt! - Date.now());
+      await vi.advanceTimersByTimeAsync(tab.reconnectAt! - Date.now());
+      link().end('connection refused');
+    }
+    expect(delays).toEqual([5000, 15000, 60000, 60000]);
+    await vi.advanceTimersByTimeAsync(tab.reconnectAt! - Date.now());
+    link().open();
+    expect(tab.retry).toBe(0);
+    link().end();
+    expect(tab.reconnectAt! - Date.now()).toBe(5000);
+  });
+});
+
+describe('giving up', () => {
+  it.each([
+    [580_000, false],
+    [590_000, true],
+  ])('a failed connect %i ms after the first drop, with a 15 s delay next, gives up: %s', async (later, givesUp) => {
+    const { tab, view, link } = await droppedTab(0.5);
+    tab.cancelReconnect();
+    await vi.advanceTimersByTimeAsync(later);
+    tab.connect();
+    link().end('connection refused');
+    expect(tab.reconnectAt !== null).toBe(!givesUp);
+    expect(view.of('system').includes(GAVE_UP_TEXT)).toBe(givesUp);
+    if (givesUp) expect([tab.retry, tab.droppedAt, tab.attempting]).toEqual([0, 0, false]);
+  });
+});
+
+describe('the countdown line', () => {
+  it('is one line re-texted in place each second and across attempts, without the connection’s own lines piling up', async () => {
+    const { tab, view, link } = await droppedTab(0.5);
+    const before = view.lines.length;
+    await vi.advanceTimersByTimeAsync(0);
+    const line = view.lines[before];
+    expect(line.text).toBe('Reconnecting in 5 seconds… (attempt 1)');
+    const seen = [line.text];
+    for (let i = 0; i < 4; i++) {
+      await vi.advanceTimersByTimeAsync(1000);
+      seen.push(line.text);
+    }
+    expect(seen.slice(3)).toEqual(['Reconnecting in 2 seconds… (attempt 1)', 'Reconnecting in 1 second… (attempt 1)']);
+    await vi.advanceTimersByTimeAsync(1000);
+    expect(line.text).toBe('Reconnecting now… (attempt 1)');
+    link().end('connection refused');
+    await vi.advanceTimersByTimeAsync(0);
+    expect(line.text).toBe('Reconnecting in 15 seconds… (attempt 2)');
+    await vi.advanceTimersByTimeAsync(15_000);
+    link().end('connection refused');
+    await vi.advanceTimersByTimeAsync(0);
+    expect(view.lines.length).toBe(before + 1);
+    expect(view.of('system').filter((text) => text.startsWith('Disconnected'))).toEqual(['Disconnected.']);
+    expect(tab.retry).toBe(3);
+  });
+
+  it('says so when stopped, and a later drop starts a new line', async () => {
+    const { tab, view, link } = await droppedTab(0.5);
+    await vi.advanceTimersByTimeAsync(0);
+    tab.cancelReconnect();
+    expect(view.of('system').at(-1)).toBe(STOPPED_TEXT);
+    await vi.advanceTimersByTimeAsync(10_000);
+    expect(tab.reconnectAt).toBeNull();
+    tab.connect();
+    link().open();
+    link().end();
+    await vi.advanceTimersByTimeAsync(0);
+    expect(view.of('system').slice(-2)).toEqual(['Disconnected.', 'Reconnecting in 5 seconds… (attempt 1)']);
+  });
+});
+
+describe('refusal lines', () => {
+  it.each([
+    [4000, false],
+    [6000, true],
+  ])('"Your link has been taken over." %i ms before the drop: reconnects %s', async (gap, reconnects) => {
+    const world = tabWorld();
+    const { tab, view } = world.open();
+    tab.connect();
+    await settle();
+    world.link().open();
+    world.link().receive(gameText('Your link has been taken over.\r\n'));
+    await vi.advanceTimersByTimeAsync(gap);
+    world.link().end();
+    expect(tab.reconnectAt !== null).toBe(reconnects);
+    expect(view.of('system').includes(KICKED_TEXT)).toBe(!reconnects);
+  });
+
+  it.each([
+    ['in one read', true, ['You took too long to log in.\n']],
+    ['split across two reads', true, ['You took too lo', 'ng to log in.\n']],
+    ['after a line feed in the read before', true, ['Bye\n', 'Your site has been banned']],
+    ['inside a line', false, ['He said: ', 'You are denied access.']],
+    ['inside a line after a long partial line', false, ['x'.repeat(300), 'Your site has been banned']],
+    ['with another case', false, ['your site has been banned\n']],
+    ['without its full stop', false, ['Your link has been taken over\n']],
+  ])('a refusal %s is seen: %s', (_how, found, reads) => {
+    const watch = new RefusalWatch();
+    expect(reads.map((read) => watch.read(read)).some(Boolean)).toBe(found);
+  });
+});
+
+describe('a character playing in another tab', () => {
+  it('keeps a dropped tab of the same name (in any case) from reconnecting', async () => {
+    const world = tabWorld();
+    const other = { ...newProfile(), name: 'Other MUD' };
+    other.characters.push(newCharacter('BOB', false));
+    world.store.data.profiles.push(other);
+    const first = world.open();
+    first.tab.connect();
+    await settle();
+    world.link().open();
+    const second = world.open(other.characters[0].id, other.id);
+    second.tab.connect();
+    await settle();
+    world.link().open();
+    world.link().end();
+    expect(second.tab.reconnectAt).toBeNull();
+    expect(second.view.of('system')).toContain("BOB is connected in another tab, so this one won't reconnect.");
+  });
+});
+
+describe('ending on purpose', () => {
+  it.each([
+    ['disconnect', (tab: { disconnect(): void }) => tab.disconnect()],
+    ['dispose', (tab: { dispose(): void }) => tab.dispose()],
+  ])('%s closes the link and plans no reconnect', async (_name, end) => {
+    const world = tabWorld();
+    const { tab } = world.open();
+    tab.connect();
+    await settle();
+    world.link().open();
+    end(tab);
+    expect(world.link().closed).toBe(true);
+    expect(tab.reconnectAt).toBeNull();
+    await vi.advanceTimersByTimeAsync(700_000);
+    expect(world.transports).toHaveLength(1);
+  });
+});

@@ -1,0 +1,196 @@
+// Fakes below a tab's boundaries for its tests: a store over a fake host, in-memory transports the
+// test plays the game on, an output view that records its lines, and Lua bridges a test drives.
+import { vi } from 'vitest';
+import { FakeTransport } from '../../../tests/fixtures/connection-fakes';
+import { newCharacter, newProfile, type MudProfile } from '../profiles/profiles';
+import { desktopBackend } from '../store/backends';
+import { ClientStore } from '../store/client-store.svelte';
+import { StoreDocuments } from '../store/documents';
+import { HostServices } from '../store/host-services';
+import { FakeHost, FakePage, RecordingSound } from '../store/test-support';
+import type { EchoSegment } from '../text/echo-segment';
+import { runsText, type StyledRun } from '../text/styles';
+import { placeholderEngineLineSide, placeholderParts, type LuaBridgeApi, type LuaOp, type StorageResult, type TabParts } from './parts';
+import { Tab, type TabOptions } from './tab.svelte';
+import type { TabOutputView } from './tab-output';
+
+export interface ViewLine {
+  kind: 'mud' | 'echo' | 'system' | 'debug' | 'error' | 'script';
+  text: string;
+  from?: string;
+}
+
+/** An output view that keeps every line as a record; `retext` changes the record in place. */
+export class RecordingView implements TabOutputView {
+  readonly lines: ViewLine[] = [];
+  write(runs: readonly StyledRun[]): void {
+    this.lines.push({ kind: 'mud', text: runsText(runs) });
+  }
+  echo(text: string, from?: string): void {
+    this.lines.push(from === undefined ? { kind: 'echo', text } : { kind: 'echo', text, from });
+  }
+  system(text: string): ViewLine {
+    const line: ViewLine = { kind: 'system', text };
+    this.lines.push(line);
+    return line;
+  }
+  retext(line: unknown, text: string): void {
+    (line as ViewLine).text = text;
+  }
+  debug(text: string): void {
+    this.lines.push({ kind: 'debug', text });
+  }
+  error(text: string): void {
+    this.lines.push({ kind: 'error', text });
+  }
+  script(segments: readonly EchoSegment[]): void {
+    this.lines.push({ kind: 'script', text: segments.map((segment) => segment.text).join('') });
+  }
+  refreshColors(): void {}
+
+  /** The texts of the lines of one kind, in order. */
+  of(kind: ViewLine['kind']): string[] {
+    return this.lines.filter((line) => line.kind === kind).map((line) => line.text);
+  }
+}
+
+/** A Lua bridge whose start the test settles and whose death it causes. */
+export class FakeBridge implements LuaBridgeApi {
+  alive = true;
+  disposed = 0;
+  events: string[] = [];
+  private settle: ((result: { ops: LuaOp[]; loaded: StorageResult | null }) => void) | null = null;
+
+  constructor(
+    readonly onOps: (ops: LuaOp[]) => void,
+    readonly onDied: (bridge: LuaBridgeApi, message: string) => void,
+    private readonly hold: boolean,
+  ) {}
+
+  start(): Promise<{ ops: LuaOp[]; loaded: StorageResult | null }> {
+    if (!this.hold) return Promise.resolve({ ops: [], loaded: null });
+    return new Promise((done) => (this.settle = done));
+  }
+
+  /** Lets a held start finish with these ops. */
+  finish(ops: LuaOp[] = []): void {
+    this.settle?.({ ops, loaded: null });
+  }
+
+  die(message: string): void {
+    this.alive = false;
+    this.onDied(this, message);
+  }
+
+  /** Each run as "chunk code", and what a run answers. */
+  readonly runs: string[] = [];
+  answer: (chunk: string, code: string) => LuaOp[] = () => [];
+
+  async run(chunk: string, code: string): Promise<LuaOp[]> {
+    this.runs.push(`${chunk} ${code}`);
+    return this.answer(chunk, code);
+  }
+
+  async event(name: string): Promise<LuaOp[]> {
+    this.events.push(name);
+    return [];
+  }
+  async check(): Promise<null> {
+    return null;
+  }
+  takeRan(): boolean {
+    return false;
+  }
+  dispose(): void {
+    this.alive = false;
+    this.disposed += 1;
+  }
+}
+
+export interface TabWorld {
+  store: ClientStore;
+  host: FakeHost;
+  /** The profile "Test MUD" (telnet, with the character "Bob"). */
+  profile: MudProfile;
+  /** Every transport made, in order; `link()` is the latest. */
+  transports: FakeTransport[];
+  link(): FakeTransport;
+  /** Made bridges, in order. */
+  bridges: FakeBridge[];
+  /** A tab made through the store and attached to a recording view. */
+  open(characterId?: string | null, profileId?: string): { tab: Tab; view: RecordingView };
+}
+
+export interface WorldOptions {
+  random?: number;
+  /** The automation uses Lua: tabs start fake bridges. */
+  lua?: boolean;
+  /** Fake bridges' starts wait for `finish`. */
+  holdLuaStart?: boolean;
+  parts?: Partial<TabParts>;
+}
+
+/** A desktop store with fake timers (call `vi.useFakeTimers()` first) holding one telnet profile. */
+export function tabWorld(options: WorldOptions = {}): TabWorld {
+  const host = new FakeHost();
+  const store = new ClientStore({
+    page: new FakePage(true),
+    documents: new StoreDocuments(desktopBackend(host.invoke), { webClient: false }),
+    services: new HostServices(host.invoke),
+    sound: new RecordingSound(),
+    makeTab: (owner, profileId, characterId) => new Tab(owner, profileId, characterId, tabOptions),
+  });
+  const profile: MudProfile = { ...newProfile(), name: 'Test MUD', connection: { kind: 'telnet', host: '127.0.0.2', port: 4000, tls: false } };
+  profile.characters.push(newCharacter('Bob', false));
+  store.data.profiles.push(profile);
+  const transports: FakeTransport[] = [];
+  const bridges: FakeBridge[] = [];
+  const tabOptions: TabOptions = {
+    random: () => options.random ?? 0.5,
+    makeTransport: () => {
+      const transport = new FakeTransport();
+      transports.push(transport);
+      return transport;
+    },
+    parts: {
+      ...placeholderParts(),
+      ...(options.lua
+        ? {
+            engineSide: () => ({ ...placeholderEngineLineSide, usesLua: () => true }),
+            luaBridge: (onOps, onDied) => {
+              const bridge = new FakeBridge(onOps, onDied, options.holdLuaStart ?? false);
+              bridges.push(bridge);
+              return bridge;
+            },
+          }
+        : {}),
+      ...options.parts,
+    },
+  };
+  return {
+    store,
+    host,
+    profile,
+    transports,
+    link: () => transports[transports.length - 1],
+    bridges,
+    open(characterId = profile.characters[0].id, profileId = profile.id) {
+      const tab = store.open(profileId, characterId) as Tab;
+      const view = new RecordingView();
+      tab.attach(view);
+      return { tab, view };
+    },
+  };
+}
+
+const encoder = new TextEncoder();
+
+/** Text as the game sends it. */
+export function gameText(text: string): Uint8Array {
+  return encoder.encode(text);
+}
+
+/** Lets pending promise callbacks run under fake timers. */
+export async function settle(): Promise<void> {
+  await vi.advanceTimersByTimeAsync(0);
+}

@@ -3,7 +3,8 @@ import { beforeEach, describe, expect, it } from 'vitest';
 import { defaultStyle, paletteColor, type StyledRun } from '../../core/text/styles';
 import { lowerKeepingOffsets } from './find';
 import { OutputView } from './OutputView';
-import type { LineKind, LineVerdict } from './types';
+import type { LineVerdict } from '../../core/tab/tab-output';
+import type { LineKind } from './types';
 
 const plain = (text: string): StyledRun => ({ text, style: defaultStyle() });
 const red = (text: string): StyledRun => ({ text, style: { ...defaultStyle(), fg: paletteColor(1) } });

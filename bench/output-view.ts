@@ -79,7 +79,6 @@ async function heapBytes(cdp: CDPSession): Promise<number> {
     const usage = (await cdp.send('Runtime.getHeapUsage')) as { usedSize: number; embedderHeapUsedSize?: number };
     readings.push(usage.usedSize + (usage.embedderHeapUsedSize ?? 0));
   }
-  if (process.env.QM_BENCH_DEBUG) console.error(readings, await cdp.send('Memory.getDOMCounters'));
   return Math.min(...readings);
 }
 

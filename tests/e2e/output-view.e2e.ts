@@ -46,7 +46,7 @@ interface Harness {
       active: boolean;
       links: string[];
       clicks: number;
-      settings: { output: { copyOnSelect: boolean; zoneBackgrounds: boolean; showEcho: boolean }; appearance: { fontSize: number; theme: string } };
+      settings: { output: { copyOnSelect: boolean; zoneBackgrounds: boolean; showEcho: boolean; timestamps: boolean }; appearance: { fontSize: number; theme: string } };
     };
   };
 }
@@ -266,6 +266,28 @@ describe('copy on select', () => {
     await page.click('a.link');
     expect(await page.evaluate(() => (window as unknown as Harness).qm.state.links)).toEqual(['https://example.org/help']);
     expect(page.url()).toBe(site.url);
+  });
+});
+
+describe('hover timestamps', () => {
+  it('shows the time of the line under the pointer at its height, and hides it when the pointer leaves', async () => {
+    await page.evaluate(() => ((window as unknown as Harness).qm.state.settings.output.timestamps = true));
+    await write('first\nsecond\nthird\n');
+    const line = (await page.locator('.chunk > .line').nth(1).boundingBox())!;
+    await page.mouse.move(line.x + 20, line.y + line.height / 2);
+    await page.waitForSelector('.stamp', { state: 'visible' });
+    const stamp = await page.evaluate(() => {
+      const element = document.querySelector<HTMLElement>('.stamp')!;
+      const second = document.querySelectorAll<HTMLElement>('.chunk > .line')[1];
+      const expected = new Date(Number(second.getAttribute('data-t'))).toLocaleTimeString(undefined, { hour: '2-digit', minute: '2-digit', second: '2-digit' });
+      return { text: element.textContent, expected, top: element.getBoundingClientRect().top, lineTop: second.getBoundingClientRect().top, logged: second.textContent };
+    });
+    expect(stamp.text).toBe(stamp.expected);
+    expect(stamp.text).toMatch(/\d\d.\d\d.\d\d/);
+    expect(stamp.top).toBeCloseTo(stamp.lineTop, 0);
+    expect(stamp.logged).toBe('second');
+    await page.mouse.move(1100, 700);
+    await page.waitForSelector('.stamp', { state: 'hidden' });
   });
 });
 

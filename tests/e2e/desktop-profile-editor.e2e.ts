@@ -70,8 +70,12 @@ async function savedProfile(desktop: Desktop): Promise<SavedProfile> {
 
 /** MUDs are edited from the Connect dialog, which opens at launch only when no character connects by itself. */
 async function openConnect(desktop: Desktop): Promise<void> {
-  if (await desktop.run<boolean>('return !!document.querySelector(\'[role="dialog"][aria-label="Connect"]\')')) return;
-  await desktop.click(await desktop.element('return document.querySelector(\'[aria-label="New connection"]\')'));
+  const connect = 'document.querySelector(\'[role="dialog"][aria-label="Connect"]\')';
+  if (!(await desktop.run<boolean>(`return !!${connect}`))) {
+    await desktop.click(await desktop.element('return document.querySelector(\'[aria-label="New connection"]\')'));
+  }
+  // The dialog takes the focus as it opens; the editor gives it back there when it closes.
+  await desktop.waitForScript('the Connect dialog focused', `return !!${connect}?.contains(document.activeElement)`);
 }
 
 async function started(home: string): Promise<Desktop> {

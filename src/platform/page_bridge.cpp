@@ -5,15 +5,19 @@
 #include "assets/serve.h"
 #include "lib/fatal.h"
 #include "lib/permissions.h"
+#include "lib/push_batch.h"
 #include "platform/link_opener.h"
 #include "platform/main_thread.h"
+#include "platform/push_message.h"
 #include "platform/shell_state.h"
 
 namespace qm::platform {
 namespace {
 
-// Host pushes are evaluated in batches of about this much script.
+// The page takes host pushes in batches of about this much.
 constexpr std::size_t kPushBatch = 1024 * 1024;
+// Batches on their way to the page at once: the next travels while the page handles one.
+constexpr int kPushesInFlight = 2;
 
 bool is_shell_operation(std::string_view name) { return name.starts_with("shell:"); }
 
@@ -173,54 +177,45 @@ void on_scheme_request(WebKitURISchemeRequest* request, gpointer data) {
 
 // --- host pushes to the page ---
 
-void drain_push(Shell& shell);
-
-void append_entry(std::string& script, const PushEntry& entry) {
-  script += "[" + std::to_string(entry.channel) + "," + std::to_string(entry.index) + ",";
-  script += entry.json ? *entry.json : "null";
-  script += ",";
-  if (entry.data) {
-    gchar* b64 = g_base64_encode(entry.data->data(), entry.data->size());
-    script += "\"";
-    script += b64;
-    script += "\"";
-    g_free(b64);
-  } else {
-    script += "null";
-  }
-  script += "]";
-}
-
+// Each batch goes to the page extension in the web view's process as raw bytes; its
+// answer says the page has taken it.
 void drain_push(Shell& shell) {
-  if (shell.push_in_flight || !shell.view) return;
+  if (shell.pushes_in_flight >= kPushesInFlight || !shell.view) return;
   std::vector<PushEntry> batch = shell.push.take(kPushBatch);
   if (batch.empty()) return;
   std::size_t cost = 0;
-  std::string script = "window.__qmHost&&window.__qmHost.deliver([";
-  for (std::size_t i = 0; i < batch.size(); ++i) {
-    if (i) script += ",";
-    append_entry(script, batch[i]);
-    cost += batch[i].cost();
-  }
-  script += "]);";
-  shell.push_in_flight = true;
+  for (const PushEntry& entry : batch) cost += entry.cost();
+  auto* bytes = new Bytes(encode_push_batch(batch));
+  GVariant* params = g_variant_new_from_data(G_VARIANT_TYPE_BYTESTRING, bytes->data(), bytes->size(), TRUE,
+                                             [](gpointer p) { delete static_cast<Bytes*>(p); }, bytes);
+  ++shell.pushes_in_flight;
   struct Pending {
     Shell* shell;
     std::size_t cost;
   };
-  webkit_web_view_evaluate_javascript(
-      shell.view, script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr, nullptr,
+  webkit_web_view_send_message_to_page(
+      shell.view, webkit_user_message_new(kPushMessage, params), nullptr,
       [](GObject* view, GAsyncResult* result, gpointer data) {
         std::unique_ptr<Pending> pending(static_cast<Pending*>(data));
-        GError* error = nullptr;
-        JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, &error);
-        if (value) g_object_unref(value);
-        if (error) g_error_free(error);
-        pending->shell->push_in_flight = false;
+        WebKitUserMessage* reply = webkit_web_view_send_message_to_page_finish(WEBKIT_WEB_VIEW(view), result, nullptr);
+        if (reply) g_object_unref(reply);
+        --pending->shell->pushes_in_flight;
         pending->shell->push.done(pending->cost);
         drain_push(*pending->shell);
       },
       new Pending{&shell, cost});
+}
+
+// The page extension sits in its folder beside the executable.
+std::string extension_dir() {
+  gchar* exe = g_file_read_link("/proc/self/exe", nullptr);
+  gchar* dir = exe ? g_path_get_dirname(exe) : g_strdup(".");
+  gchar* path = g_build_filename(dir, kExtensionDir, nullptr);
+  std::string result = path;
+  g_free(path);
+  g_free(dir);
+  g_free(exe);
+  return result;
 }
 
 }  // namespace
@@ -231,6 +226,10 @@ bool showing_own_page(const Shell& shell) {
 }
 
 void install_page_bridge(Shell& shell, WebKitWebContext* web_context, WebKitUserContentManager* content) {
+  const std::string extensions = extension_dir();
+  if (!g_file_test(extensions.c_str(), G_FILE_TEST_IS_DIR))
+    fatal("the page extension's folder is missing: " + extensions);
+  webkit_web_context_set_web_extensions_directory(web_context, extensions.c_str());
   webkit_web_context_register_uri_scheme(web_context, kScheme, on_scheme_request, &shell, nullptr);
   WebKitSecurityManager* security = webkit_web_context_get_security_manager(web_context);
   webkit_security_manager_register_uri_scheme_as_secure(security, kScheme);

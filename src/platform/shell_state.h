@@ -25,7 +25,7 @@ struct Shell {
   WebKitWebView* view = nullptr;
   WindowState state;
   bool page_loaded = false;
-  bool push_in_flight = false;
+  int pushes_in_flight = 0;
 };
 
 // True while the view shows the application's own pages.

@@ -22,6 +22,7 @@ namespace command_queue {
 struct State;
 }
 
+// The sending end; when it is dropped, the receiving end hears that no sender is left.
 class CommandSender {
  public:
   explicit CommandSender(std::shared_ptr<command_queue::State> state);
@@ -37,6 +38,7 @@ class CommandSender {
   std::shared_ptr<command_queue::State> state_;
 };
 
+// The receiving end; dropping it closes the queue.
 class CommandReceiver {
  public:
   // Gets the next command, or none once no sender is left.

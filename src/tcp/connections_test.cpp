@@ -41,10 +41,16 @@ struct PeerCase {
 class PeerEnds : public testing::TestWithParam<PeerCase> {};
 
 TEST_P(PeerEnds, EveryLinkEndsInOneCloseEvent) {
-  LoopbackServer server(GetParam().serve);
+  // The server acts once the client, open, has said something.
+  LoopbackServer server([&](Peer& p) {
+    p.read_some();
+    GetParam().serve(p);
+  });
   Host host;
   auto events = channel();
-  host.conns->connect("127.0.0.1", server.port(), false, events);
+  const std::uint32_t id = host.conns->connect("127.0.0.1", server.port(), false, events);
+  ASSERT_TRUE(events->wait_messages(1));
+  host.conns->send(id, {1});
   ASSERT_TRUE(events->wait_ended());
   EXPECT_EQ(events->summary(), GetParam().events);
   EXPECT_EQ(events->data(), GetParam().data);
@@ -129,16 +135,22 @@ TEST(Connections, UnknownAndEndedIdsAreIgnored) {
 }
 
 TEST(Connections, AConnectThatNeverAnswersEndsAtItsLimit) {
-  // The server holds its first connection and its backlog of one is full, so the
-  // kernel leaves further connection attempts unanswered.
-  std::promise<void> hold;
+  // The server holds the connection it accepted and its backlog of one is full, so
+  // the kernel leaves further connection attempts unanswered.
+  std::promise<void> hold, accepted;
   std::shared_future<void> released = hold.get_future().share();
-  LoopbackServer silent([&](Peer&) { released.wait_for(kTestWait); }, std::nullopt, 0);
+  std::atomic<bool> first{true};
+  LoopbackServer silent(
+      [&](Peer&) {
+        if (first.exchange(false)) accepted.set_value();
+        released.wait_for(kTestWait);
+      },
+      std::nullopt, 0);
   Host host({.connect = 300ms});
   auto held = channel(), queued = channel(), events = channel();
-  host.conns->connect("127.0.0.1", silent.port(), false, held);
-  ASSERT_TRUE(held->wait_messages(1));
-  host.conns->connect("127.0.0.1", silent.port(), false, queued);
+  const std::uint32_t held_id = host.conns->connect("127.0.0.1", silent.port(), false, held);
+  ASSERT_EQ(accepted.get_future().wait_for(kTestWait), std::future_status::ready);
+  const std::uint32_t queued_id = host.conns->connect("127.0.0.1", silent.port(), false, queued);
   ASSERT_TRUE(queued->wait_messages(1));
 
   const auto start = std::chrono::steady_clock::now();
@@ -147,6 +159,10 @@ TEST(Connections, AConnectThatNeverAnswersEndsAtItsLimit) {
   EXPECT_GE(std::chrono::steady_clock::now() - start, 300ms);
   EXPECT_EQ(events->summary(), "close:the server didn't answer");
   hold.set_value();
+  host.conns->close(held_id);
+  host.conns->close(queued_id);
+  EXPECT_TRUE(held->wait_ended());
+  EXPECT_TRUE(queued->wait_ended());
 }
 
 }  // namespace

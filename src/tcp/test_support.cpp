@@ -107,9 +107,17 @@ int loopback_listener(int backlog, std::uint16_t* port) {
 
 }  // namespace
 
-TestCa::TestCa() : key_(EVP_EC_gen("P-256")), cert_(make_cert(key_, "Quillmere test CA", nullptr, nullptr, "")) {}
+TestCa::TestCa() : key_(EVP_EC_gen("P-256")), cert_(make_cert(key_, "Quillmere test CA", nullptr, nullptr, "")) {
+  char path[] = "/tmp/qm-test-ca-XXXXXX";
+  const int fd = mkstemp(path);
+  const std::string text = pem([&](BIO* b) { PEM_write_bio_X509(b, cert_); });
+  if (fd < 0 || ::write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size())) throw std::runtime_error("CA file");
+  ::close(fd);
+  cert_file_ = path;
+}
 
 TestCa::~TestCa() {
+  ::unlink(cert_file_.c_str());
   X509_free(cert_);
   EVP_PKEY_free(key_);
 }
@@ -125,15 +133,6 @@ KeyAndCert TestCa::issue(const std::vector<std::string>& dns, const std::vector<
   X509_free(cert);
   EVP_PKEY_free(key);
   return out;
-}
-
-std::string TestCa::write_cert_file() const {
-  char path[] = "/tmp/qm-test-ca-XXXXXX";
-  const int fd = mkstemp(path);
-  const std::string text = pem([&](BIO* b) { PEM_write_bio_X509(b, cert_); });
-  if (fd < 0 || ::write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size())) throw std::runtime_error("CA file");
-  ::close(fd);
-  return path;
 }
 
 Peer::Peer(int fd, SSL_CTX* tls) : fd_(fd) {
@@ -212,6 +211,7 @@ void Peer::reset() {
 
 LoopbackServer::LoopbackServer(Serve serve, std::optional<KeyAndCert> tls, int backlog)
     : listener_(loopback_listener(backlog, &port_)), tls_(tls ? server_context(*tls) : nullptr) {
+  // A TLS peer writes through write(), which would end the test when the client has gone.
   std::signal(SIGPIPE, SIG_IGN);
   thread_ = std::thread([this, serve = std::move(serve)] {
     while (!stop_) {
@@ -231,6 +231,15 @@ LoopbackServer::~LoopbackServer() {
   thread_.join();
   ::close(listener_);
   if (tls_) SSL_CTX_free(tls_);
+}
+
+bool LoopbackServer::wait_accepted(int count, std::chrono::milliseconds within) const {
+  const auto until = std::chrono::steady_clock::now() + within;
+  while (accepted_ < count) {
+    if (std::chrono::steady_clock::now() > until) return false;
+    std::this_thread::sleep_for(kAcceptPoll);
+  }
+  return true;
 }
 
 std::uint16_t closed_port() {
@@ -304,9 +313,7 @@ Bytes RecordingChannel::data() {
 
 Host::Host(ConnectionLimits limits)
     : conns(std::make_shared<Connections>(
-          workers.get_executor(), [this](std::function<void()> job) { asio::post(blocking, std::move(job)); }, limits)) {
-  std::signal(SIGPIPE, SIG_IGN);
-}
+          workers.get_executor(), [this](std::function<void()> job) { asio::post(blocking, std::move(job)); }, limits)) {}
 
 Host::~Host() {
   workers.stop();

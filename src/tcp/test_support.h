@@ -40,12 +40,13 @@ class TestCa {
   ~TestCa();
   // A server certificate for these names (DNS names and IP addresses).
   KeyAndCert issue(const std::vector<std::string>& dns, const std::vector<std::string>& ips) const;
-  // Writes the authority's certificate to a new file and answers its path.
-  std::string write_cert_file() const;
+  // The authority's certificate in a file of its own, removed with the authority.
+  const std::string& cert_file() const { return cert_file_; }
 
  private:
   EVP_PKEY* key_;
   X509* cert_;
+  std::string cert_file_;
 };
 
 // One accepted connection, seen from the server's side.
@@ -83,7 +84,8 @@ class LoopbackServer {
   explicit LoopbackServer(Serve serve, std::optional<KeyAndCert> tls = std::nullopt, int backlog = 8);
   ~LoopbackServer();
   std::uint16_t port() const { return port_; }
-  int accepted() const { return accepted_; }
+  // Whether `count` connections have been accepted, waiting up to `within` for them.
+  bool wait_accepted(int count, std::chrono::milliseconds within = kTestWait) const;
 
  private:
   int listener_;

@@ -12,10 +12,11 @@ namespace {
 class Tls : public testing::Test {
  protected:
   static void SetUpTestSuite() {
-    trusted = new TestCa();
-    setenv("SSL_CERT_FILE", trusted->write_cert_file().c_str(), 1);
+    trusted = std::make_unique<TestCa>();
+    setenv("SSL_CERT_FILE", trusted->cert_file().c_str(), 1);
   }
-  static inline TestCa* trusted = nullptr;
+  static void TearDownTestSuite() { trusted.reset(); }
+  static inline std::unique_ptr<TestCa> trusted;
 };
 
 KeyAndCert localhost_identity(const TestCa& ca) { return ca.issue({"localhost"}, {"127.0.0.1"}); }
@@ -88,7 +89,7 @@ TEST_P(TlsRefusals, EndBeforeOpenWithTheirReason) {
   host.conns->connect(c.host, server.port(), true, events);
   ASSERT_TRUE(events->wait_ended());
   EXPECT_EQ(events->summary(), "close:" + c.reason);
-  EXPECT_EQ(server.accepted(), 1);
+  EXPECT_TRUE(server.wait_accepted(1));
 }
 
 const std::vector<std::string> kLocalhost{"localhost"};

@@ -1,5 +1,5 @@
 import { describe, expect, it, vi } from 'vitest';
-import { Channel } from './host';
+import { Channel, testing } from './host';
 
 describe('ordered event channel', () => {
   it.each([
@@ -40,5 +40,34 @@ describe('ordered event channel', () => {
     expect(seen).toEqual([0, 1]);
     expect(errors).toHaveBeenCalledOnce();
     errors.mockRestore();
+  });
+});
+
+describe('host push batches', () => {
+  const u32 = (n: number) => [n & 255, (n >>> 8) & 255, (n >>> 16) & 255, n >>> 24];
+  const NONE = u32(0xffffffff);
+  const part = (bytes: number[] | null) => (bytes === null ? NONE : [...u32(bytes.length), ...bytes]);
+  const entry = (channel: number, index: number, json: string | null, data: number[] | null) => [
+    ...u32(channel),
+    ...u32(index),
+    ...part(json === null ? null : [...new TextEncoder().encode(json)]),
+    ...part(data),
+  ];
+
+  it('hands each entry to its channel with its bytes, skips unknown channels and ends at the marker', () => {
+    const seen: unknown[] = [];
+    const channel = new Channel<Record<string, unknown>>((m) => seen.push(m));
+    const other = new Channel<Record<string, unknown>>((m) => seen.push(['other', m]));
+    const batch = Uint8Array.from([
+      ...entry(channel.id, 1, '{"event":"close","data":"gone é"}', null),
+      ...entry(999, 0, '{"event":"open"}', null),
+      ...entry(channel.id, 0, '{"event":"data"}', [104, 0, 255]),
+      ...entry(other.id, 0, null, null),
+      ...entry(channel.id, 2, null, null),
+    ]);
+    testing.deliver(batch);
+    expect(seen).toEqual([{ event: 'data', data: Uint8Array.of(104, 0, 255) }, { event: 'close', data: 'gone é' }]);
+    expect(channel.ended).toBe(true);
+    expect(other.ended).toBe(true);
   });
 });

@@ -23,8 +23,8 @@ export const canSavePasswords: boolean = isDesktop;
 const BYTE_COMMANDS = new Set(['sound_read', 'sound_fetch']);
 const IPC_PATH = '/__qm/ipc/';
 
-/** One entry of a host push: channel id, running index, the message without its bytes (null for the end marker), the bytes as base64. */
-type PushEntry = [number, number, Record<string, unknown> | null, string | null];
+/** In a push batch, the length that marks a part as absent. */
+const NO_PART = 0xffffffff;
 
 /**
  * An ordered event channel: the host numbers its messages from 0 and the page delivers them
@@ -92,13 +92,6 @@ export class Channel<T = unknown> {
 let nextChannelId = 1;
 const openChannels = new Map<number, Channel<unknown>>();
 
-function decodeBase64(text: string): Uint8Array {
-  const binary = atob(text);
-  const bytes = new Uint8Array(binary.length);
-  for (let i = 0; i < binary.length; i++) bytes[i] = binary.charCodeAt(i);
-  return bytes;
-}
-
 /** Plain JSON for the bridge: byte arrays become lists of numbers, channels their reference. */
 function toWire(args: Record<string, unknown>): Record<string, unknown> {
   const out: Record<string, unknown> = {};
@@ -138,7 +131,7 @@ async function invokeBytes(cmd: string, args: Record<string, unknown>): Promise<
 
 /** What the host calls into the page. */
 interface HostReceiver {
-  deliver(entries: PushEntry[]): void;
+  deliver(batch: Uint8Array): void;
   closeRequested(): boolean;
 }
 
@@ -149,15 +142,38 @@ export function onCloseRequested(hook: (() => void) | null): void {
   closeHook = hook;
 }
 
-function deliver(entries: PushEntry[]): void {
-  for (const [id, index, message, bytes] of entries) {
+const utf8 = new TextDecoder();
+
+/**
+ * Hands one batch of host pushes to its channels. Each entry: little-endian 32-bit channel id
+ * and index, the message's length and JSON (absent for the end marker), its data's length and
+ * bytes (absent when it has none).
+ */
+function deliver(batch: Uint8Array): void {
+  const view = new DataView(batch.buffer, batch.byteOffset, batch.byteLength);
+  let at = 0;
+  const part = (): Uint8Array | null => {
+    const size = view.getUint32(at, true);
+    at += 4;
+    if (size === NO_PART) return null;
+    at += size;
+    return batch.subarray(at - size, at);
+  };
+  while (at < batch.length) {
+    const id = view.getUint32(at, true);
+    const index = view.getUint32(at + 4, true);
+    at += 8;
+    const json = part();
+    const data = part();
     const channel = openChannels.get(id);
     if (!channel) continue;
-    if (message === null) {
+    if (json === null) {
       channel.end(index);
       continue;
     }
-    if (bytes !== null) message.data = decodeBase64(bytes);
+    const message = JSON.parse(utf8.decode(json)) as Record<string, unknown>;
+    // A copy of its own, so a message that is kept does not keep the whole batch alive.
+    if (data !== null) message.data = data.slice();
     channel.receive(index, message);
   }
 }

@@ -1,8 +1,10 @@
 // @vitest-environment happy-dom
 import { beforeEach, describe, expect, it } from 'vitest';
 import { defaultStyle, paletteColor, type StyledRun } from '../../core/text/styles';
+import { lowerKeepingOffsets } from './find';
 import { OutputView } from './OutputView';
-import type { LineKind, LineVerdict } from './types';
+import type { LineVerdict } from '../../core/tab/tab-output';
+import type { LineKind } from './types';
 
 const plain = (text: string): StyledRun => ({ text, style: defaultStyle() });
 const red = (text: string): StyledRun => ({ text, style: { ...defaultStyle(), fg: paletteColor(1) } });
@@ -348,6 +350,18 @@ describe('find', () => {
     expect(h.view.find('orc', 1)).toEqual({ index: 1, total: 3 });
     expect(h.view.find('elf', -1)).toEqual({ index: 0, total: 0 });
     expect(h.view.find('', 1)).toEqual({ index: 0, total: 0 });
+  });
+
+  it('looks again while nothing was found, so text that arrived since is found', () => {
+    expect(h.view.find('elf', -1)).toEqual({ index: 0, total: 0 });
+    h.view.write([plain('an elf arrives\n')]);
+    expect(h.view.find('elf', 1)).toEqual({ index: 1, total: 1 });
+  });
+
+  it('keeps offsets when lower case would lengthen a character', () => {
+    h.view.write([plain('İstanbul orc\n')]);
+    expect(h.view.find('ORC', -1)).toEqual({ index: 1, total: 1 });
+    expect(lowerKeepingOffsets('İx Orc')).toBe('İx orc');
   });
 
   it('leaves out deferred lines and lines behind a staged screen until staging ends', () => {

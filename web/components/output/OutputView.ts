@@ -16,7 +16,8 @@ import { installAnsiClasses } from './ansi-sheet';
 import { measurePane } from './measure';
 import { Stage } from './staging';
 import { newestLines, Tail } from './tail';
-import type { FindResult, LineKind, LineVerdict, TerminalMeasure } from './types';
+import type { LineVerdict, TabOutputView } from '../../core/tab/tab-output';
+import type { FindResult, LineKind, TerminalMeasure } from './types';
 
 /** Lines per chunk, and the slack above `maxLines` before whole chunks are trimmed. */
 export const CHUNK_LINES = 100;
@@ -39,7 +40,7 @@ export interface OutputViewOptions {
   now?: () => number;
 }
 
-export class OutputView {
+export class OutputView implements TabOutputView {
   maxLines = DEFAULT_MAX_LINES;
   timestamps = false;
   copyOnSelect = false;

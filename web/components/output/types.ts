@@ -1,8 +1,5 @@
 // What the output view and its tab say to each other.
 
-/** true drops the line; "defer" hides it and holds every later commit until `resolve`; anything else keeps it. */
-export type LineVerdict = boolean | 'defer' | void;
-
 /** "mud": a finished game line; "echo": a line closed by a command echo; "system": system, error and script lines. */
 export type LineKind = 'mud' | 'echo' | 'system';
 

@@ -1,7 +1,7 @@
 // What a tab offers the host of its output view. The tab keeps the view it is lent and
 // writes into it; the host reports the view's size and passes the view's questions on.
 import type { OutputView } from './OutputView';
-import type { LineVerdict } from './types';
+import type { LineVerdict } from '../../core/tab/tab-output';
 
 export interface ViewTab {
   /** Width in px of one character of the output font. */

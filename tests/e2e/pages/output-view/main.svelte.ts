@@ -3,7 +3,7 @@ import { mount } from 'svelte';
 import TabView from '../../../../web/components/TabView.svelte';
 import type { OutputView } from '../../../../web/components/output/OutputView';
 import type { ViewTab } from '../../../../web/components/output/view-tab';
-import type { LineVerdict } from '../../../../web/components/output/types';
+import type { LineVerdict } from '../../../../web/core/tab/tab-output';
 import { defaultSettings } from '../../../../web/core/settings/settings';
 
 class StandInTab implements ViewTab {

@@ -41,7 +41,8 @@ struct PeerCase {
 class PeerEnds : public testing::TestWithParam<PeerCase> {};
 
 TEST_P(PeerEnds, EveryLinkEndsInOneCloseEvent) {
-  // The server acts once the client, open, has said something.
+  // The server acts once the client, open, has said something: a reset that beats the
+  // client's connect completion fails the connect itself, and that link sends its close alone.
   LoopbackServer server([&](Peer& p) {
     p.read_some();
     GetParam().serve(p);

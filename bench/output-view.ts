@@ -1,6 +1,8 @@
 // Writes 200,000 coloured lines (three spans each) into a mounted output view in chromium, in
-// 16 KiB bursts as a connection's reads arrive, with the scrollback at 10,000 lines.
-import type { CDPSession, Page } from 'playwright-core';
+// 16 KiB bursts as a connection's reads arrive, with the scrollback at 10,000 lines. A short
+// warm-up goes first, as a session's first text would; the figures are the medians of a few
+// rounds in fresh pages, since other work on a shared machine moves single runs a lot.
+import type { BrowserContext, CDPSession, Page } from 'playwright-core';
 import { launchBrowser, servePage } from '../tests/e2e/support/browser';
 import { buildHarness } from '../tests/e2e/support/harness';
 
@@ -9,10 +11,18 @@ const BURST_CHARS = 16 * 1024;
 const MAX_LINES = 10_000;
 const GC_READINGS = 4;
 const GC_SETTLE_MS = 250;
+const WARM_UP_LINES = 10_000;
+const ROUNDS = 3;
 
 interface Half {
   ms: number;
   longestFrame: number;
+}
+
+interface Round {
+  linesPerSecond: number;
+  longestFrame: number;
+  heapGrowth: number;
 }
 
 /** Runs in the page: writes lines from..to, one burst per task, and times it to the last drawn frame. */
@@ -82,20 +92,18 @@ async function heapBytes(cdp: CDPSession): Promise<number> {
   return Math.min(...readings);
 }
 
-async function main(): Promise<void> {
-  const dir = await buildHarness('output-view');
-  const site = await servePage(dir);
-  const browser = await launchBrowser();
+async function round(browser: BrowserContext, url: string): Promise<Round> {
+  const page: Page = await browser.newPage();
   try {
-    const page: Page = await browser.newPage();
-    await page.goto(site.url);
+    await page.goto(url);
     await page.waitForFunction(() => (window as unknown as { qm?: { tab: { view: unknown } } }).qm?.tab.view);
     await page.evaluate((maxLines) => {
       const qm = (window as unknown as { qm: { state: { settings: { output: { scrollback: number } } }; tab: { onCommit(): void } } }).qm;
       qm.state.settings.output.scrollback = maxLines;
       qm.tab.onCommit = () => {};
     }, MAX_LINES);
-    const cdp = await browser.newCDPSession(page);
+    const cdp = await page.context().newCDPSession(page);
+    await page.evaluate(writeLines, [0, WARM_UP_LINES, BURST_CHARS] as [number, number, number]);
     const half = LINES / 2;
     const first = await page.evaluate(writeLines, [0, half, BURST_CHARS] as [number, number, number]);
     const heapAtHalf = await heapBytes(cdp);
@@ -103,9 +111,31 @@ async function main(): Promise<void> {
     const heapAtEnd = await heapBytes(cdp);
     const shown = await page.evaluate(() => document.querySelectorAll('.chunk > *').length);
     if (shown > MAX_LINES + 100) throw new Error(`the scrollback kept ${shown} lines`);
-    console.log(`lines: ${Math.round(LINES / ((first.ms + second.ms) / 1000))} /s`);
-    console.log(`longest frame: ${Math.round(Math.max(first.longestFrame, second.longestFrame))} ms`);
-    console.log(`heap growth 100k→200k: ${(((heapAtEnd - heapAtHalf) / heapAtHalf) * 100).toFixed(1)} %`);
+    return {
+      linesPerSecond: LINES / ((first.ms + second.ms) / 1000),
+      longestFrame: Math.max(first.longestFrame, second.longestFrame),
+      heapGrowth: ((heapAtEnd - heapAtHalf) / heapAtHalf) * 100,
+    };
+  } finally {
+    await page.close();
+  }
+}
+
+function median(values: number[]): number {
+  const sorted = [...values].sort((a, b) => a - b);
+  return sorted[Math.floor(sorted.length / 2)];
+}
+
+async function main(): Promise<void> {
+  const dir = await buildHarness('output-view');
+  const site = await servePage(dir);
+  const browser = await launchBrowser();
+  try {
+    const rounds: Round[] = [];
+    for (let i = 0; i < ROUNDS; i++) rounds.push(await round(browser, site.url));
+    console.log(`lines: ${Math.round(median(rounds.map((r) => r.linesPerSecond)))} /s`);
+    console.log(`longest frame: ${Math.round(median(rounds.map((r) => r.longestFrame)))} ms`);
+    console.log(`heap growth 100k→200k: ${median(rounds.map((r) => r.heapGrowth)).toFixed(1)} %`);
   } finally {
     await browser.close();
     await site.close();

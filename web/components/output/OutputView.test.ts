@@ -1,7 +1,10 @@
 // @vitest-environment happy-dom
 import { beforeEach, describe, expect, it } from 'vitest';
 import { defaultStyle, paletteColor, type StyledRun } from '../../core/text/styles';
+import { ATTACH_GAP_MS } from './arrivals';
+import { NEAR_CHUNKS } from './far-chunks';
 import { lowerKeepingOffsets } from './find';
+import type { Frames } from './frames';
 import { OutputView } from './OutputView';
 import type { LineVerdict } from '../../core/tab/tab-output';
 import type { LineKind } from './types';
@@ -9,8 +12,42 @@ import type { LineKind } from './types';
 const plain = (text: string): StyledRun => ({ text, style: defaultStyle() });
 const red = (text: string): StyledRun => ({ text, style: { ...defaultStyle(), fg: paletteColor(1) } });
 
+/** Animation frames the test draws itself, on a clock it moves. */
+class TestFrames implements Frames {
+  time = 0;
+  private waiting = new Map<number, () => void>();
+  private next = 1;
+
+  request(callback: () => void): number {
+    this.waiting.set(this.next, callback);
+    return this.next++;
+  }
+
+  cancel(id: number): void {
+    this.waiting.delete(id);
+  }
+
+  now(): number {
+    return this.time;
+  }
+
+  /** One frame, `ms` after the last. */
+  draw(ms = 16): void {
+    this.time += ms;
+    const callbacks = [...this.waiting.values()];
+    this.waiting.clear();
+    for (const callback of callbacks) callback();
+  }
+
+  /** Frames far apart until none is asked for: everything written is then in the page. */
+  settle(): void {
+    for (let i = 0; i < 10 && this.waiting.size > 0; i++) this.draw(1000);
+  }
+}
+
 interface Harness {
   view: OutputView;
+  frames: TestFrames;
   asked: string[];
   commits: [string, LineKind][];
   verdicts: Map<string, LineVerdict>;
@@ -21,23 +58,30 @@ function makeView(setup: (view: OutputView) => void = () => {}): Harness {
   const asked: string[] = [];
   const commits: [string, LineKind][] = [];
   const verdicts = new Map<string, LineVerdict>();
-  const view = new OutputView(document.body, { now: () => 1_700_000_000_000 });
+  const frames = new TestFrames();
+  const view = new OutputView(document.body, { now: () => 1_700_000_000_000, frames });
   view.onLine = (_element, text) => {
     asked.push(text);
     return verdicts.get(text);
   };
   view.onCommit = (element, kind) => commits.push([element.textContent ?? '', kind]);
   setup(view);
-  return { view, asked, commits, verdicts };
+  return { view, frames, asked, commits, verdicts };
+}
+
+/** The pane once every frame asked for is drawn. */
+function drawn(view: OutputView): HTMLElement {
+  h.frames.settle();
+  return view.element;
 }
 
 /** The texts of the lines shown, in order (deferred lines marked). */
 function shown(view: OutputView): string[] {
-  return [...view.element.querySelectorAll('.chunk > *')].map((line) => (line.classList.contains('pending') ? `(${line.textContent})` : line.textContent ?? ''));
+  return [...drawn(view).querySelectorAll('.chunk > *')].map((line) => (line.classList.contains('pending') ? `(${line.textContent})` : line.textContent ?? ''));
 }
 
 function lineElement(view: OutputView, text: string): HTMLElement {
-  return [...view.element.querySelectorAll<HTMLElement>('.chunk > .line')].find((line) => line.textContent === text)!;
+  return [...drawn(view).querySelectorAll<HTMLElement>('.chunk > .line')].find((line) => line.textContent === text)!;
 }
 
 let h: Harness;
@@ -94,7 +138,7 @@ describe('finishing game lines', () => {
       ['Password: ', 'echo'],
       ['look from Other', 'echo'],
     ]);
-    expect(h.view.element.querySelector('.from')!.textContent).toBe(' from Other');
+    expect(drawn(h.view).querySelector('.from')!.textContent).toBe(' from Other');
   });
 });
 
@@ -130,7 +174,7 @@ describe('system and error lines around an open prompt', () => {
       { text: '\nthree', fg: null, bg: 'var(--ansi-4)' },
     ]);
     expect(shown(h.view)).toEqual(['one', '', 'three']);
-    const spans = h.view.element.querySelectorAll<HTMLElement>('.script span');
+    const spans = drawn(h.view).querySelectorAll<HTMLElement>('.script span');
     expect([spans[0].style.color, spans[1].style.background]).toEqual(['#ff0000', 'var(--ansi-4)']);
   });
 
@@ -195,6 +239,7 @@ describe('deferred lines and the commit order', () => {
     h.verdicts.set('held', 'defer');
     h.view.write([plain('held\n')]);
     const held = lineElement(h.view, 'held');
+    expect(held.isConnected).toBe(true);
     h.view.write([plain('line\n'.repeat(300))]);
     expect(held.isConnected).toBe(false);
     h.view.resolve(held, false);
@@ -230,7 +275,7 @@ describe('blocks', () => {
 
 describe('chunks and trimming', () => {
   function lineCount(view: OutputView): number {
-    return view.element.querySelectorAll('.chunk > *').length;
+    return drawn(view).querySelectorAll('.chunk > *').length;
   }
 
   it.each([
@@ -241,12 +286,12 @@ describe('chunks and trimming', () => {
     h.view.maxLines = 10_000;
     h.view.write([plain('x\n'.repeat(written))]);
     expect(lineCount(h.view)).toBe(left);
-    expect(h.view.element.querySelector('.chunk')!.childElementCount).toBe(100);
+    expect(drawn(h.view).querySelector('.chunk')!.childElementCount).toBe(100);
   });
 
   it('seals every chunk but the current one, 100 lines each', () => {
     h.view.write([plain('x\n'.repeat(250))]);
-    const chunks = [...h.view.element.querySelectorAll('.chunk')];
+    const chunks = [...drawn(h.view).querySelectorAll('.chunk')];
     expect(chunks.map((chunk) => [chunk.childElementCount, chunk.classList.contains('sealed')])).toEqual([
       [100, true],
       [100, true],
@@ -257,9 +302,69 @@ describe('chunks and trimming', () => {
   it('a line inserted before the open line of a full chunk keeps chunks at 100', () => {
     h.view.write([plain('x\n'.repeat(99) + 'prompt> ')]);
     h.view.error('Oops.');
-    const chunks = [...h.view.element.querySelectorAll('.chunk')];
+    const chunks = [...drawn(h.view).querySelectorAll('.chunk')];
     expect(chunks.map((chunk) => chunk.childElementCount)).toEqual([99, 2]);
     expect(shown(h.view).slice(-2)).toEqual(['Oops.', 'prompt> ']);
+  });
+});
+
+describe('drawing', () => {
+  /** The sizes of the chunks in the page now, without drawing a frame. */
+  const inPage = () => [...h.view.element.querySelectorAll('.chunk')].map((chunk) => chunk.childElementCount);
+  const far = () => [...h.view.element.querySelectorAll('.chunk')].map((chunk) => chunk.classList.contains('far'));
+
+  it('puts new chunks in the page at the next frame, and in a flood at most every gap, whole ones first', () => {
+    h.view.write([plain('x\n'.repeat(50))]);
+    expect(inPage()).toEqual([]);
+    h.frames.draw(1000);
+    expect(inPage()).toEqual([50]);
+    h.view.write([plain('x\n'.repeat(200))]);
+    h.frames.draw(16);
+    expect(inPage()).toEqual([100]);
+    h.frames.draw(ATTACH_GAP_MS);
+    expect(inPage()).toEqual([100, 100]);
+    h.frames.draw(ATTACH_GAP_MS);
+    expect(inPage()).toEqual([100, 100, 50]);
+  });
+
+  it.each([
+    ['following', () => {}, true],
+    ['scrolled back', () => h.view.scrollPage(-1), false],
+    ['hidden', () => (h.view.shown = false), false],
+  ])('while %s, a flood leaves chunks far above the newest undrawn until it is over', (_name, setup, marks) => {
+    h.view.write([plain('x\n'.repeat(50))]);
+    const screen = document.createElement('div');
+    h.view.block(screen);
+    h.frames.draw(1000);
+    setup();
+    h.view.write([plain('x\n'.repeat(800))]);
+    h.frames.draw(1000);
+    // The chunk holding the screen keeps drawing.
+    const older = 8 - NEAR_CHUNKS;
+    expect(far().slice(0, 8)).toEqual([false, ...Array(older - 1).fill(marks), ...Array(NEAR_CHUNKS).fill(false)]);
+    h.frames.draw(1000);
+    expect(far()).toEqual(Array(9).fill(false));
+  });
+
+  it('draws far chunks again when the user scrolls back during the flood', () => {
+    h.view.write([plain('x\n'.repeat(50))]);
+    h.frames.draw(1000);
+    h.view.write([plain('x\n'.repeat(800))]);
+    h.frames.draw(1000);
+    expect(far()).toContain(true);
+    Object.defineProperty(h.view.element, 'scrollHeight', { value: 5000 });
+    h.view.element.dispatchEvent(new Event('scroll'));
+    expect(far()).not.toContain(true);
+  });
+
+  it('draws far chunks again for find', () => {
+    h.view.write([plain('x\n'.repeat(50))]);
+    h.frames.draw(1000);
+    h.view.write([plain('needle\n' + 'x\n'.repeat(800))]);
+    h.frames.draw(1000);
+    expect(far()).toContain(true);
+    expect(h.view.find('needle', -1)).toEqual({ index: 1, total: 1 });
+    expect(far()).not.toContain(true);
   });
 });
 
@@ -280,7 +385,7 @@ describe('long lines', () => {
 
   it('a run split over a cut keeps its colour in both parts', () => {
     h.view.write([red('r'.repeat(16_390) + '\n')]);
-    expect([...h.view.element.querySelectorAll('.line > span')].map((span) => [span.className, span.textContent!.length])).toEqual([
+    expect([...drawn(h.view).querySelectorAll('.line > span')].map((span) => [span.className, span.textContent!.length])).toEqual([
       ['nf1', 16_384],
       ['nf1', 6],
     ]);
@@ -293,13 +398,13 @@ describe('links', () => {
   });
 
   function links(view: OutputView): [string, string][] {
-    return [...view.element.querySelectorAll('a.link')].map((a) => [a.textContent ?? '', a.getAttribute('data-url')!]);
+    return [...drawn(view).querySelectorAll('a.link')].map((a) => [a.textContent ?? '', a.getAttribute('data-url')!]);
   }
 
   it('links an address in a kept line, leaving the punctuation after it', () => {
     h.view.write([plain('Visit https://example.org/news). Now\n')]);
     expect(links(h.view)).toEqual([['https://example.org/news', 'https://example.org/news']]);
-    const link = h.view.element.querySelector('a.link')!;
+    const link = drawn(h.view).querySelector('a.link')!;
     expect(link.getAttribute('title')).toBe('https://example.org/news');
     expect(link.parentElement!.tagName).toBe('SPAN');
     expect(lineElement(h.view, 'Visit https://example.org/news). Now')).toBeTruthy();
@@ -311,7 +416,7 @@ describe('links', () => {
       ['https://exam', 'https://example.org/x'],
       ['ple.org/x', 'https://example.org/x'],
     ]);
-    expect(h.view.element.querySelectorAll('span.nf1 > a.link')).toHaveLength(1);
+    expect(drawn(h.view).querySelectorAll('span.nf1 > a.link')).toHaveLength(1);
   });
 
   it('makes no links when they are off, nor in deferred lines until they resolve', () => {
@@ -329,7 +434,7 @@ describe('links', () => {
     const opened: string[] = [];
     h.view.onLink = (url) => opened.push(url);
     h.view.write([plain('at https://example.org/a\n')]);
-    const link = h.view.element.querySelector<HTMLElement>('a.link')!;
+    const link = drawn(h.view).querySelector<HTMLElement>('a.link')!;
     link.click();
     expect(opened).toEqual(['https://example.org/a']);
     const range = document.createRange();
@@ -408,12 +513,12 @@ describe('staging', () => {
     expect([...prompt.classList]).toEqual(['line', 'stage-line', 'intro-prompt', 'waiting']);
     prompt.style.paddingLeft = '42px';
     h.view.onStage(prompt);
-    const lines = h.view.element.querySelector<HTMLElement>('.lines')!;
+    const lines = drawn(h.view).querySelector<HTMLElement>('.lines')!;
     expect(lines.style.getPropertyValue('--stage-indent')).toBe('42px');
 
     h.view.stageEnd();
     expect(wrap.classList.contains('staging')).toBe(false);
-    expect(h.view.element.querySelectorAll('.before-stage')).toHaveLength(0);
+    expect(drawn(h.view).querySelectorAll('.before-stage')).toHaveLength(0);
     h.view.onStage(lineElement(h.view, 'old line'));
     expect(lineElement(h.view, 'old line').classList.contains('on-stage')).toBe(false);
   });

@@ -5,10 +5,13 @@ import './output-view.css';
 import { readableOnTheme } from '../../core/text/colors';
 import type { EchoSegment } from '../../core/text/echo-segment';
 import type { StyledRun } from '../../core/text/styles';
+import { Arrivals } from './arrivals';
 import { CommitQueue } from './commit-queue';
 import { CopiedNotice, hasSelection, selectedText } from './copy-select';
+import { FarChunks } from './far-chunks';
 import { Finder } from './find';
 import { BottomFollower } from './follow';
+import { windowFrames, type Frames } from './frames';
 import { HoverStamp } from './hover-stamp';
 import { echoSpan, gameLine, otherLine, scriptLine, SpanTemplates, splitSegmentLines, textSpan } from './line-markup';
 import { linkLine } from './link-markup';
@@ -38,6 +41,8 @@ function isLowSurrogate(code: number): boolean {
 export interface OutputViewOptions {
   /** The clock for the lines' `data-t`, in ms since the epoch. */
   now?: () => number;
+  /** The animation frames the view draws at; the window's by default. */
+  frames?: Frames;
 }
 
 export class OutputView implements TabOutputView {
@@ -65,6 +70,9 @@ export class OutputView implements TabOutputView {
   private readonly finder: Finder;
   private readonly queue: CommitQueue;
   private readonly follower: BottomFollower;
+  private readonly arrivals: Arrivals;
+  private readonly far: FarChunks;
+  private readonly frames: Frames;
   private readonly listeners = new AbortController();
   private readonly shownSpans: SpanTemplates;
   /** Logged-only lines carry no `data-fg`: nothing re-colours them. */
@@ -73,14 +81,22 @@ export class OutputView implements TabOutputView {
   private readonly unsealable = new WeakSet<Element>();
 
   private open: HTMLDivElement | null = null;
+  /** The open line's text so far, so finishing it needs no read of the page. */
+  private openText = '';
   private partLength = 0;
   private lineCount = 0;
   private chunk: HTMLDivElement | null = null;
+  /** Elements in the current chunk. */
+  private chunkSize = 0;
   private changing = 0;
+  private frame = 0;
+  /** The tail's preview is redrawn at the next frame. */
+  private tailWanted = false;
 
   constructor(host: HTMLElement, options: OutputViewOptions = {}) {
     this.doc = host.ownerDocument;
     this.now = options.now ?? Date.now;
+    this.frames = options.frames ?? windowFrames(this.doc.defaultView!);
     installAnsiClasses(this.doc);
     this.shownSpans = new SpanTemplates(this.doc, true);
     this.loggedSpans = new SpanTemplates(this.doc, false);
@@ -91,6 +107,8 @@ export class OutputView implements TabOutputView {
     this.pane.setAttribute('aria-live', 'polite');
     this.lines = this.div('lines');
     this.pane.appendChild(this.lines);
+    this.arrivals = new Arrivals(this.lines);
+    this.far = new FarChunks(this.lines);
     this.stamp = new HoverStamp(this.doc, this.wrap, this.pane);
     this.copied = new CopiedNotice(this.doc);
     this.tail = new Tail(this.doc, () => this.scrollToBottom());
@@ -98,7 +116,13 @@ export class OutputView implements TabOutputView {
     this.stage = new Stage(this.wrap, this.lines);
     this.finder = new Finder(this.lines, this.pane);
     this.queue = new CommitQueue((element, kind) => this.onCommit?.(element, kind));
-    this.follower = new BottomFollower(this.pane, () => this.shown, (atBottom) => (atBottom ? this.tail.hide() : this.showTail()), this.listeners.signal);
+    this.follower = new BottomFollower(
+      this.pane,
+      () => this.shown,
+      (atBottom) => (atBottom ? this.tail.hide() : this.lookBack()),
+      () => this.requestFrame(),
+      this.listeners.signal,
+    );
     this.listen();
     host.appendChild(this.wrap);
   }
@@ -131,13 +155,14 @@ export class OutputView implements TabOutputView {
       if (drop) this.removeLine(element);
       else if (pending) {
         element.classList.remove('pending');
-        if (this.links && this.lines.contains(element)) linkLine(element);
+        if (this.links && this.holds(element)) linkLine(element);
       }
       this.queue.settle(element, drop);
     });
   }
 
   refreshColors(): void {
+    this.attachNow();
     this.shownSpans.clear();
     this.loggedSpans.clear();
     for (const span of this.lines.querySelectorAll<HTMLElement>('[data-fg]')) span.style.color = readableOnTheme(span.getAttribute('data-fg')!);
@@ -164,9 +189,11 @@ export class OutputView implements TabOutputView {
   logOnly(runs: readonly StyledRun[]): void {
     if (this.open?.firstChild) this.change(() => this.closeLine('mud'));
     let line: HTMLDivElement | null = null;
+    let text = '';
     const finish = () => {
-      this.finishGameLine(line ?? gameLine(this.doc, this.now()));
+      this.finishGameLine(line ?? gameLine(this.doc, this.now()), text);
       line = null;
+      text = '';
     };
     for (const run of runs) {
       const template = this.loggedSpans.get(run.style);
@@ -175,6 +202,7 @@ export class OutputView implements TabOutputView {
         if (!piece) return;
         line ??= gameLine(this.doc, this.now());
         line.appendChild(textSpan(template, piece));
+        text += piece;
       });
     }
     if (line) finish();
@@ -187,10 +215,13 @@ export class OutputView implements TabOutputView {
       element.classList.add('block');
       this.addLine(element);
       this.unsealable.add(this.chunk!);
+      // A login screen is in the page at once: its code may measure it.
+      this.attachNow();
     });
   }
 
   stageBegin(element: HTMLElement): void {
+    this.attachNow();
     this.change(() => this.stage.begin(element));
   }
 
@@ -199,6 +230,7 @@ export class OutputView implements TabOutputView {
   }
 
   stageEnd(): void {
+    this.attachNow();
     if (this.stage.active) this.change(() => this.stage.end());
   }
 
@@ -226,7 +258,7 @@ export class OutputView implements TabOutputView {
   /** Replaces the text of a line still in the view (the reconnect countdown). */
   retext(element: HTMLElement, text: string): void {
     this.change(() => {
-      if (this.lines.contains(element)) element.textContent = text;
+      if (this.holds(element)) element.textContent = text;
     });
   }
 
@@ -247,6 +279,8 @@ export class OutputView implements TabOutputView {
   }
 
   find(text: string, dir: 1 | -1): FindResult {
+    this.attachNow();
+    this.far.clear();
     this.follower.cancel();
     const result = this.finder.find(text, dir);
     if (result.total > 0) this.follower.settle();
@@ -262,16 +296,20 @@ export class OutputView implements TabOutputView {
   }
 
   scrollToBottom(): void {
+    this.attachNow();
     this.follower.scrollNow();
     this.tail.hide();
   }
 
   /** Follows the newest text again unless the user has scrolled back (the visual viewport resized). */
   stickToBottom(): void {
+    this.attachNow();
     if (!this.tail.shown) this.pane.scrollTop = this.pane.scrollHeight;
   }
 
   scrollPage(dir: 1 | -1): void {
+    this.attachNow();
+    this.far.clear();
     if (dir < 0) this.follower.release();
     this.pane.scrollTop += dir * PAGE_SHARE * this.pane.clientHeight;
   }
@@ -280,6 +318,9 @@ export class OutputView implements TabOutputView {
   destroy(): void {
     this.listeners.abort();
     this.follower.cancel();
+    if (this.frame) this.frames.cancel(this.frame);
+    this.frame = 0;
+    this.attachNow();
     this.stamp.hide();
     this.copied.dispose();
   }
@@ -304,13 +345,61 @@ export class OutputView implements TabOutputView {
     if (!this.shown) return;
     if (sticking) {
       this.tail.hide();
+      this.tailWanted = false;
       this.follower.scrollSoon();
     } else {
-      this.showTail();
+      this.tailWanted = true;
+      this.requestFrame();
     }
   }
 
+  // ---- frames
+
+  private requestFrame(): void {
+    if (!this.frame) this.frame = this.frames.request(() => this.drawFrame());
+  }
+
+  /** New chunks go in (unless a flood waits for its gap), then the scroll or the tail follows them. */
+  private drawFrame(): void {
+    this.frame = 0;
+    const now = this.frames.now();
+    if (!this.arrivals.due(now)) {
+      this.requestFrame();
+      return;
+    }
+    const grew = this.arrivals.attach(now, this.chunk);
+    if (this.arrivals.waits) {
+      // A flood: the chunk still filling waits for the next attach.
+      this.requestFrame();
+      if (this.shown && this.follower.sticking) this.far.mark();
+    } else {
+      this.far.clear();
+    }
+    this.follower.frame(grew);
+    if (this.tailWanted) {
+      this.tailWanted = false;
+      if (!this.follower.sticking && this.shown) this.showTail();
+    }
+  }
+
+  /** Before anything reads the lines, the waiting chunks go in. */
+  private attachNow(): void {
+    this.arrivals.attach(this.frames.now());
+  }
+
+  /** Whether the element is in the view, shown or waiting to be. */
+  private holds(element: Node): boolean {
+    return this.lines.contains(element) || this.arrivals.holds(element);
+  }
+
+  /** The user scrolled away from the bottom: the older text is drawn again, the tail shows. */
+  private lookBack(): void {
+    this.far.clear();
+    this.showTail();
+  }
+
   private showTail(): void {
+    this.attachNow();
     this.tail.show(newestLines(this.lines, this.open, !this.showEcho), !this.showEcho);
   }
 
@@ -325,33 +414,40 @@ export class OutputView implements TabOutputView {
   /** Adds a line at the end, or just before `before` (the open line, always the last). */
   private addLine(line: HTMLElement, before: HTMLElement | null = null): void {
     if (this.stage.active) line.classList.add('stage-line');
-    if (!this.chunk || this.chunk.childElementCount >= CHUNK_LINES) {
+    if (!this.chunk || this.chunkSize >= CHUNK_LINES) {
       this.startChunk();
-      if (before) this.chunk!.appendChild(before);
+      if (before) {
+        this.chunk!.appendChild(before);
+        this.chunkSize++;
+      }
     }
     this.chunk!.insertBefore(line, before);
+    this.chunkSize++;
     this.lineCount++;
   }
 
   private startChunk(): void {
     if (this.chunk && !this.unsealable.has(this.chunk)) this.chunk.classList.add('sealed');
     this.chunk = this.div('chunk');
-    this.lines.appendChild(this.chunk);
+    this.chunkSize = 0;
+    this.arrivals.add(this.chunk);
+    this.requestFrame();
   }
 
   /** Removes a line still in the view; an old chunk left empty goes with it. */
   private removeLine(line: HTMLElement): void {
     const chunk = line.parentElement;
-    if (!chunk || chunk.parentElement !== this.lines) return;
+    if (!chunk || (chunk.parentElement !== this.lines && !this.arrivals.holds(chunk))) return;
     line.remove();
     this.lineCount--;
-    if (chunk !== this.chunk && chunk.childElementCount === 0) chunk.remove();
+    if (chunk === this.chunk) this.chunkSize--;
+    else if (chunk.childElementCount === 0) chunk.remove();
   }
 
   /** Whole chunks go from the top once the count passes `maxLines` plus a chunk of slack. */
   private trim(): void {
     if (this.lineCount <= this.maxLines + CHUNK_LINES) return;
-    for (let first = this.lines.firstElementChild; first && first !== this.chunk; first = this.lines.firstElementChild) {
+    for (let first = this.oldestChunk(); first && first !== this.chunk; first = this.oldestChunk()) {
       const count = first.childElementCount;
       if (this.lineCount - count < this.maxLines) break;
       first.remove();
@@ -359,11 +455,16 @@ export class OutputView implements TabOutputView {
     }
   }
 
+  private oldestChunk(): Element | null {
+    return this.lines.firstElementChild ?? this.arrivals.first;
+  }
+
   // ---- game lines
 
   private openLine(): HTMLDivElement {
     if (!this.open) {
       this.open = gameLine(this.doc, this.now());
+      this.openText = '';
       this.partLength = 0;
       this.addLine(this.open);
     }
@@ -381,7 +482,9 @@ export class OutputView implements TabOutputView {
       // Never split a surrogate pair: the part ends one unit short and is closed here.
       if (full && end < text.length && isHighSurrogate(text.charCodeAt(end - 1)) && isLowSurrogate(text.charCodeAt(end))) end--;
       if (end > at) {
-        line.appendChild(textSpan(template, at === 0 && end === text.length ? text : text.slice(at, end)));
+        const part = at === 0 && end === text.length ? text : text.slice(at, end);
+        line.appendChild(textSpan(template, part));
+        this.openText += part;
         this.partLength += end - at;
       }
       at = end;
@@ -392,13 +495,15 @@ export class OutputView implements TabOutputView {
   /** Finishes the open line (an empty new one when there is none) and commits it as `kind`. */
   private closeLine(kind: LineKind): void {
     let line = this.open;
+    const text = line ? this.openText : '';
     if (!line) {
       line = gameLine(this.doc, this.now());
       this.addLine(line);
     }
     this.open = null;
+    this.openText = '';
     this.partLength = 0;
-    if (kind === 'mud') this.finishGameLine(line);
+    if (kind === 'mud') this.finishGameLine(line, text);
     else this.queue.commit(line, kind);
   }
 
@@ -406,16 +511,16 @@ export class OutputView implements TabOutputView {
    * Asks the tab about a finished game line and commits it unless dropped. Its place in the commit
    * order is taken before asking, so lines the tab adds meanwhile are committed after it.
    */
-  private finishGameLine(line: HTMLDivElement): void {
+  private finishGameLine(line: HTMLDivElement, text: string): void {
     if (!this.onLine || !line.firstChild) {
-      this.keepGameLine(line);
+      this.keepGameLine(line, text);
       this.queue.commit(line, 'mud');
       return;
     }
     this.queue.hold(line, 'mud');
     let verdict: LineVerdict = undefined;
     try {
-      verdict = this.onLine(line, line.textContent ?? '');
+      verdict = this.onLine(line, text);
     } catch (error) {
       // The tab's fault must not stall every later commit; report it and keep the line.
       queueMicrotask(() => {
@@ -427,12 +532,12 @@ export class OutputView implements TabOutputView {
       return;
     }
     if (verdict === true) this.removeLine(line);
-    else this.keepGameLine(line);
+    else this.keepGameLine(line, text);
     this.queue.settle(line, verdict === true);
   }
 
-  private keepGameLine(line: HTMLDivElement): void {
-    if (this.links && line.firstChild && line.parentElement) linkLine(line);
+  private keepGameLine(line: HTMLDivElement, text: string): void {
+    if (this.links && line.firstChild && line.parentElement) linkLine(line, text);
   }
 
   /** Before a block: an open line with content is finished, an empty one removed. */

@@ -8,14 +8,17 @@ const SCROLL_BACK_KEYS = new Set(['PageUp', 'ArrowUp', 'Home']);
 export class BottomFollower {
   private atBottom = true;
   private pending = false;
-  private frame = 0;
   private dragging = false;
 
-  /** `moved` hears where the pane now is whenever the user (or find) moved it. */
+  /**
+   * `moved` hears where the pane now is whenever the user (or find) moved it; `requestFrame` asks
+   * the view for an animation frame, at which it calls `frame`.
+   */
   constructor(
     private readonly pane: HTMLElement,
     private readonly shown: () => boolean,
     private readonly moved: (atBottom: boolean) => void,
+    private readonly requestFrame: () => void,
     signal: AbortSignal,
   ) {
     const win = pane.ownerDocument.defaultView!;
@@ -43,15 +46,18 @@ export class BottomFollower {
     return this.pending || this.atBottom;
   }
 
-  /** One scroll to the very bottom at the next animation frame, however many changes ask. */
+  /** One scroll to the very bottom at the view's next frame, however many changes ask. */
   scrollSoon(): void {
     if (this.pending) return;
     this.pending = true;
-    this.frame = this.pane.ownerDocument.defaultView!.requestAnimationFrame(() => {
-      this.pending = false;
-      this.frame = 0;
-      if (this.shown()) this.pane.scrollTop = this.pane.scrollHeight;
-    });
+    this.requestFrame();
+  }
+
+  /** The view's frame: the scroll asked for, or one because text went in while following. */
+  frame(grew: boolean): void {
+    if (!this.pending && !(grew && this.atBottom)) return;
+    this.pending = false;
+    if (this.shown()) this.pane.scrollTop = this.pane.scrollHeight;
   }
 
   scrollNow(): void {
@@ -66,8 +72,6 @@ export class BottomFollower {
   }
 
   cancel(): void {
-    if (this.frame) this.pane.ownerDocument.defaultView?.cancelAnimationFrame(this.frame);
-    this.frame = 0;
     this.pending = false;
   }
 

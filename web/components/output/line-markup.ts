@@ -62,7 +62,7 @@ export class SpanTemplates {
 /** A copy of `template` holding `text` (appended as a text node, never parsed). */
 export function textSpan(template: HTMLSpanElement, text: string): HTMLSpanElement {
   const span = template.cloneNode(false) as HTMLSpanElement;
-  span.append(text);
+  span.textContent = text;
   return span;
 }
 

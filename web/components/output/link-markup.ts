@@ -25,8 +25,9 @@ function linkElement(doc: Document, url: string): HTMLAnchorElement {
   return link;
 }
 
-export function linkLine(line: HTMLElement): void {
-  const links = findLinks(line.textContent ?? '');
+/** Links the addresses in `text`, the line's own text (read from it when not given). */
+export function linkLine(line: HTMLElement, text = line.textContent ?? ''): void {
+  const links = findLinks(text);
   if (links.length === 0) return;
   const pieces = textPieces(line);
   // From the last address back, so splitting a node never moves the start of an earlier piece.

@@ -1,0 +1,53 @@
+// Chunks made since the view last drew. They are built off the page and attached together at an
+// animation frame: lines written into the page itself would make the browser lay them out after
+// every read, and a flood would then spend its time drawing lines nobody sees.
+
+/** During a flood the view takes new chunks at most this often, so each drawing takes many reads. */
+export const ATTACH_GAP_MS = 40;
+
+export class Arrivals {
+  private readonly waiting: DocumentFragment;
+  private lastAttach = Number.NEGATIVE_INFINITY;
+
+  constructor(private readonly lines: HTMLElement) {
+    this.waiting = lines.ownerDocument.createDocumentFragment();
+  }
+
+  add(chunk: HTMLElement): void {
+    this.waiting.appendChild(chunk);
+  }
+
+  /** Whether the element is in a chunk still waiting. */
+  holds(node: Node): boolean {
+    return this.waiting.contains(node);
+  }
+
+  /** The oldest waiting chunk. */
+  get first(): Element | null {
+    return this.waiting.firstElementChild;
+  }
+
+  /** Whether a frame at `now` attaches: at once after a quiet spell, at most every gap in a flood. */
+  due(now: number): boolean {
+    return !this.waits || now - this.lastAttach >= ATTACH_GAP_MS;
+  }
+
+  get waits(): boolean {
+    return this.waiting.firstChild !== null;
+  }
+
+  /**
+   * Puts the waiting chunks at the end of the lines, in order. `filling`, the chunk still being
+   * written, stays back while full chunks wait before it: in a flood the page then takes only
+   * whole chunks and is not changed again between drawings. Answers whether any went in.
+   */
+  attach(now: number, filling: Element | null = null): boolean {
+    if (this.waiting.firstChild === null) return false;
+    const held = filling !== null && filling === this.waiting.lastChild && filling !== this.waiting.firstChild ? filling : null;
+    held?.remove();
+    this.lines.appendChild(this.waiting);
+    if (held) this.waiting.appendChild(held);
+    this.lastAttach = now;
+    return true;
+  }
+}

@@ -1,0 +1,16 @@
+// The animation frames the view draws at, with the clock the frames are timed by.
+
+export interface Frames {
+  request(callback: () => void): number;
+  cancel(id: number): void;
+  /** Milliseconds on the frames' own clock. */
+  now(): number;
+}
+
+export function windowFrames(win: Window): Frames {
+  return {
+    request: (callback) => win.requestAnimationFrame(() => callback()),
+    cancel: (id) => win.cancelAnimationFrame(id),
+    now: () => win.performance.now(),
+  };
+}

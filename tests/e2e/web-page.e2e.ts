@@ -6,7 +6,7 @@ import type { BrowserContext, Page } from 'playwright-core';
 import { GameServer, type GameConnection } from '../fixtures/game-server';
 import { COLOUR_LINES, GAME_PROMPT } from '../fixtures/scenarios';
 import { negotiation, prompt, type Step } from '../fixtures/script';
-import { launchBrowser, servePage } from './support/browser';
+import { launchBrowser, seedProfiles, servePage } from './support/browser';
 import { buildGamePage } from './support/game-page';
 
 const ECHO = 1;
@@ -34,12 +34,7 @@ afterAll(async () => {
 /** Opens the client with a fresh local storage (holding this profiles document, when given) and waits for its first connection. */
 async function openClient(stored: unknown = null, connections = 1): Promise<{ page: Page; links: GameConnection[] }> {
   const page = await browser.newPage();
-  await page.addInitScript((text) => {
-    if (sessionStorage.getItem('seeded')) return;
-    sessionStorage.setItem('seeded', '1');
-    localStorage.clear();
-    if (text) localStorage.setItem('quillmere.profiles', text);
-  }, stored === null ? null : JSON.stringify(stored));
+  await seedProfiles(page, stored === null ? null : JSON.stringify(stored));
   const before = game.connections.length;
   await page.goto(site.url);
   const links: GameConnection[] = [];

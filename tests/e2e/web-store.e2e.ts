@@ -1,6 +1,6 @@
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import type { BrowserContext, Page } from 'playwright-core';
-import { launchBrowser, servePage } from './support/browser';
+import { launchBrowser, seedProfiles, servePage } from './support/browser';
 
 let browser: BrowserContext;
 let site: Awaited<ReturnType<typeof servePage>>;
@@ -18,13 +18,7 @@ afterAll(async () => {
 /** Opens the page with this stored profiles text, waits for the store, then hides the page (which saves). */
 async function runWith(text: string): Promise<Page> {
   const page = await browser.newPage();
-  // Stored before the page's scripts run, and only for the first load of this page.
-  await page.addInitScript((stored) => {
-    if (sessionStorage.getItem('seeded')) return;
-    sessionStorage.setItem('seeded', '1');
-    localStorage.clear();
-    localStorage.setItem('quillmere.profiles', stored);
-  }, text);
+  await seedProfiles(page, text);
   await page.goto(site.url);
   await page.waitForSelector('[data-testid="store-loaded"]');
   await page.evaluate(() => {

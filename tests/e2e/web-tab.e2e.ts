@@ -2,7 +2,7 @@ import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import type { BrowserContext } from 'playwright-core';
 import { GameServer } from '../fixtures/game-server';
 import { COLOUR_LINES, GAME_PROMPT } from '../fixtures/scenarios';
-import { launchBrowser, servePage } from './support/browser';
+import { launchBrowser, seedProfiles, servePage } from './support/browser';
 import { buildGamePage } from './support/game-page';
 
 let game: GameServer;
@@ -62,12 +62,7 @@ describe('a tab in the web client', () => {
       ],
     });
     const page = await browser.newPage();
-    await page.addInitScript((text) => {
-      if (sessionStorage.getItem('seeded')) return;
-      sessionStorage.setItem('seeded', '1');
-      localStorage.clear();
-      localStorage.setItem('quillmere.profiles', text);
-    }, stored);
+    await seedProfiles(page, stored);
     const before = game.connections.length;
     await page.goto(site.url);
     const ann = await game.connection(before + 1, 10_000);

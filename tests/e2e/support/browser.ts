@@ -3,7 +3,7 @@ import { createServer, type Server } from 'node:http';
 import { mkdtempSync, readFileSync, existsSync, statSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { extname, join, normalize, resolve } from 'node:path';
-import { chromium, type BrowserContext, type LaunchOptions } from 'playwright-core';
+import { chromium, type BrowserContext, type LaunchOptions, type Page } from 'playwright-core';
 
 export const WEB_PAGE_DIR = resolve(process.env.QM_WEB_PAGE ?? 'build/web-page');
 
@@ -41,4 +41,17 @@ export async function launchBrowser(options: Parameters<typeof chromium.launchPe
     args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking', '--disable-component-update', '--disable-sync'],
   };
   return chromium.launchPersistentContext(mkdtempSync(join(tmpdir(), 'qm-chromium-')), { ...launch, ...options });
+}
+
+/**
+ * Gives the page a fresh local storage holding this profiles text (none when null) for its first
+ * load only, before its scripts run; a reload then finds what the page itself saved.
+ */
+export async function seedProfiles(page: Page, text: string | null): Promise<void> {
+  await page.addInitScript((stored) => {
+    if (sessionStorage.getItem('seeded')) return;
+    sessionStorage.setItem('seeded', '1');
+    localStorage.clear();
+    if (stored !== null) localStorage.setItem('quillmere.profiles', stored);
+  }, text);
 }

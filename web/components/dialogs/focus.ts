@@ -1,6 +1,6 @@
-// Moving the focus into a dialog that has just opened.
+// Focus for a dialog: it takes the focus when it opens, and a modal one keeps Tab and Shift+Tab inside.
 
-const FIRST_FIELD = [
+const FOCUSABLE = [
   'input:not([type="hidden"]):not(:disabled)',
   'select:not(:disabled)',
   'textarea:not(:disabled)',
@@ -13,6 +13,22 @@ export function focusFirstField(container: HTMLElement): void {
   requestAnimationFrame(() => {
     if (!container.isConnected || container.contains(document.activeElement)) return;
     const marked = container.querySelector<HTMLElement>('[autofocus], [aria-current="true"]');
-    (marked ?? container.querySelector<HTMLElement>(FIRST_FIELD) ?? container).focus();
+    (marked ?? container.querySelector<HTMLElement>(FOCUSABLE) ?? container).focus();
   });
+}
+
+/** A Tab key press: from the last field to the first and back, and from outside to the inside. */
+export function keepTabInside(event: KeyboardEvent, container: HTMLElement): void {
+  const fields = [...container.querySelectorAll<HTMLElement>(FOCUSABLE)];
+  if (fields.length === 0) return;
+  const first = fields[0];
+  const last = fields[fields.length - 1];
+  const active = document.activeElement;
+  let target: HTMLElement | null = null;
+  if (!(active instanceof Node) || !container.contains(active)) target = event.shiftKey ? last : first;
+  else if (event.shiftKey && (active === first || active === container)) target = last;
+  else if (!event.shiftKey && active === last) target = first;
+  if (target === null) return;
+  event.preventDefault();
+  target.focus();
 }

@@ -1,9 +1,10 @@
 // What the store needs of a tab, and the records they exchange. The `Tab` class implements
 // `StoreTab`; `TabFactory` is how the store makes one, so tests can give their own.
 import type { AutomationSet } from '../automation/items';
+import type { ConnectionStatus } from '../connection/connection-types';
 import type { ClientStore } from './client-store.svelte';
 
-export type ConnectionStatus = 'disconnected' | 'connecting' | 'connected';
+export type { ConnectionStatus };
 
 /** A login typed by hand that the tab offers to save. */
 export interface SaveOffer {

@@ -2,11 +2,11 @@
 // is derived from a profile (credential account, label, the built-in game's identity).
 import { emptyAutomationSet, type AutomationSet } from '../automation/items';
 import { GAME_DOMAIN, GAME_IP, GAME_WEB_URL, GAME_WS_URL } from '../build';
+import type { TransportTarget } from '../connection/transport';
 import { newId } from '../id';
 
-export type ProfileConnection =
-  | { kind: 'telnet'; host: string; port: number; tls: boolean }
-  | { kind: 'websocket'; url: string };
+/** A profile's connection is exactly what a transport connects to. */
+export type ProfileConnection = TransportTarget;
 
 /** Regular-expression texts of the prompts the login watcher looks for; "" = not watched. */
 export interface LoginPatterns {

@@ -1,6 +1,5 @@
 // Build step: packs the built page into the program as one Brotli-compressed
 // table, with the SHA-256 sources of its scripts for the content security policy.
-#include <brotli/decode.h>
 #include <brotli/encode.h>
 #include <openssl/evp.h>
 
@@ -12,6 +11,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "assets/brotli.h"
 
 namespace fs = std::filesystem;
 
@@ -59,12 +60,11 @@ std::string compress(const std::string& data) {
   return std::string(reinterpret_cast<const char*>(out.data()), size);
 }
 
+// With the decoder the program serves through, so what passes here decodes there.
 void verify(const std::string& compressed, const std::string& original, const std::string& path) {
-  std::string back(original.size(), '\0');
-  std::size_t size = back.size();
-  if (BrotliDecoderDecompress(compressed.size(), reinterpret_cast<const std::uint8_t*>(compressed.data()), &size,
-                              reinterpret_cast<std::uint8_t*>(back.data())) != BROTLI_DECODER_RESULT_SUCCESS ||
-      size != original.size() || back != original)
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(compressed.data());
+  const auto back = qm::brotli_decompress({bytes, compressed.size()});
+  if (!back || std::string(back->begin(), back->end()) != original)
     throw std::runtime_error("compressed asset does not decode back: " + path);
 }
 

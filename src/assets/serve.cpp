@@ -53,17 +53,7 @@ std::string valid_utf8(std::string_view bytes) {
   return out;
 }
 
-}  // namespace
-
-std::string request_key(std::string_view uri, std::string_view origin) {
-  uri = uri.substr(0, uri.find_first_of("?#"));
-  std::string_view path = uri.starts_with(origin) ? uri.substr(origin.size()) : std::string_view{};
-  if (path.ends_with('/')) path.remove_suffix(1);
-  const std::string decoded = valid_utf8(percent_decode(path));
-  if (decoded.empty()) return "/index.html";
-  return "/" + (decoded.starts_with('/') ? decoded.substr(1) : decoded);
-}
-
+// `csp` with the table's script hashes added to its script-src directive.
 std::string csp_for_html(const AssetTable& table, std::string_view csp) {
   std::string out(csp);
   std::string hashes;
@@ -74,6 +64,17 @@ std::string csp_for_html(const AssetTable& table, std::string_view csp) {
   const auto end = out.find(';', at);
   out.insert(end == std::string::npos ? out.size() : end, hashes);
   return out;
+}
+
+}  // namespace
+
+std::string request_key(std::string_view uri, std::string_view origin) {
+  uri = uri.substr(0, uri.find_first_of("?#"));
+  std::string_view path = uri.starts_with(origin) ? uri.substr(origin.size()) : std::string_view{};
+  if (path.ends_with('/')) path.remove_suffix(1);
+  const std::string decoded = valid_utf8(percent_decode(path));
+  if (decoded.empty()) return "/index.html";
+  return "/" + (decoded.starts_with('/') ? decoded.substr(1) : decoded);
 }
 
 AssetResponse serve_asset(const AssetTable& table, std::string_view uri, std::string_view origin,

@@ -26,7 +26,4 @@ struct AssetResponse {
 // router's start page; HTML carries the content security policy with the script hashes.
 AssetResponse serve_asset(const AssetTable& table, std::string_view uri, std::string_view origin, std::string_view csp);
 
-// `csp` with the table's script hashes added to its script-src directive.
-std::string csp_for_html(const AssetTable& table, std::string_view csp);
-
 }  // namespace qm

@@ -26,13 +26,14 @@ std::uint32_t next_char(std::string_view s, std::size_t& i) {
   return c;
 }
 
-}  // namespace
-
+// True when the key text is empty once surrounding white space is removed.
 bool blank_key(std::string_view key) {
   for (std::size_t i = 0; i < key.size();)
     if (!is_space(next_char(key, i))) return false;
   return true;
 }
+
+}  // namespace
 
 std::string app_info_json(std::string_view flavour, std::string_view version, std::string_view update_key) {
   nlohmann::ordered_json info;

@@ -8,7 +8,4 @@ namespace qm {
 // The compact JSON text of `app_info`: {"flavour":…,"version":…,"updates":…}, keys in that order.
 std::string app_info_json(std::string_view flavour, std::string_view version, std::string_view update_key);
 
-// True when the key text is empty once surrounding white space is removed.
-bool blank_key(std::string_view key);
-
 }  // namespace qm

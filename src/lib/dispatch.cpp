@@ -1,6 +1,5 @@
 #include "lib/dispatch.h"
 
-#include "lib/args.h"
 #include "lib/fatal.h"
 
 namespace qm {
@@ -34,8 +33,6 @@ bool Dispatcher::invoke_handler(Call call) const {
 void run_body(const Body& body, const Call& call) {
   try {
     body(call);
-  } catch (const ArgumentError& error) {
-    call.reply.fail(error.what());
   } catch (const std::exception& error) {
     call.reply.fail(error.what());
   }

@@ -8,7 +8,6 @@ namespace qm {
 // The name printed with fatal messages; kept per thread because renaming the
 // main thread itself would rename the process.
 void set_thread_name(std::string_view name);
-std::string_view thread_name();
 
 // A broken invariant: prints thread, source position and message, then ends the
 // process at once without unwinding.

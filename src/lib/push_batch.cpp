@@ -3,6 +3,9 @@
 namespace qm {
 namespace {
 
+// Each entry's fixed part: channel, index and the two lengths, 32 bits each.
+constexpr std::size_t kEntryHeader = 16;
+
 void put_u32(Bytes& out, std::uint32_t value) {
   for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<std::uint8_t>(value >> shift));
 }
@@ -18,7 +21,8 @@ void put_part(Bytes& out, const std::optional<Part>& part) {
 
 Bytes encode_push_batch(const std::vector<PushEntry>& batch) {
   std::size_t size = 0;
-  for (const PushEntry& entry : batch) size += 16 + (entry.json ? entry.json->size() : 0) + (entry.data ? entry.data->size() : 0);
+  for (const PushEntry& entry : batch)
+    size += kEntryHeader + (entry.json ? entry.json->size() : 0) + (entry.data ? entry.data->size() : 0);
   Bytes out;
   out.reserve(size);
   for (const PushEntry& entry : batch) {

@@ -61,19 +61,17 @@ void PushQueue::done(std::size_t cost) {
     if (r) r();
 }
 
-std::uint64_t PushQueue::new_generation() {
+void PushQueue::new_generation() {
   std::vector<std::function<void()>> resume;
-  std::uint64_t now;
   {
     std::lock_guard guard(lock_);
-    now = ++generation_;
+    ++generation_;
     for (const auto& e : queued_) outstanding_ -= e.cost();
     queued_.clear();
     resume.swap(waiting_);
   }
   for (auto& r : resume)
     if (r) r();
-  return now;
 }
 
 std::uint64_t PushQueue::generation() const {

@@ -48,7 +48,7 @@ class PushQueue {
   void done(std::size_t cost);
 
   // The page in the window was replaced: channels of older loads go quiet.
-  std::uint64_t new_generation();
+  void new_generation();
   std::uint64_t generation() const;
 
  private:

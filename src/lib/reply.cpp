@@ -28,6 +28,4 @@ void Reply::ok_bytes(Bytes bytes) const { state_->answer({Answer::Kind::Bytes, {
 
 void Reply::fail(std::string text) const { state_->answer({Answer::Kind::Error, std::move(text), {}}); }
 
-bool Reply::answered() const { return state_->done.load(); }
-
 }  // namespace qm

@@ -33,7 +33,6 @@ class Reply {
   void ok_json_text(std::string text) const;
   void ok_bytes(Bytes bytes) const;
   void fail(std::string text) const;
-  bool answered() const;
 
  private:
   struct State;

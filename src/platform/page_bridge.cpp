@@ -220,9 +220,11 @@ std::string extension_dir() {
 
 }  // namespace
 
+bool own_page_uri(std::string_view uri) { return uri.starts_with(std::string(kOrigin) + "/"); }
+
 bool showing_own_page(const Shell& shell) {
   const gchar* uri = shell.view ? webkit_web_view_get_uri(shell.view) : nullptr;
-  return uri && std::string_view(uri).starts_with(std::string(kOrigin) + "/");
+  return uri && own_page_uri(uri);
 }
 
 void install_page_bridge(Shell& shell, WebKitWebContext* web_context, WebKitUserContentManager* content) {

@@ -95,8 +95,8 @@ void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
 }
 
 bool own_or_local(std::string_view uri) {
-  return uri.starts_with(std::string(kOrigin) + "/") || uri == kOrigin || uri.starts_with("blob:") ||
-         uri.starts_with("data:") || uri.starts_with("about:");
+  return own_page_uri(uri) || uri == kOrigin || uri.starts_with("blob:") || uri.starts_with("data:") ||
+         uri.starts_with("about:");
 }
 
 // The window shows only the application's pages: a plain link cannot replace the client.

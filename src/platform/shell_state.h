@@ -3,6 +3,8 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <string_view>
+
 #include "lib/context.h"
 #include "lib/dispatch.h"
 #include "lib/push_queue.h"
@@ -27,6 +29,9 @@ struct Shell {
   bool page_loaded = false;
   int pushes_in_flight = 0;
 };
+
+// True for an address of the application's own pages.
+bool own_page_uri(std::string_view uri);
 
 // True while the view shows the application's own pages.
 bool showing_own_page(const Shell& shell);

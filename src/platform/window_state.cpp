@@ -25,18 +25,14 @@ std::string window_state_json(const WindowState& s) {
 std::optional<WindowState> parse_window_state(const std::string& text) {
   const auto j = nlohmann::json::parse(text, nullptr, false);
   if (!j.is_object()) return std::nullopt;
-  const auto dimension = [&](const char* key) -> std::optional<int> {
+  const auto integer = [&](const char* key, long long lowest) -> std::optional<int> {
     const auto it = j.find(key);
     if (it == j.end() || !it->is_number_integer()) return std::nullopt;
     const auto v = it->get<long long>();
-    return v > 0 && v <= kMaxDimension ? std::optional<int>(static_cast<int>(v)) : std::nullopt;
+    return v >= lowest && v <= kMaxDimension ? std::optional<int>(static_cast<int>(v)) : std::nullopt;
   };
-  const auto coordinate = [&](const char* key) -> std::optional<int> {
-    const auto it = j.find(key);
-    if (it == j.end() || !it->is_number_integer()) return std::nullopt;
-    const auto v = it->get<long long>();
-    return v >= -kMaxDimension && v <= kMaxDimension ? std::optional<int>(static_cast<int>(v)) : std::nullopt;
-  };
+  const auto dimension = [&](const char* key) { return integer(key, 1); };
+  const auto coordinate = [&](const char* key) { return integer(key, -kMaxDimension); };
   const auto flag = [&](const char* key, bool fallback) {
     const auto it = j.find(key);
     return it != j.end() && it->is_boolean() ? it->get<bool>() : fallback;

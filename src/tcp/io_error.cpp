@@ -5,6 +5,8 @@
 #include <asio/error.hpp>
 #include <asio/ssl/error.hpp>
 
+#include "lib/os_error.h"
+
 namespace qm {
 
 std::string tls_error_text(const asio::error_code& error) {
@@ -20,8 +22,7 @@ std::string describe_io_error(const asio::error_code& error) {
       error == asio::error::broken_pipe)
     return "the connection was lost";
   if (error == asio::error::timed_out) return "the connection timed out";
-  if (error.category() == asio::system_category())
-    return error.message() + " (os error " + std::to_string(error.value()) + ")";
+  if (error.category() == asio::system_category()) return os_error_text(error);
   return tls_error_text(error);
 }
 

@@ -4,7 +4,8 @@
 
 #include <cerrno>
 #include <cstring>
-#include <system_error>
+
+#include "lib/os_error.h"
 
 namespace qm {
 
@@ -18,10 +19,7 @@ Resolved resolve_host(const std::string& host, std::uint16_t port) {
     hints.ai_flags = AI_NUMERICSERV;
     addrinfo* list = nullptr;
     const int code = getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &list);
-    if (code == EAI_SYSTEM) {
-      const int os = errno;
-      return {{}, std::system_category().message(os) + " (os error " + std::to_string(os) + ")"};
-    }
+    if (code == EAI_SYSTEM) return {{}, os_error_text(errno)};
     if (code != 0) return {{}, gai_strerror(code)};
     for (const addrinfo* a = list; a; a = a->ai_next) {
       if (a->ai_family != AF_INET && a->ai_family != AF_INET6) continue;

@@ -126,13 +126,12 @@ export class MudConnection {
   /** Starts the attempt; only from "disconnected". */
   connect(): void {
     if (this._status !== 'disconnected') return;
-    this.dropQueue();
+    this.clearPending();
     this.atServer = [];
     this.atServerBytes = 0;
     this.acks = 0;
     this.promptsMarked = false;
     this.warnedAscii = false;
-    this.listener.pending?.(0);
     this.decoder = new TextDecoder();
     this.ansi.reset();
     this.setStatus('connecting');
@@ -255,7 +254,6 @@ export class MudConnection {
   /** The pump: counts lines as read by the server, then sends what its input buffer has room for. */
   flush(): void {
     const now = this.clock.now();
-    if (this.atServer.length === 0) this.lastRead = now;
     while (this.atServer.length > 0 && now - this.lastRead >= LINE_READ_TIME && this.mayCountRead(now)) {
       this.atServerBytes -= this.atServer.shift() as number;
       this.lastRead += LINE_READ_TIME;
@@ -344,8 +342,7 @@ export class MudConnection {
 
   /** Every end of a link comes here exactly once, after the transport was forgotten. */
   private end(line: string): void {
-    this.dropQueue();
-    this.listener.pending?.(0);
+    this.clearPending();
     this.show(this.decoder.decode());
     this.inflater?.end();
     this.inflater = null;

@@ -1,4 +1,5 @@
 // A game link over a binary WebSocket: the web client's, and profiles with a WebSocket address.
+import { rejectionText } from '../host';
 import type { Transport, TransportHandlers } from './transport';
 
 export const UNREACHABLE = 'could not reach the server';
@@ -32,7 +33,7 @@ export class WebSocketTransport implements Transport {
     try {
       ws = this.makeSocket(this.url, SUBPROTOCOL);
     } catch (error) {
-      end(error instanceof Error ? error.message : String(error));
+      end(rejectionText(error));
       return;
     }
     ws.binaryType = 'arraybuffer';

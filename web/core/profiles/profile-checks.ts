@@ -8,6 +8,11 @@ export const MAX_PORT = 65535;
 /** The command separator field takes at most this many characters. */
 export const SEPARATOR_MAX_LENGTH = 3;
 
+/** A whole number from MIN_PORT to MAX_PORT. */
+export function isValidPort(port: unknown): port is number {
+  return Number.isInteger(port) && (port as number) >= MIN_PORT && (port as number) <= MAX_PORT;
+}
+
 /** The way to connect as the editor's fields hold it; both kinds' fields stay as typed. */
 export interface ConnectionForm {
   kind: 'telnet' | 'websocket';
@@ -53,7 +58,7 @@ export function checkEditedProfile(profile: MudProfile, fields: ConnectionForm):
     const host = fields.host.trim();
     if (host === '') return "Enter the MUD's host name or address.";
     const { port } = fields;
-    if (port === null || !Number.isInteger(port) || port < MIN_PORT || port > MAX_PORT) return 'The port must be a number from 1 to 65535.';
+    if (!isValidPort(port)) return 'The port must be a number from 1 to 65535.';
     profile.connection = { kind: 'telnet', host, port, tls: fields.secure };
   }
 

@@ -3,6 +3,7 @@
 // connection that is not a valid record is replaced by the default one.
 import { normalizeAutomation } from '../automation/normalize';
 import { boolOr, isRecord, member, nonEmptyText, textOr } from '../values';
+import { isValidPort } from './profile-checks';
 import {
   BUILTIN_PROFILE_ID,
   BUILTIN_VERSION,
@@ -19,7 +20,6 @@ import {
   type ProfileConnection,
 } from './profiles';
 
-const MAX_PORT = 65535;
 const WEBSOCKET_URL = /^wss?:\/\//i;
 
 export interface RepairOptions {
@@ -40,9 +40,8 @@ function connection(raw: unknown): ProfileConnection | null {
     const host = member(raw, 'host');
     const port = member(raw, 'port');
     const tls = member(raw, 'tls');
-    const validPort = Number.isInteger(port) && (port as number) >= 1 && (port as number) <= MAX_PORT;
-    if (typeof host !== 'string' || !validPort || typeof tls !== 'boolean') return null;
-    return { kind, host, port: port as number, tls };
+    if (typeof host !== 'string' || !isValidPort(port) || typeof tls !== 'boolean') return null;
+    return { kind, host, port, tls };
   }
   if (kind === 'websocket') {
     const url = member(raw, 'url');

@@ -1,6 +1,6 @@
 // The settings as stored, made valid at load: every record is rebuilt from its listed keys alone.
 import { normalizeAudioSettings } from '../sound/audio-settings';
-import { boolOr, member } from '../values';
+import { boolOr, clamp, member } from '../values';
 import {
   DEFAULT_FONT,
   LOG_DAY_OPTIONS,
@@ -29,7 +29,7 @@ const STEPPED_DECIMALS = 4;
 /** A stored number clamped to its bounds and rounded to its step (halves up); anything else is the default. */
 export function clampSetting(value: unknown, [low, high]: Bounds, fallback: number, step = 0): number {
   if (typeof value !== 'number' || !Number.isFinite(value)) return fallback;
-  const clamped = Math.min(high, Math.max(low, value));
+  const clamped = clamp(value, low, high);
   if (step === 0) return clamped;
   const steps = Math.round(Number((clamped / step).toFixed(QUOTIENT_DECIMALS)));
   return Number((steps * step).toFixed(STEPPED_DECIMALS));

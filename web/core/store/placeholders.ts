@@ -1,5 +1,5 @@
-// Placeholders for the subsystems the store calls that are not built yet: the sound engine, the
-// appearance code and the update store. Each does nothing; its own work replaces it here.
+// Placeholders for the subsystems the store calls that are not built yet: the sound engine and the
+// appearance code. Each does nothing; its own work replaces it here.
 import type { AppearanceSettings } from '../settings/settings';
 import type { AudioSettings } from '../sound/audio-settings';
 
@@ -36,8 +36,4 @@ export const placeholderAppearance: AppearanceApi = {
   applyAppearance: () => false,
   applyZoom: async () => {},
   isDarkTheme: () => true,
-};
-
-export const placeholderUpdateStore: UpdateStoreApi = {
-  init: async () => {},
 };

@@ -8,13 +8,18 @@ import type { StoreTab } from './tab';
 /** The passwords typed in the profile editor: (character id, password). */
 export type TypedPasswords = ReadonlyArray<readonly [characterId: string, password: string]>;
 
+/** The `declinedSaves` entry of a name offered for a profile. */
+function declinedKey(profileId: string, name: string): string {
+  return `${profileId}/${name.toLowerCase()}`;
+}
+
 export function shouldOfferSave(store: ClientStore, profileId: string, name: string): boolean {
   const profile = store.lookup(profileId, null)?.profile;
   if (!profile) return false;
   const lower = name.toLowerCase();
   return (
     !profile.characters.some((character) => character.name.toLowerCase() === lower) &&
-    !store.data.declinedSaves.includes(`${profileId}/${lower}`)
+    !store.data.declinedSaves.includes(declinedKey(profileId, name))
   );
 }
 
@@ -43,7 +48,7 @@ export async function acceptSave(store: ClientStore, tab: StoreTab): Promise<voi
 export function declineSave(store: ClientStore, tab: StoreTab): void {
   const offer = tab.saveOffer;
   if (!offer) return;
-  store.data.declinedSaves.push(`${tab.profileId}/${offer.name.toLowerCase()}`);
+  store.data.declinedSaves.push(declinedKey(tab.profileId, offer.name));
   tab.saveOffer = null;
   store.save();
 }

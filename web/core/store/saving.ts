@@ -11,9 +11,11 @@ export const HISTORY_SAVE_DELAY_MS = 5000;
 export const SAVE_FAILED_TEXT =
   "Your settings couldn't be saved (storage is full?). Changes may not be kept after you close Quillmere.";
 
+type TimerName = 'saveTimer' | 'historyTimer';
+
 export class DocumentSaver {
-  saveTimer: TimerHandle | null = null;
-  historyTimer: TimerHandle | null = null;
+  private saveTimer: TimerHandle | null = null;
+  private historyTimer: TimerHandle | null = null;
   /** Set by a failed store write that was reported; cleared by the next one that works. */
   saveWarned = false;
   /** Two writes of one document must never overlap. */
@@ -28,19 +30,11 @@ export class DocumentSaver {
 
   /** A later call joins the pending save: a burst is written once, after its first change. */
   save(): void {
-    if (this.saveTimer !== null) return;
-    this.saveTimer = this.clock.setTimeout(() => {
-      this.saveTimer = null;
-      void this.saveNow();
-    }, SAVE_DELAY_MS);
+    this.schedule('saveTimer', SAVE_DELAY_MS, () => this.saveNow());
   }
 
   saveHistory(): void {
-    if (this.historyTimer !== null) return;
-    this.historyTimer = this.clock.setTimeout(() => {
-      this.historyTimer = null;
-      void this.saveHistoryNow();
-    }, HISTORY_SAVE_DELAY_MS);
+    this.schedule('historyTimer', HISTORY_SAVE_DELAY_MS, () => this.saveHistoryNow());
   }
 
   /** The store document, then the history, which cancels a pending history save. */
@@ -72,7 +66,16 @@ export class DocumentSaver {
     return next;
   }
 
-  private clear(timer: 'saveTimer' | 'historyTimer'): void {
+  /** Starts the timer unless it is pending already. */
+  private schedule(timer: TimerName, ms: number, write: () => Promise<unknown>): void {
+    if (this[timer] !== null) return;
+    this[timer] = this.clock.setTimeout(() => {
+      this[timer] = null;
+      void write();
+    }, ms);
+  }
+
+  private clear(timer: TimerName): void {
     if (this[timer] === null) return;
     this.clock.clearTimeout(this[timer]);
     this[timer] = null;

@@ -1,10 +1,8 @@
 // What Enter in the command input does: a "#name command" route, connecting, or sending the line,
 // and what the input keeps afterwards.
-import { splitCommands } from '../automation/commands';
-import { PASSWORD_COMMAND_PATTERN } from '../profiles/profiles';
 import type { ClientStore } from '../store/client-store.svelte';
 import { matchTabs } from '../store/route';
-import { MASKED_ECHO, parseRoute } from '../tab/input-rules';
+import { holdsPassword, MASKED_ECHO, parseRoute } from '../tab/input-rules';
 import type { InputTab } from './input-tab';
 
 /** The page's side of a sent line: selecting the kept text once the input shows it. */
@@ -12,17 +10,12 @@ export interface InputView {
   selectAllSoon(): void;
 }
 
-/** Any piece of the line is a password change. */
-export function holdsPassword(text: string, separator: string): boolean {
-  return splitCommands(text, separator).some((piece) => PASSWORD_COMMAND_PATTERN.test(piece));
-}
-
 function separatorOf(store: ClientStore, tab: InputTab): string {
   return store.scopes(tab.profileId, tab.characterId).separator;
 }
 
 /** With "keep command" on the sent line stays, selected, so typing replaces it and Enter repeats it. */
-export function keepOrClear(store: ClientStore, tab: InputTab, view: InputView): void {
+function keepOrClear(store: ClientStore, tab: InputTab, view: InputView): void {
   if (store.data.settings.input.keepCommand) {
     tab.kept = tab.draft;
     view.selectAllSoon();
@@ -38,7 +31,7 @@ function afterSent(store: ClientStore, tab: InputTab, view: InputView, password:
 }
 
 /** A typed "#name command": true when it was handled here. */
-export function routeTyped(store: ClientStore, tab: InputTab, view: InputView): boolean {
+function routeTyped(store: ClientStore, tab: InputTab, view: InputView): boolean {
   if (!tab.typingCommands) return false;
   const draft = tab.draft;
   const route = parseRoute(draft);

@@ -1,4 +1,5 @@
 // Stepping through a tab's typed lines from the command input.
+import { clamp } from '../values';
 
 export interface HistoryCursor {
   readonly history: readonly string[];
@@ -20,12 +21,12 @@ export function stepHistory(cursor: HistoryCursor, step: 1 | -1): HistoryStep | 
   const { history } = cursor;
   const end = history.length;
   if (end === 0) return null;
-  const from = Math.min(Math.max(cursor.historyPos, 0), end);
+  const from = clamp(cursor.historyPos, 0, end);
   const historyDraft = from === end ? cursor.draft : cursor.historyDraft;
   let to = from + step;
   // The kept command is already showing: going back starts at the entry before it.
   if (from === end && step < 0 && end > 1 && cursor.draft === history[end - 1]) to -= 1;
-  to = Math.min(Math.max(to, 0), end);
+  to = clamp(to, 0, end);
   if (to === from) return { historyPos: from, historyDraft, draft: cursor.draft, moved: false };
   return { historyPos: to, historyDraft, draft: to === end ? historyDraft : history[to], moved: true };
 }

@@ -1,5 +1,6 @@
 // The page-wide key rules, in their order, as decisions on a key event and what the page knows.
 import { SETTINGS_BOUNDS } from '../settings/settings';
+import { clamp } from '../values';
 import { isPlain, typesCharacter, type KeyEventLike } from './key-event';
 
 export type WindowKeyAction =
@@ -49,8 +50,7 @@ const TAB_DIGIT = /^Digit([1-9])$/;
 /** The zoom after a step; step 0 goes back to 1. */
 export function zoomStep(zoom: number, step: number): number {
   const [low, high] = SETTINGS_BOUNDS.zoom;
-  const next = step === 0 ? 1 : Math.round((zoom + step) * 10) / 10;
-  return Math.min(high, Math.max(low, next));
+  return clamp(step === 0 ? 1 : Math.round((zoom + step) * 10) / 10, low, high);
 }
 
 /** The tab index (0 to 8) a tab-digit press selects, or null. */

@@ -1,5 +1,6 @@
 // The words the main page shows for a tab's state.
 import type { ConnectionStatus } from '../store/tab';
+import { secondsLeft } from '../tab/reconnect';
 
 export const STATUS_WORDS: Readonly<Record<ConnectionStatus, string>> = {
   connected: 'Connected',
@@ -17,7 +18,7 @@ export interface TabState {
 
 /** Whole seconds left until the planned reconnect, never below 0. */
 export function reconnectSeconds(reconnectAt: number, now: number): number {
-  return Math.max(0, Math.ceil((reconnectAt - now) / 1000));
+  return secondsLeft(reconnectAt - now);
 }
 
 /** The status word without its ellipsis, or "reconnecting" while a reconnect is planned. */

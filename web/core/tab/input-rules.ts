@@ -27,12 +27,16 @@ export type LinePlan =
   /** The text is expanded through automation; `remember` says whether it enters the history. */
   | { kind: 'expand'; echo: string; remember: boolean };
 
+/** Any piece of the line is a password change. */
+export function holdsPassword(text: string, separator: string): boolean {
+  return splitCommands(text, separator).some((piece) => PASSWORD_COMMAND_PATTERN.test(piece));
+}
+
 /** How a typed line (no options) or a routed line is handled. */
 export function planLine(text: string, separator: string, gate: LineGate, options?: RoutedLineOptions): LinePlan {
   if (gate.expectsName && text.trim() === '') return { kind: 'refused', notice: BLANK_NAME_NOTICE };
-  const pieces = splitCommands(text, separator);
-  const password = pieces.some((piece) => PASSWORD_COMMAND_PATTERN.test(piece));
-  const raw = gate.secret || gate.hidden || gate.expectsPassword || (password && pieces.length === 1);
+  const password = holdsPassword(text, separator);
+  const raw = gate.secret || gate.hidden || gate.expectsPassword || (password && splitCommands(text, separator).length === 1);
   const echo = password ? MASKED_ECHO : raw ? '' : text;
   if (raw) return { kind: 'raw', echo };
   return { kind: 'expand', echo, remember: !password && (options?.remember ?? true) };

@@ -1,6 +1,7 @@
 // A tab's Lua worker over its life: restarts chained one after another, the first start that a
 // connect waits for, and the death limit.
 import { newRunContext } from '../automation/run-context';
+import { rejectionText } from '../host';
 import { LuaStopped, type LuaBridgeApi, type StorageOutcome } from './parts';
 import type { Tab } from './tab.svelte';
 
@@ -25,13 +26,14 @@ export class LuaLife {
 
   /** Records a death at `now`; true when it reaches the limit. */
   died(now: number): boolean {
-    this.deaths = this.deaths.filter((at) => now - at < LUA_DEATH_WINDOW_MS);
     this.deaths.push(now);
-    return this.deaths.length >= LUA_DEATH_LIMIT;
+    return this.tooManyDeaths(now);
   }
 
+  /** Forgets deaths older than the window; true when those left reach the limit. */
   tooManyDeaths(now: number): boolean {
-    return this.deaths.filter((at) => now - at < LUA_DEATH_WINDOW_MS).length >= LUA_DEATH_LIMIT;
+    this.deaths = this.deaths.filter((at) => now - at < LUA_DEATH_WINDOW_MS);
+    return this.deaths.length >= LUA_DEATH_LIMIT;
   }
 }
 
@@ -81,8 +83,7 @@ async function restartLua(tab: Tab, announce: boolean): Promise<void> {
       if (tab.lua === bridge) tab.lua = null;
       bridge?.dispose();
       if (!(error instanceof LuaStopped)) {
-        const message = error instanceof Error ? error.message : String(error);
-        tab.system(`Lua couldn't start, so scripts and Lua items won't run here: ${message}`);
+        tab.system(`Lua couldn't start, so scripts and Lua items won't run here: ${rejectionText(error)}`);
       }
     }
   } finally {

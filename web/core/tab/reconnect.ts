@@ -21,8 +21,13 @@ export function retryDelay(retry: number, random: number): number {
   return RETRY_DELAYS_S[Math.min(retry, RETRY_DELAYS_S.length - 1)] * (RETRY_FACTOR_MIN + random * RETRY_FACTOR_SPAN);
 }
 
+/** Whole seconds left of a wait, never below 0. */
+export function secondsLeft(msLeft: number): number {
+  return Math.max(0, Math.ceil(msLeft / 1000));
+}
+
 export function countdownText(msLeft: number, attempt: number): string {
-  const seconds = Math.max(0, Math.ceil(msLeft / 1000));
+  const seconds = secondsLeft(msLeft);
   return `Reconnecting in ${seconds} ${seconds === 1 ? 'second' : 'seconds'}… (attempt ${attempt})`;
 }
 

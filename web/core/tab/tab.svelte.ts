@@ -294,10 +294,7 @@ export class Tab implements StoreTab {
   }
 
   private connected(): void {
-    this.retry = 0;
-    this.attempting = false;
-    this.retryLine = null;
-    this.droppedAt = 0;
+    this.endRetrySeries();
     this.restartTimers();
     this.raise('sysConnectionEvent');
     if (this.login.loggedIn()) this.raise('qmLoginEvent');
@@ -343,10 +340,7 @@ export class Tab implements StoreTab {
     const delay = retryDelay(this.retry, this.random());
     if ((now - this.droppedAt) / 1000 + delay > RETRY_WINDOW_S) {
       this.retryText(GAVE_UP_TEXT);
-      this.retryLine = null;
-      this.attempting = false;
-      this.droppedAt = 0;
-      this.retry = 0;
+      this.endRetrySeries();
       return;
     }
     this.retry += 1;
@@ -363,6 +357,14 @@ export class Tab implements StoreTab {
       this.timer = null;
       this.reconnectNow();
     }, delay * 1000);
+  }
+
+  /** The next drop starts a new series of attempts, with a new reconnect line. */
+  private endRetrySeries(): void {
+    this.retry = 0;
+    this.attempting = false;
+    this.retryLine = null;
+    this.droppedAt = 0;
   }
 
   /** The one reconnect line, re-texted in place while it stands; else a new system line. */
@@ -490,7 +492,6 @@ export class Tab implements StoreTab {
   // ---- the end
 
   dispose(): void {
-    this.cancelRetry();
     this.stopTimers();
     this.clock.clearInterval(this.loginCheck);
     this.clock.clearInterval(this.storageTimer);
@@ -502,8 +503,7 @@ export class Tab implements StoreTab {
     this.parts.screens.drop();
     this.parts.backdrop.drop();
     void this.flushLog();
-    this.noReconnect = true;
-    this.session?.disconnect();
+    this.disconnect();
     this.session = null;
   }
 }

@@ -42,7 +42,7 @@ export class Arrivals {
    * whole chunks and is not changed again between drawings. Answers whether any went in.
    */
   attach(now: number, filling: Element | null = null): boolean {
-    if (this.waiting.firstChild === null) return false;
+    if (!this.waits) return false;
     const held = filling !== null && filling === this.waiting.lastChild && filling !== this.waiting.firstChild ? filling : null;
     held?.remove();
     this.lines.appendChild(this.waiting);

@@ -1,16 +1,13 @@
 // Parses a deterministic 20 MiB coloured transcript in 16 KiB reads, as a connection's arrive.
 import { AnsiParser } from '../web/core/text/ansi-parser';
+import { seededPick } from './support/transcript';
 
 const TRANSCRIPT_BYTES = 20 * 1024 * 1024;
 const PIECE = 16384;
 const PASSES = 7;
 
 function transcript(): string {
-  let seed = 0x2545f491;
-  const next = (n: number): number => {
-    seed = (Math.imul(seed, 1103515245) + 12345) >>> 0;
-    return (seed >>> 8) % n;
-  };
+  const next = seededPick(0x2545f491);
   const words = ['the', 'goblin', 'strikes', 'you', 'with', 'a', 'rusty', 'blade', 'north', 'gate', 'market', 'square', '[HP:120/140]', 'gold', 'coins'];
   const escapes = ['\x1b[0m', '\x1b[1;31m', '\x1b[32m', '\x1b[1;33m', '\x1b[0;36m', '\x1b[38;5;208m', '\x1b[38;2;120;200;80m', '\x1b[48;5;17m', '\x1b[4m', '\x1b[2K'];
   const parts: string[] = [];

@@ -7,6 +7,7 @@ import type { Clock, ConnectionListener } from '../web/core/connection/connectio
 import { MudConnection } from '../web/core/connection/mud-connection';
 import type { Transport, TransportHandlers } from '../web/core/connection/transport';
 import type { StyledRun } from '../web/core/text/styles';
+import { reads, seededPick } from './support/transcript';
 
 const TRANSCRIPT_BYTES = 32 * 1024 * 1024;
 const READ = 16_384;
@@ -16,11 +17,7 @@ const [IAC, WILL, SB, SE, GA, MCCP2] = [255, 251, 250, 240, 249, 86];
 
 /** An evening of play: rooms, fights and chat in 16, 256 and true colour, UTF-8, IAC IAC, a GA prompt every ~20 lines. */
 function transcript(): Uint8Array[] {
-  let seed = 0x51a7e;
-  const pick = (n: number) => {
-    seed = (Math.imul(seed, 1_103_515_245) + 12_345) >>> 0;
-    return (seed >>> 8) % n;
-  };
+  const pick = seededPick(0x51a7e);
   const words = 'the a old stone wind dark river lantern ashen gate café north bright Ælfric whispers über naïve 東 across under «here»'.split(' ');
   const sentence = (n: number) => Array.from({ length: n }, () => words[pick(words.length)]).join(' ');
   const colour = () => [`\x1b[${pick(2)};3${1 + pick(7)}m`, `\x1b[38;5;${pick(256)}m`, `\x1b[38;2;${pick(256)};${pick(256)};${pick(256)}m`][pick(3)];
@@ -44,13 +41,6 @@ function transcript(): Uint8Array[] {
     total += message.length;
   }
   return messages;
-}
-
-/** Cuts bytes into reads as a socket delivers them, each a buffer of its own. */
-function reads(bytes: Uint8Array): Uint8Array[] {
-  const out: Uint8Array[] = [];
-  for (let at = 0; at < bytes.length; at += READ) out.push(bytes.slice(at, at + READ));
-  return out;
 }
 
 /** A link whose reads the bench hands over itself. */
@@ -119,8 +109,8 @@ export async function main(): Promise<void> {
   const deflater = new MccpDeflater();
   const compressed: Uint8Array[] = [Uint8Array.of(IAC, WILL, MCCP2, IAC, SB, MCCP2, IAC, SE)];
   for (const message of messages) compressed.push(await deflater.write(message));
-  const rawRun = best(reads(plain));
-  const compressedRun = best(reads(toBytes(compressed)));
+  const rawRun = best(reads(plain, READ));
+  const compressedRun = best(reads(toBytes(compressed), READ));
   if (compressedRun.lines !== rawRun.lines) throw new Error(`inflated ${compressedRun.lines} lines, not ${rawRun.lines}`);
   console.log(`raw: ${Math.round(plain.length / MIB / rawRun.seconds)} MiB/s`);
   console.log(`compressed: ${Math.round(plain.length / MIB / compressedRun.seconds)} MiB/s`);

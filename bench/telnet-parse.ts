@@ -1,7 +1,9 @@
 // Prints "parse: N MiB/s" and "inflate+parse: N MiB/s" for a 20 MB transcript read in 16 KiB reads.
 import { MccpDeflater } from '../tests/fixtures/mccp-deflater';
+import { toBytes } from '../tests/fixtures/script';
 import { MccpInflater } from '../web/core/telnet/mccp-inflater';
 import { TelnetParser } from '../web/core/telnet/telnet-parser';
+import { reads, seededPick } from './support/transcript';
 
 const TRANSCRIPT_BYTES = 20_000_000;
 const READ = 16_384;
@@ -10,11 +12,7 @@ const MIB = 1_048_576;
 
 /** A deterministic evening of play: coloured rooms, fights, chat, prompts with IAC GA, and GMCP. */
 function transcript(): { bytes: Uint8Array; messages: Uint8Array[] } {
-  let seed = 20_261_215;
-  const pick = (n: number) => {
-    seed = (Math.imul(seed, 1_103_515_245) + 12_345) >>> 0;
-    return (seed >>> 8) % n;
-  };
+  const pick = seededPick(20_261_215);
   const words = 'the a old stone wind dark river lantern ashen gate café north bright Ælfric whispers slowly across under'.split(' ');
   const sentence = (n: number) => Array.from({ length: n }, () => words[pick(words.length)]).join(' ');
   const colour = () => `\x1b[${pick(2)};3${1 + pick(7)}m`;
@@ -39,13 +37,7 @@ function transcript(): { bytes: Uint8Array; messages: Uint8Array[] } {
     messages.push(message);
     total += message.length;
   }
-  const bytes = new Uint8Array(total);
-  let at = 0;
-  for (const message of messages) {
-    bytes.set(message, at);
-    at += message.length;
-  }
-  return { bytes, messages };
+  return { bytes: toBytes(messages), messages };
 }
 
 function parser(counter: { bytes: number }): TelnetParser {
@@ -66,13 +58,6 @@ function parser(counter: { bytes: number }): TelnetParser {
   return telnet;
 }
 
-/** Cuts bytes into reads as a socket delivers them, each a buffer of its own. */
-function reads(bytes: Uint8Array): Uint8Array[] {
-  const out: Uint8Array[] = [];
-  for (let at = 0; at < bytes.length; at += READ) out.push(bytes.slice(at, at + READ));
-  return out;
-}
-
 function best(round: () => void): number {
   let fastest = Infinity;
   for (let i = 0; i < ROUNDS; i += 1) {
@@ -88,8 +73,8 @@ export async function main(): Promise<void> {
   const deflater = new MccpDeflater();
   const compressed: Uint8Array[] = [];
   for (const message of messages) compressed.push(await deflater.write(message));
-  const plainReads = reads(bytes);
-  const compressedReads = reads(Uint8Array.from(Buffer.concat(compressed)));
+  const plainReads = reads(bytes, READ);
+  const compressedReads = reads(toBytes(compressed), READ);
 
   const parseSeconds = best(() => {
     const counter = { bytes: 0 };

@@ -3,25 +3,11 @@
 // reaches the host through the page's own bridge and event channels.
 import { resolve } from 'node:path';
 import { afterAll, beforeAll, describe, expect, it, onTestFinished } from 'vitest';
-import { build, type Rolldown } from 'vite';
 import { GameServer } from '../fixtures/game-server';
 import { connectionCases, type ProbeDriver } from './support/connection-cases';
 import { Desktop } from './support/desktop';
 import type { ProbeMethod } from './support/mud-probe';
-
-async function probeBundle(): Promise<string> {
-  const result = await build({
-    configFile: false,
-    logLevel: 'silent',
-    build: {
-      write: false,
-      minify: false,
-      lib: { entry: resolve('tests/e2e/support/mud-probe-page.ts'), formats: ['iife'], name: 'qmMudProbe' },
-    },
-  });
-  const [output] = (Array.isArray(result) ? result : [result]) as Rolldown.RolldownOutput[];
-  return output.output[0].code;
-}
+import { pageScript } from './support/page-script';
 
 async function startApp(code: string, env?: Record<string, string>): Promise<Desktop> {
   const app = await Desktop.start({ env });
@@ -43,7 +29,7 @@ function desktopDriver(app: () => Desktop, tls = false): ProbeDriver {
 let code = '';
 
 beforeAll(async () => {
-  code = await probeBundle();
+  code = await pageScript(resolve('tests/e2e/support/mud-probe-page.ts'));
 });
 
 describe('the MUD connection in the desktop app over TCP', () => {

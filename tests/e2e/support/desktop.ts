@@ -1,5 +1,5 @@
 // Drives the real desktop app through WebKitWebDriver. The suite runs under
-// Xvfb and a private D-Bus session (see scripts/with-display.sh).
+// Xvfb and a private D-Bus session (see scripts/with-session.sh).
 import { spawn, type ChildProcess } from 'node:child_process';
 import { mkdtempSync, readFileSync, writeFileSync, chmodSync, existsSync } from 'node:fs';
 import { createServer } from 'node:net';

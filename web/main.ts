@@ -5,19 +5,12 @@ import { desktopBackend, webBackend } from './core/store/backends';
 import { ClientStore } from './core/store/client-store.svelte';
 import { StoreDocuments } from './core/store/documents';
 import { HostServices } from './core/store/host-services';
-import { PlaceholderSoundEngine, placeholderAppearance, type AppearanceApi } from './core/store/placeholders';
+import { PlaceholderSoundEngine } from './core/store/placeholders';
+import { pageAppearance } from './components/appearance/page-appearance';
 import { idleUpdates } from './components/updates';
 import { browserPage, pageStorage } from './page-environment';
 
-// The web view's zoom is the host's; the rest of the appearance is not applied yet.
-const appearance: AppearanceApi = {
-  ...placeholderAppearance,
-  applyZoom: (zoom) => setZoom(zoom).then(
-    () => {},
-    (error) => console.error("Couldn't zoom", error),
-  ),
-};
-
+const appearance = pageAppearance(setZoom);
 // The one sound engine and the one store, holding the default document until init has loaded.
 const sound = new PlaceholderSoundEngine();
 const store = new ClientStore({

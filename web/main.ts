@@ -1,13 +1,15 @@
+// The page's composition root: it builds each subsystem (or its placeholder) and hands the store a
+// tab factory that gives every new tab its own parts.
 import { mount } from 'svelte';
 import MainPage from './components/MainPage.svelte';
+import { pageAppearance } from './components/appearance/page-appearance';
 import { invoke, isDesktop, setZoom } from './core/host';
+import { idleUpdates, placeholderParts, PlaceholderSoundEngine } from './core/placeholders';
 import { desktopBackend, webBackend } from './core/store/backends';
 import { ClientStore } from './core/store/client-store.svelte';
 import { StoreDocuments } from './core/store/documents';
 import { HostServices } from './core/store/host-services';
-import { PlaceholderSoundEngine } from './core/store/placeholders';
-import { pageAppearance } from './components/appearance/page-appearance';
-import { idleUpdates } from './components/updates';
+import { Tab } from './core/tab/tab.svelte';
 import { browserPage, pageStorage } from './page-environment';
 
 const appearance = pageAppearance(setZoom);
@@ -19,6 +21,7 @@ const store = new ClientStore({
   services: new HostServices(isDesktop ? invoke : null),
   sound,
   appearance,
+  makeTab: (owner, profileId, characterId) => new Tab(owner, profileId, characterId, { parts: placeholderParts() }),
 });
 
 mount(MainPage, { target: document.getElementById('app')!, props: { store, updates: idleUpdates } });

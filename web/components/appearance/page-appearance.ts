@@ -2,7 +2,7 @@
 // document, then themes, fonts and zoom applied on request.
 import { themeById } from '../../core/appearance/themes';
 import { zoomApplier, type SetZoom } from '../../core/appearance/zoom';
-import type { AppearanceApi } from '../../core/store/placeholders';
+import type { AppearanceApi } from '../../core/appearance/appearance-api';
 import { installAnsiClasses } from './ansi-sheet';
 import { applyAppearance } from './apply';
 

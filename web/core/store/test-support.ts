@@ -4,7 +4,8 @@ import { ClientStore } from './client-store.svelte';
 import { StoreDocuments } from './documents';
 import { HostServices } from './host-services';
 import type { PageEnvironment } from './page';
-import type { AppearanceApi, SoundEngineApi } from './placeholders';
+import { NO_APPEARANCE, type AppearanceApi } from '../appearance/appearance-api';
+import type { SoundEngineApi } from '../sound/sound-engine-api';
 import type { ConnectionStatus, RoutedLineOptions, SaveOffer, SavedStorageScope, StoreTab, TabOutput } from './tab';
 
 type Handler = (args: Record<string, unknown>) => unknown;
@@ -204,7 +205,7 @@ export interface TestStore {
 }
 
 /** A store over fakes: the desktop app with a fake host, or the web client over memory storage. */
-export function testStore({ desktop = true, appearance }: { desktop?: boolean; appearance?: AppearanceApi } = {}): TestStore {
+export function testStore({ desktop = true, appearance = NO_APPEARANCE }: { desktop?: boolean; appearance?: AppearanceApi } = {}): TestStore {
   const host = new FakeHost();
   const storage = new MemoryStorage();
   const page = new FakePage(desktop);

@@ -3,13 +3,15 @@
 import { mount } from 'svelte';
 import MainPage from './components/MainPage.svelte';
 import type { AppearanceApi } from './core/appearance/appearance-api';
+import { UPDATE_FIRST_CHECK_MS } from './core/build';
 import { invoke, isDesktop, setZoom } from './core/host';
-import { idleUpdates, placeholderAppearance, placeholderParts, PlaceholderSoundEngine } from './core/placeholders';
+import { placeholderAppearance, placeholderParts, PlaceholderSoundEngine } from './core/placeholders';
 import { desktopBackend, webBackend } from './core/store/backends';
 import { ClientStore } from './core/store/client-store.svelte';
 import { StoreDocuments } from './core/store/documents';
 import { HostServices } from './core/store/host-services';
 import { Tab } from './core/tab/tab.svelte';
+import { UpdateStore } from './core/updates/update-store.svelte';
 import { browserPage, pageStorage } from './page-environment';
 
 // The web view's zoom is the host's; the rest of the appearance is not applied yet.
@@ -32,4 +34,12 @@ const store = new ClientStore({
   makeTab: (owner, profileId, characterId) => new Tab(owner, profileId, characterId, { parts: placeholderParts() }),
 });
 
-mount(MainPage, { target: document.getElementById('app')!, props: { store, updates: idleUpdates } });
+const updates = new UpdateStore({
+  desktop: isDesktop,
+  invoke,
+  connectedCount: () => store.connectedCount,
+  flushAll: () => store.flushAll(),
+  firstCheckMs: UPDATE_FIRST_CHECK_MS,
+});
+
+mount(MainPage, { target: document.getElementById('app')!, props: { store, updates } });

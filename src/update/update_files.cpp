@@ -148,10 +148,10 @@ std::vector<fs::path> saved_packages(const fs::path& root, std::string_view vers
   return found;
 }
 
-void remove_update_folders(const fs::path& root, const fs::path& keep) {
+void remove_downloads(const fs::path& root, const fs::path& keep) {
   std::error_code error;
   for (const auto& folder : update_folders(root))
-    if (folder != keep) fs::remove_all(folder, error);
+    if (folder != keep && folder.filename().string().starts_with(kDownloadPrefix)) fs::remove_all(folder, error);
 }
 
 void prune_update_folders(const fs::path& root, std::string_view running_version) {

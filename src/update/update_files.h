@@ -36,8 +36,8 @@ Outcome<Bytes> read_own_file(const std::filesystem::path& path, std::size_t limi
 // The saved packages of `version` (newest folder first is not promised).
 std::vector<std::filesystem::path> saved_packages(const std::filesystem::path& root, std::string_view version);
 
-// Removes every download and install folder under `root` but `keep`.
-void remove_update_folders(const std::filesystem::path& root, const std::filesystem::path& keep = {});
+// Removes every download folder under `root` but `keep`; an install copy in use stays.
+void remove_downloads(const std::filesystem::path& root, const std::filesystem::path& keep = {});
 
 // At start-up: removes install copies, and downloads that are not newer than `running_version`.
 void prune_update_folders(const std::filesystem::path& root, std::string_view running_version);

@@ -118,8 +118,10 @@ TEST(UpdateFiles, StartUpKeepsOnlyPackagesNewerThanThisVersion) {
 
   EXPECT_EQ(saved_packages(scratch.path, "0.9.22"), std::vector<fs::path>{newer / "quillmere_0.9.22_amd64.deb"});
   EXPECT_TRUE(saved_packages(scratch.path, "0.9.23").empty());
-  remove_update_folders(scratch.path);
+  const fs::path in_use = folder("quillmere-install-00000000000000a6", "quillmere_0.9.22_amd64.deb");
+  remove_downloads(scratch.path);
   EXPECT_FALSE(fs::exists(newer));
+  EXPECT_TRUE(fs::exists(in_use));
   EXPECT_TRUE(fs::exists(other));
 }
 

@@ -65,7 +65,7 @@ std::optional<std::string> Updater::download() {
     path = std::get<fs::path>(dir) / package_name(offer->version);
     if (auto failed = write_new_file(*path, std::get<Bytes>(bytes))) return save_failed(*failed);
   }
-  remove_update_folders(settings_.root, path->parent_path());
+  remove_downloads(settings_.root, path->parent_path());
   state_->set_downloaded({*path, offer->version, offer->signature});
   return std::nullopt;
 }

@@ -31,6 +31,8 @@ export class UpdateStore implements PageUpdates {
   error = $state('');
   prompt = $state(false);
   private started = false;
+  /** The installer is running: the host answers once it has ended. */
+  private installing = false;
 
   constructor(private readonly options: UpdateStoreOptions) {}
 
@@ -68,12 +70,15 @@ export class UpdateStore implements PageUpdates {
   }
 
   offer(): void {
+    if (this.installing) return;
     if (this.options.connectedCount() > 0) this.prompt = true;
     else void this.install();
   }
 
   async install(): Promise<void> {
     this.prompt = false;
+    if (this.installing) return;
+    this.installing = true;
     let timer: ReturnType<typeof setTimeout> | undefined;
     const limit = new Promise<void>((done) => (timer = setTimeout(done, INSTALL_FLUSH_MS)));
     await Promise.race([this.options.flushAll().catch(() => {}), limit]);
@@ -82,6 +87,7 @@ export class UpdateStore implements PageUpdates {
       // On success the host ends the application once the installer has finished.
       await this.options.invoke('update_install');
     } catch (error) {
+      this.installing = false;
       this.fail(error);
     }
   }

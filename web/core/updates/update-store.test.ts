@@ -150,6 +150,17 @@ describe('UpdateStore install', () => {
     expect(failing.host.calls).toEqual(['update_install']);
   });
 
+  it('ignores the chip while the installer runs (its password dialog may be open)', async () => {
+    const { host, store } = makeStore({ connected: 1 });
+    host.then('update_install', { pending: true });
+    void store.install();
+    await settle();
+    store.offer();
+    await store.install();
+    expect(store.prompt).toBe(false);
+    expect(host.calls).toEqual(['update_install']);
+  });
+
   it('a failed install shows "error" with the host text, and the next check downloads again', async () => {
     const { host, store } = makeStore();
     await store.init();

@@ -3,7 +3,8 @@
 // finished lines. MiB are of the transcript, so the compressed figure includes inflating.
 import { MccpDeflater } from '../tests/fixtures/mccp-deflater';
 import { toBytes } from '../tests/fixtures/script';
-import type { Clock, ConnectionListener } from '../web/core/connection/connection-types';
+import type { TimeoutClock } from '../web/core/clock';
+import type { ConnectionListener } from '../web/core/connection/connection-types';
 import { MudConnection } from '../web/core/connection/mud-connection';
 import type { Transport, TransportHandlers } from '../web/core/connection/transport';
 import type { StyledRun } from '../web/core/text/styles';
@@ -75,7 +76,7 @@ class LineCounter implements ConnectionListener {
 }
 
 // The road is measured, not the flood guard: every reading of the clock starts a new flood window.
-function benchClock(): Clock {
+function benchClock(): TimeoutClock {
   let time = 0;
   return { now: () => (time += 1000), setTimeout: () => null, clearTimeout: () => {} };
 }

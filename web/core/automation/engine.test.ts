@@ -1,6 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import type { ScopeSets } from '../store/tab';
-import { ALIAS_DEPTH, AutomationEngine, type InputPiece } from './engine';
+import { ALIAS_DEPTH, AutomationEngine, type InputPiece, type ScopeSets } from './engine';
 import { emptyAutomationSet, type AliasItem, type AutomationSet } from './items';
 import type { MatchMode } from './match-mode';
 import { ALIAS_EXPANSIONS, MAX_COMMANDS, newRunContext } from './run-context';

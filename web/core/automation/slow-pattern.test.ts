@@ -5,9 +5,11 @@ import { SLOW_PATTERN_BUDGET_MS, isSlowPattern, slowProbes } from './slow-patter
 function fakeClock(step: (call: number) => number = () => 0) {
   let now = 0;
   let calls = 0;
-  const clock = () => {
-    now += step(calls++);
-    return now;
+  const clock = {
+    now: () => {
+      now += step(calls++);
+      return now;
+    },
   };
   return { clock, reads: () => calls };
 }

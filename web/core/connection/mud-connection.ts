@@ -1,18 +1,11 @@
 // One connection attempt to one MUD: received bytes through the flood guard, MCCP2, telnet, UTF-8
 // and ANSI to styled runs; GMCP both ways; the window size; command lines paced to the game's reading.
+import { systemClock, type TimeoutClock } from '../clock';
 import { MccpInflater } from '../telnet/mccp-inflater';
 import { OPT_GMCP, OPT_MCCP2 } from '../telnet/telnet-codes';
 import { TelnetParser, type TelnetEvents } from '../telnet/telnet-parser';
 import { AnsiParser } from '../text/ansi-parser';
-import {
-  systemClock,
-  type Clock,
-  type ConnectionListener,
-  type ConnectionOptions,
-  type ConnectionStatus,
-  type JsonValue,
-  type TerminalSize,
-} from './connection-types';
+import type { ConnectionListener, ConnectionOptions, ConnectionStatus, JsonValue, TerminalSize } from './connection-types';
 import { cleanLine, encodeLine, foldToAscii, frameLine, lineLimit } from './outgoing-line';
 import type { Transport } from './transport';
 
@@ -103,7 +96,7 @@ export class MudConnection {
   constructor(
     private readonly opts: ConnectionOptions,
     private readonly listener: ConnectionListener,
-    private readonly clock: Clock = systemClock,
+    private readonly clock: TimeoutClock = systemClock,
   ) {
     this.name = opts.name;
     this.telnet = this.newTelnet();

@@ -4,19 +4,22 @@
 import { untrack } from 'svelte';
 import { SvelteMap } from 'svelte/reactivity';
 import type { AppearanceApi } from '../appearance/appearance-api';
+import { DEFAULT_SEPARATOR } from '../automation/commands';
+import type { ScopeSets } from '../automation/engine';
 import { emptyAutomationSet } from '../automation/items';
+import { systemClock, type Clock, type TimerHandle } from '../clock';
 import type { StorageTexts } from '../lua/lua-bridge-api';
-import { BUILTIN_PROFILE_ID, DEFAULT_SEPARATOR, type Character, type MudProfile } from '../profiles/profiles';
+import { BUILTIN_PROFILE_ID, type Character, type MudProfile } from '../profiles/profiles';
 import type { SoundEngineApi } from '../sound/sound-engine-api';
 import { member } from '../values';
 import type { StoreDocuments } from './documents';
 import type { HostServices } from './host-services';
-import { systemClock, type Clock, type PageEnvironment, type TimerHandle } from './page';
+import type { PageEnvironment } from './page';
 import { acceptSave, declineSave, deleteProfile, saveProfile, shouldOfferSave, type TypedPasswords } from './profile-changes';
 import { routeCommand, type RouteOptions } from './route';
 import { DocumentSaver } from './saving';
 import { defaultStoreData, historyKey, type HistoryData, type StoreData } from './store-data';
-import type { SavedStorageScope, ScopeSets, StoreTab, TabFactory } from './tab';
+import type { SavedStorageScope, StoreTab, TabFactory } from './tab';
 
 /** At close and quit, the flush gets this long; whatever is not written by then is lost. */
 export const QUIT_FLUSH_MS = 2000;

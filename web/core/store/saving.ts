@@ -2,7 +2,7 @@
 // a burst of changes, the history HISTORY_SAVE_DELAY_MS after its first change, one write after
 // another, and one warning per run of failed store writes.
 import type { StoreDocuments } from './documents';
-import type { Clock, TimerHandle } from './page';
+import type { Clock, TimerHandle } from '../clock';
 import type { HistoryData, StoreData } from './store-data';
 
 export const SAVE_DELAY_MS = 300;

@@ -1,6 +1,5 @@
 // What the store needs of a tab, and the records they exchange. The `Tab` class implements
 // `StoreTab`; `TabFactory` is how the store makes one, so tests can give their own.
-import type { AutomationSet } from '../automation/items';
 import type { ConnectionStatus } from '../connection/connection-types';
 import type { ClientStore } from './client-store.svelte';
 
@@ -14,14 +13,6 @@ export interface SaveOffer {
 
 /** The Lua storage table a tab hands back: the character's, the MUD's or the global one. */
 export type SavedStorageScope = 'global' | 'mud' | 'character';
-
-/** What a tab's automation engine works with, asked on every use so that edits apply at once. */
-export interface ScopeSets {
-  global: AutomationSet;
-  profile: AutomationSet;
-  character: AutomationSet | null;
-  separator: string;
-}
 
 /** How a routed line arrives: typed by the user somewhere or not, kept in the history or not. */
 export interface RoutedLineOptions {

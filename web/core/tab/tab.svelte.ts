@@ -3,6 +3,7 @@
 // its sound and log parts and its reconnect schedule; the user interface reads its reactive fields.
 import { AutomationEngine } from '../automation/engine';
 import { newRunContext, type RunContext } from '../automation/run-context';
+import { systemClock, type Clock, type TimerHandle } from '../clock';
 import type { JsonValue, ProtocolFlags, TerminalSize } from '../connection/connection-types';
 import { MudConnection } from '../connection/mud-connection';
 import { createTransport, type Transport, type TransportTarget } from '../connection/transport';
@@ -10,7 +11,6 @@ import { NO_LOGIN_WATCHER, type LoginWatcherApi } from '../login/login-watcher-a
 import type { LuaBridgeApi, LuaOp } from '../lua/lua-bridge-api';
 import { isGameProfile } from '../profiles/profiles';
 import type { ClientStore } from '../store/client-store.svelte';
-import { systemClock, type Clock, type TimerHandle } from '../store/page';
 import type { ConnectionStatus, RoutedLineOptions, SaveOffer, SavedStorageScope, StoreTab } from '../store/tab';
 import { LuaLife, luaDied, reloadLua } from './lua-life';
 import type { TabLineHandling } from './line-handling';

@@ -1,7 +1,7 @@
 // What Enter in the command input does: a "#name command" route, connecting, or sending the line,
 // and what the input keeps afterwards.
 import type { ClientStore } from '../store/client-store.svelte';
-import { matchTabs } from '../store/route';
+import { matchTabs } from '../tab/input-rules';
 import { holdsPassword, MASKED_ECHO, parseRoute } from '../tab/input-rules';
 import type { InputTab } from './input-tab';
 

@@ -1,5 +1,5 @@
 // What the command input needs of a tab beyond what the store needs.
-import type { StoreTab, TabOutput } from '../store/tab';
+import type { StoreTab, TabOutput } from '../tab/store-tab';
 
 /** The part of a tab's output view the command input and the page keys call. */
 export interface InputOutput extends TabOutput {

@@ -16,10 +16,11 @@ import type { StoreDocuments } from './documents';
 import type { HostServices } from './host-services';
 import type { PageEnvironment } from './page';
 import { acceptSave, declineSave, deleteProfile, saveProfile, shouldOfferSave, type TypedPasswords } from './profile-changes';
-import { routeCommand, type RouteOptions } from './route';
+import { routeCommand } from './route';
 import { DocumentSaver } from './saving';
 import { defaultStoreData, historyKey, type HistoryData, type StoreData } from './store-data';
-import type { SavedStorageScope, StoreTab, TabFactory } from './tab';
+import type { RouteOptions, SavedStorageScope, StoreTab, TabFactory } from '../tab/store-tab';
+import type { TabStore } from '../tab/tab-store';
 
 /** At close and quit, the flush gets this long; whatever is not written by then is lost. */
 export const QUIT_FLUSH_MS = 2000;
@@ -52,7 +53,7 @@ export interface ClientStoreOptions {
   clock?: Clock;
 }
 
-export class ClientStore {
+export class ClientStore implements TabStore {
   // The document is held raw: a deep proxy over thousands of automation items would slow every
   // save and every line the automation engine matches. Views redraw through the revision instead,
   // which every change notice moves (through `save`).

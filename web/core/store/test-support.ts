@@ -6,7 +6,7 @@ import { HostServices } from './host-services';
 import type { PageEnvironment } from './page';
 import { placeholderAppearance } from '../placeholders';
 import type { SoundEngineApi } from '../sound/sound-engine-api';
-import type { ConnectionStatus, RoutedLineOptions, SaveOffer, SavedStorageScope, StoreTab, TabOutput } from './tab';
+import type { ConnectionStatus, RoutedLineOptions, SaveOffer, SavedStorageScope, StoreTab, TabOutput } from '../tab/store-tab';
 
 type Handler = (args: Record<string, unknown>) => unknown;
 
@@ -212,14 +212,15 @@ export function testStore({ desktop = true } = {}): TestStore {
   const sound = new RecordingSound();
   const documents = new StoreDocuments(desktop ? desktopBackend(host.invoke) : webBackend(storage), { webClient: !desktop });
   const tabs: TestTab[] = [];
-  const store = new ClientStore({
+  const store: ClientStore = new ClientStore({
     page,
     documents,
     services: new HostServices(desktop ? host.invoke : null),
     sound,
     appearance: placeholderAppearance,
-    makeTab: (owner, profileId, characterId) => {
-      const tab = new TestTab(owner, profileId, characterId);
+    // The test tabs keep the whole store, for the tests to reach its document.
+    makeTab: (_owner, profileId, characterId): StoreTab => {
+      const tab = new TestTab(store, profileId, characterId);
       tabs.push(tab);
       return tab;
     },

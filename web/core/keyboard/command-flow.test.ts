@@ -22,7 +22,7 @@ async function enter(names: string[], line: string, setup: (tabs: InputTestTab[]
   const view = viewOf();
   const tab = tabs[0];
   tab.draft = line;
-  submitCommand(store, tab, view);
+  submitCommand(store.data.settings.input, tab, view);
   return { store, tabs, tab, view };
 }
 

@@ -1,6 +1,7 @@
 // Fakes for the command input's tests: a key event, and a tab with an input and an output.
 import type { ClientStore } from '../store/client-store.svelte';
 import { TestTab, testStore } from '../store/test-support';
+import { submitTyped, type Submitted } from '../tab/typed-line';
 import type { InputOutput, InputTab } from './input-tab';
 import type { KeyEventLike } from './key-event';
 
@@ -63,6 +64,10 @@ export class InputTestTab extends TestTab implements InputTab {
 
   completions(prefix: string): readonly string[] {
     return this.words.filter((word) => word.toLowerCase().startsWith(prefix.toLowerCase()) && word.toLowerCase() !== prefix.toLowerCase());
+  }
+
+  submit(draft: string): Submitted | null {
+    return submitTyped(this.store, this, draft);
   }
 
   pressKey(combo: string): boolean {

@@ -6,6 +6,8 @@ import type { Character, MudProfile } from '../profiles/profiles';
 import type { RouteOptions, StoreTab } from './store-tab';
 
 export interface TabStore {
+  /** The open tabs in strip order. */
+  readonly tabs: readonly StoreTab[];
   lookup(profileId: string, characterId: string | null): { profile: MudProfile; character: Character | null } | null;
   scopes(profileId: string, characterId: string | null): ScopeSets;
   storageFor(profileId: string, characterId: string | null): StorageTexts;

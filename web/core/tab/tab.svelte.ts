@@ -21,6 +21,7 @@ import { TabConnection } from './tab-connection';
 import { TabInput } from './tab-input';
 import type { LineVerdict, TabOutputView } from './tab-output';
 import type { TabStore } from './tab-store';
+import { submitTyped, type Submitted } from './typed-line';
 
 export const STORAGE_CHECK_MS = 30_000;
 /** Sound problems kept for the sound button, newest last. */
@@ -415,6 +416,11 @@ export class Tab implements StoreTab {
   }
 
   // ---- input (the input flow owns the roads a command takes)
+
+  /** Enter on the command input's draft: what went out, or null when nothing did. */
+  submit(draft: string): Submitted | null {
+    return submitTyped(this.store, this, draft);
+  }
 
   sendLine(text: string, fromLabel?: string, options?: RoutedLineOptions): void {
     this.input.sendLine(text, fromLabel, options);

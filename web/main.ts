@@ -2,6 +2,7 @@
 // tab factory that gives every new tab its own parts.
 import { mount } from 'svelte';
 import MainPage from './components/MainPage.svelte';
+import type { OutputView } from './components/output/OutputView';
 import type { AppearanceApi } from './core/appearance/appearance-api';
 import { invoke, isDesktop, setZoom } from './core/host';
 import { idleUpdates, placeholderAppearance, placeholderParts, PlaceholderSoundEngine } from './core/placeholders';
@@ -23,13 +24,13 @@ const appearance: AppearanceApi = {
 
 // The one sound engine and the one store, holding the default document until init has loaded.
 const sound = new PlaceholderSoundEngine();
-const store = new ClientStore({
+const store = new ClientStore<Tab<OutputView>>({
   page: browserPage(),
   documents: new StoreDocuments(isDesktop ? desktopBackend(invoke) : webBackend(pageStorage), { webClient: !isDesktop }),
   services: new HostServices(isDesktop ? invoke : null),
   sound,
   appearance,
-  makeTab: (owner, profileId, characterId) => new Tab(owner, profileId, characterId, { parts: placeholderParts() }),
+  makeTab: (owner, profileId, characterId) => new Tab<OutputView>(owner, profileId, characterId, { parts: placeholderParts() }),
 });
 
 mount(MainPage, { target: document.getElementById('app')!, props: { store, updates: idleUpdates } });

@@ -43,23 +43,24 @@ export interface LuaErrorMark {
   message: string;
 }
 
-export interface ClientStoreOptions {
+export interface ClientStoreOptions<T extends StoreTab> {
   page: PageEnvironment;
   documents: StoreDocuments;
   services: HostServices;
   sound: SoundEngineApi;
   appearance: AppearanceApi;
-  makeTab: TabFactory;
+  makeTab: TabFactory<T>;
   clock?: Clock;
 }
 
-export class ClientStore implements TabStore {
+/** `T` is the type of tab the factory makes, so the page reads its own tab type from `tabs`. */
+export class ClientStore<T extends StoreTab = StoreTab> implements TabStore {
   // The document is held raw: a deep proxy over thousands of automation items would slow every
   // save and every line the automation engine matches. Views redraw through the revision instead,
   // which every change notice moves (through `save`).
   #document = $state.raw<StoreData>(defaultStoreData());
   #revision = $state(0);
-  tabs = $state<StoreTab[]>([]);
+  tabs = $state<T[]>([]);
   activeId = $state<number | null>(null);
   debug = $state(false);
   pickerOpen = $state(false);
@@ -85,12 +86,12 @@ export class ClientStore implements TabStore {
   readonly services: HostServices;
   private readonly sound: SoundEngineApi;
   private readonly appearance: AppearanceApi;
-  private readonly makeTab: TabFactory;
+  private readonly makeTab: TabFactory<T>;
   private readonly clock: Clock;
   /** The save timers, the order of writes and the failed-save warning. */
   readonly saving: DocumentSaver;
 
-  constructor(options: ClientStoreOptions) {
+  constructor(options: ClientStoreOptions<T>) {
     this.page = options.page;
     this.documents = options.documents;
     this.services = options.services;
@@ -112,7 +113,7 @@ export class ClientStore implements TabStore {
     this.#document = document;
   }
 
-  get active(): StoreTab | null {
+  get active(): T | null {
     return this.tabs.find((tab) => tab.id === this.activeId) ?? null;
   }
 
@@ -172,7 +173,7 @@ export class ClientStore implements TabStore {
 
   // ---- tabs
 
-  open(profileId: string, characterId: string | null): StoreTab {
+  open(profileId: string, characterId: string | null): T {
     if (characterId !== null) {
       const existing = this.tabs.find((tab) => tab.profileId === profileId && tab.characterId === characterId);
       if (existing) {
@@ -194,7 +195,7 @@ export class ClientStore implements TabStore {
     if (tab) tab.unread = false;
   }
 
-  close(tab: StoreTab): void {
+  close(tab: T): void {
     const index = this.tabs.indexOf(tab);
     if (index < 0) return;
     tab.dispose();

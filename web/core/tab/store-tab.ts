@@ -81,4 +81,4 @@ export interface StoreTab {
   system(text: string): void;
 }
 
-export type TabFactory = (store: TabStore, profileId: string, characterId: string | null) => StoreTab;
+export type TabFactory<T extends StoreTab = StoreTab> = (store: TabStore, profileId: string, characterId: string | null) => T;

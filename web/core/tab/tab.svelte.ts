@@ -39,7 +39,8 @@ export interface TabOptions {
 
 let lastTabId = 0;
 
-export class Tab implements StoreTab {
+/** `V` is the output view's type, as the page lends it. */
+export class Tab<V extends TabOutputView = TabOutputView> implements StoreTab {
   status = $state<ConnectionStatus>('disconnected');
   /** The server turned local echo off. */
   hidden = $state(false);
@@ -62,7 +63,7 @@ export class Tab implements StoreTab {
 
   readonly id = ++lastTabId;
   characterId: string | null;
-  output: TabOutputView | null = null;
+  output: V | null = null;
   readonly engine: AutomationEngine;
   readonly parts: TabParts;
   readonly clock: Clock;
@@ -77,7 +78,8 @@ export class Tab implements StoreTab {
   history: string[];
   historyPos: number;
   historyDraft = '';
-  kept: string[] = [];
+  /** The last sent line, kept in the input while "keep command" is on. */
+  kept = '';
 
   private soundTroubleSaid = false;
   map: unknown = null;
@@ -187,7 +189,7 @@ export class Tab implements StoreTab {
 
   // ---- the output view
 
-  attach(view: TabOutputView): void {
+  attach(view: V): void {
     this.output = view;
     void this.reloadLua(false);
     this.storageTimer = this.clock.setInterval(() => {

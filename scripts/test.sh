@@ -7,6 +7,12 @@ bash scripts/install-deps.sh --test
 
 echo "== page type check"
 node_modules/.bin/svelte-check --tsconfig ./tsconfig.json --threshold error --output human | tail -3
+# The page's logic on its own, without the DOM library.
+node_modules/.bin/tsc -p web/core/tsconfig.json
+
+echo "== page lint"
+node_modules/.bin/eslint --max-warnings 0 web tests bench scripts ./*.config.ts eslint.config.js
+node scripts/check-import-cycles.mjs web/core
 
 echo "== host build (test build)"
 cmake -S . -B build/test -G Ninja -DQM_TEST_BUILD=ON >/dev/null

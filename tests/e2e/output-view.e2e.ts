@@ -24,7 +24,7 @@ afterAll(async () => {
 });
 
 beforeEach(async () => {
-  page?.isClosed() === false && (await page.close());
+  if (page?.isClosed() === false) await page.close();
   page = await browser.newPage();
   await page.setViewportSize({ width: 1200, height: 800 });
   await page.goto(site.url);

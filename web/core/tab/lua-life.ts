@@ -15,7 +15,7 @@ export const LUA_OFF_TEXT = "Lua stopped several times in a minute, so it's off 
 
 /** What the Lua life needs of its tab. */
 export interface LuaHost {
-  readonly disposed: boolean;
+  disposed(): boolean;
   readonly clock: Pick<Clock, 'now'>;
   readonly makeBridge: LuaBridgeFactory;
   /** The engine's line side, asked whether Lua is used and for the live scripts. */
@@ -69,7 +69,7 @@ export class LuaLife {
 
   /** Starts Lua when it is needed and not running, unless it died too often. */
   ensure(): void {
-    if (this.host.disposed || this.bridge !== null || !this.started) return;
+    if (this.host.disposed() || this.bridge !== null || !this.started) return;
     if (this.tooManyDeaths(this.host.clock.now())) return;
     if (this.host.lineSide().usesLua()) void this.reload(false);
   }
@@ -93,7 +93,7 @@ export class LuaLife {
   private async restart(announce: boolean): Promise<void> {
     const host = this.host;
     try {
-      if (host.disposed) return;
+      if (host.disposed()) return;
       const old = this.bridge;
       if (old) {
         this.bridge = null;
@@ -114,7 +114,7 @@ export class LuaLife {
         this.bridge = bridge;
         const started = await bridge.start(needs.scripts(), host.storage(), host.variables());
         // Disposed meanwhile, or a later restart took over.
-        if (host.disposed || this.bridge !== bridge) {
+        if (host.disposed() || this.bridge !== bridge) {
           bridge.dispose();
           return;
         }

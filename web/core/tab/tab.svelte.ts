@@ -94,7 +94,6 @@ export class Tab<V extends TabOutputView = TabOutputView> implements StoreTab {
     characterId: string | null,
     options: TabOptions,
   ) {
-    const tab = this;
     this.characterId = characterId;
     this.clock = options.clock ?? systemClock;
     this.parts = options.parts;
@@ -102,9 +101,7 @@ export class Tab<V extends TabOutputView = TabOutputView> implements StoreTab {
     this.historyPos = this.history.length;
     this.engine = new AutomationEngine(() => store.scopes(this.profileId, this.characterId));
     this.luaLife = new LuaLife({
-      get disposed() {
-        return tab.disposed;
-      },
+      disposed: () => this.disposed,
       clock: this.clock,
       makeBridge: this.parts.luaBridge,
       lineSide: () => this.lineSide(),

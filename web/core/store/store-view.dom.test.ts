@@ -1,8 +1,8 @@
 // @vitest-environment happy-dom
 import { describe, expect, it } from 'vitest';
 import { flushSync, mount, unmount } from 'svelte';
-import { newProfile } from '../../web/core/profiles/profiles';
-import { testStore } from '../../web/core/store/test-support';
+import { newProfile } from '../profiles/profiles';
+import { testStore } from './test-support';
 import StoreView from './StoreView.svelte';
 
 describe('a view of the store document', () => {

@@ -1,33 +1,25 @@
 // The output view and its TabView host in chromium: measuring, following the newest text,
 // copying, finding, staging, and how it looks.
 import { mkdirSync } from 'node:fs';
-import { afterAll, beforeAll, beforeEach, describe, expect, it } from 'vitest';
-import type { BrowserContext, Page } from 'playwright-core';
-import { launchBrowser, servePage } from './support/browser';
+import { beforeAll, beforeEach, describe, expect, it } from 'vitest';
+import type { Page } from 'playwright-core';
+import { browserSession } from './support/browser';
 import { buildHarness } from './support/harness';
 
 const SCREENSHOTS = 'build/screenshots';
 
-let browser: BrowserContext;
-let site: Awaited<ReturnType<typeof servePage>>;
+const session = browserSession(() => buildHarness('output-view'));
 let page: Page;
 
 beforeAll(async () => {
-  site = await servePage(await buildHarness('output-view'));
-  browser = await launchBrowser();
-  await browser.grantPermissions(['clipboard-read', 'clipboard-write'], { origin: site.url.replace(/\/$/, '') });
-});
-
-afterAll(async () => {
-  await browser?.close();
-  await site?.close();
+  await session.browser.grantPermissions(['clipboard-read', 'clipboard-write'], { origin: session.site.url.replace(/\/$/, '') });
 });
 
 beforeEach(async () => {
   if (page?.isClosed() === false) await page.close();
-  page = await browser.newPage();
+  page = await session.browser.newPage();
   await page.setViewportSize({ width: 1200, height: 800 });
-  await page.goto(site.url);
+  await page.goto(session.site.url);
   await page.waitForFunction(() => (window as unknown as Harness).qm?.tab.view);
 });
 
@@ -296,7 +288,7 @@ describe('copy on select', () => {
     expect(await page.evaluate(() => (window as unknown as Harness).qm.state.clicks)).toBe(1);
     await page.click('a.link');
     expect(await page.evaluate(() => (window as unknown as Harness).qm.state.links)).toEqual(['https://example.org/help']);
-    expect(page.url()).toBe(site.url);
+    expect(page.url()).toBe(session.site.url);
   });
 });
 

@@ -6,7 +6,7 @@ import type { BrowserContext, Page } from 'playwright-core';
 import { GameServer, type GameConnection } from '../fixtures/game-server';
 import { COLOUR_LINES, GAME_PROMPT } from '../fixtures/scenarios';
 import { negotiation, prompt, type Step } from '../fixtures/script';
-import { launchBrowser, seedProfiles, servePage } from './support/browser';
+import { browserSession, launchBrowser, seedProfiles } from './support/browser';
 import { buildGamePage } from './support/game-page';
 
 const ECHO = 1;
@@ -15,28 +15,24 @@ const TAB_REMEMBERS_WORDS = readFileSync('web/core/tab/tab.svelte.ts', 'utf8').i
 const PLAY: Step[] = [{ send: [COLOUR_LINES, GAME_PROMPT] }, { respond: 'echo', prompt: GAME_PROMPT }];
 
 let game: GameServer;
-let browser: BrowserContext;
-let site: Awaited<ReturnType<typeof servePage>>;
 
 beforeAll(async () => {
   game = await GameServer.start({ script: PLAY, lifetime: 300_000 });
-  site = await servePage(await buildGamePage(game.url('ws')));
-  browser = await launchBrowser({ viewport: { width: 1100, height: 720 } });
   mkdirSync('build/screenshots', { recursive: true });
 });
 
 afterAll(async () => {
-  await browser?.close();
-  await site?.close();
   await game?.close();
 });
 
+const session = browserSession(() => buildGamePage(game.url('ws')), { viewport: { width: 1100, height: 720 } });
+
 /** Opens the client with a fresh local storage (holding this profiles document, when given) and waits for its first connection. */
 async function openClient(stored: unknown = null, connections = 1): Promise<{ page: Page; links: GameConnection[] }> {
-  const page = await browser.newPage();
+  const page = await session.browser.newPage();
   await seedProfiles(page, stored === null ? null : JSON.stringify(stored));
   const before = game.connections.length;
-  await page.goto(site.url);
+  await page.goto(session.site.url);
   const links: GameConnection[] = [];
   for (let n = 1; n <= connections; n++) links.push(await game.connection(before + n, 10_000));
   return { page, links };
@@ -295,7 +291,7 @@ describe('the web client on a touch screen', () => {
   it('recalls with the ↑ button, lists the last commands when it is held, and asks before disconnecting', async () => {
     const page = await touch.newPage();
     const before = game.connections.length;
-    await page.goto(site.url);
+    await page.goto(session.site.url);
     const link = await game.connection(before + 1, 10_000);
     await expect.poll(() => page.getByRole('tab').getAttribute('aria-label'), { timeout: 10_000 }).toBe('Dovetide, connected');
     await send(page, 'look');

@@ -1,21 +1,10 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { builtInProfile, newCharacter, newProfile, type Character, type MudProfile } from '../profiles/profiles';
-import { defaultStoreData } from './store-data';
-import { testStore, type TestStore, type TestTab } from './test-support';
+import { storeWith, type TestStore, type TestTab } from './test-support';
 
 const character = (id: string, name: string, connectAtLaunch = false): Character => ({ ...newCharacter(name, connectAtLaunch), id });
 const game = (...characters: Character[]): MudProfile => ({ ...builtInProfile(), characters });
 const mud = (id: string, ...characters: Character[]): MudProfile => ({ ...newProfile(), id, name: id.toUpperCase(), characters });
-
-async function startWith(profiles: MudProfile[], { desktop = true, picker = false } = {}): Promise<TestStore> {
-  const t = testStore({ desktop });
-  const document = JSON.parse(JSON.stringify({ ...defaultStoreData(), profiles }));
-  document.settings.showPickerAtLaunch = picker;
-  t.host.files.profiles = document;
-  t.storage.setItem('quillmere.profiles', JSON.stringify(document));
-  await t.store.init();
-  return t;
-}
 
 const opened = (t: TestStore) => t.store.tabs.map((tab) => `${tab.profileId}/${tab.characterId ?? '-'}`);
 const activeKey = (t: TestStore) => (t.store.active ? `${t.store.active.profileId}/${t.store.active.characterId ?? '-'}` : null);
@@ -64,14 +53,14 @@ describe('the tabs opened at launch', () => {
       picker: false,
     },
   ])('with $case', async ({ profiles, options, tabs, active, picker }) => {
-    const t = await startWith(profiles, options);
+    const t = await storeWith(profiles, options);
     expect([opened(t), activeKey(t), t.store.pickerOpen, t.store.loaded]).toEqual([tabs, active, picker, true]);
   });
 
   it('offers only the built-in profile in the web client', async () => {
     const profiles = [game(), mud('m')];
-    expect((await startWith(profiles)).store.shownProfiles.map((p) => p.id)).toEqual(['dovetide', 'm']);
-    expect((await startWith(profiles, { desktop: false })).store.shownProfiles.map((p) => p.id)).toEqual(['dovetide']);
+    expect((await storeWith(profiles)).store.shownProfiles.map((p) => p.id)).toEqual(['dovetide', 'm']);
+    expect((await storeWith(profiles, { desktop: false })).store.shownProfiles.map((p) => p.id)).toEqual(['dovetide']);
   });
 });
 
@@ -80,7 +69,7 @@ describe('opening, activating, closing and cycling tabs', () => {
   let tabs: TestTab[];
 
   beforeEach(async () => {
-    t = await startWith([game(character('g1', 'Gil')), mud('m', character('m1', 'Ann'))]);
+    t = await storeWith([game(character('g1', 'Gil')), mud('m', character('m1', 'Ann'))]);
     t.store.pickerOpen = false;
     tabs = t.tabs;
   });
@@ -166,7 +155,7 @@ describe('opening, activating, closing and cycling tabs', () => {
 
 describe('what tabs ask of the store', () => {
   it('answers scopes, storage and history for present and missing profiles', async () => {
-    const t = await startWith([game(), mud('m', { ...character('m1', 'Ann'), storage: 'return {a=1}' })]);
+    const t = await storeWith([game(), mud('m', { ...character('m1', 'Ann'), storage: 'return {a=1}' })]);
     t.store.data.globalStorage = 'return {g=1}';
     t.store.data.history['m/m1'] = ['a', 'b', 'c'];
     t.store.data.settings.input.historySize = 20;
@@ -186,7 +175,7 @@ describe('routing "#name command"', () => {
   let t: TestStore;
 
   beforeEach(async () => {
-    t = await startWith([game(character('b1', 'Bob'), character('b2', 'Bobby'), character('c1', 'Cy'))]);
+    t = await storeWith([game(character('b1', 'Bob'), character('b2', 'Bobby'), character('c1', 'Cy'))]);
     for (const id of ['b1', 'b2', 'c1']) t.store.open('dovetide', id);
     t.tabs[0].setStatus('connected');
     t.tabs[1].setStatus('connected');

@@ -1,12 +1,14 @@
 // Fakes below the store's boundaries for its tests: a host that answers commands, a page, a tab.
+import { placeholderAppearance } from '../placeholders';
+import type { MudProfile } from '../profiles/profiles';
+import type { SoundEngineApi } from '../sound/sound-engine-api';
+import type { ConnectionStatus, RoutedLineOptions, SaveOffer, SavedStorageScope, StoreTab, TabOutput } from '../tab/store-tab';
 import { desktopBackend, webBackend, type Invoke, type TextStorage } from './backends';
 import { ClientStore } from './client-store.svelte';
 import { StoreDocuments } from './documents';
 import { HostServices } from './host-services';
 import type { PageEnvironment } from './page';
-import { placeholderAppearance } from '../placeholders';
-import type { SoundEngineApi } from '../sound/sound-engine-api';
-import type { ConnectionStatus, RoutedLineOptions, SaveOffer, SavedStorageScope, StoreTab, TabOutput } from '../tab/store-tab';
+import { defaultStoreData } from './store-data';
 
 type Handler = (args: Record<string, unknown>) => unknown;
 
@@ -226,4 +228,15 @@ export function testStore({ desktop = true } = {}): TestStore {
     },
   });
   return { store, host, storage, page, sound, tabs };
+}
+
+/** A started store (desktop or web) whose saved document holds these profiles. */
+export async function storeWith(profiles: MudProfile[], { desktop = true, picker = false } = {}): Promise<TestStore> {
+  const t = testStore({ desktop });
+  const document = JSON.parse(JSON.stringify({ ...defaultStoreData(), profiles }));
+  document.settings.showPickerAtLaunch = picker;
+  t.host.files.profiles = document;
+  t.storage.setItem('quillmere.profiles', JSON.stringify(document));
+  await t.store.init();
+  return t;
 }

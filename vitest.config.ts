@@ -22,7 +22,10 @@ export default defineConfig({
       {
         extends: true,
         plugins: [svelteTesting()],
-        test: { name: 'components', include: ['web/components/**/*.test.ts', 'web/screens/**/*.test.ts', 'web/*.test.ts', 'web/core/**/*.dom.test.ts'] },
+        test: {
+          name: 'components',
+          include: ['web/components/**/*.test.ts', 'web/screens/**/*.test.ts', 'web/*.test.ts', 'web/core/**/*.dom.test.ts'],
+        },
       },
     ],
   },

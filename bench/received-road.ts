@@ -19,9 +19,11 @@ const [IAC, WILL, SB, SE, GA, MCCP2] = [255, 251, 250, 240, 249, 86];
 /** An evening of play: rooms, fights and chat in 16, 256 and true colour, UTF-8, IAC IAC, a GA prompt every ~20 lines. */
 function transcript(): Uint8Array[] {
   const pick = seededPick(0x51a7e);
-  const words = 'the a old stone wind dark river lantern ashen gate café north bright Ælfric whispers über naïve 東 across under «here»'.split(' ');
+  const words =
+    'the a old stone wind dark river lantern ashen gate café north bright Ælfric whispers über naïve 東 across under «here»'.split(' ');
   const sentence = (n: number) => Array.from({ length: n }, () => words[pick(words.length)]).join(' ');
-  const colour = () => [`\x1b[${pick(2)};3${1 + pick(7)}m`, `\x1b[38;5;${pick(256)}m`, `\x1b[38;2;${pick(256)};${pick(256)};${pick(256)}m`][pick(3)];
+  const colour = () =>
+    [`\x1b[${pick(2)};3${1 + pick(7)}m`, `\x1b[38;5;${pick(256)}m`, `\x1b[38;2;${pick(256)};${pick(256)};${pick(256)}m`][pick(3)];
   const encoder = new TextEncoder();
   const messages: Uint8Array[] = [];
   let total = 0;
@@ -84,7 +86,11 @@ function benchClock(): TimeoutClock {
 function run(chunks: Uint8Array[]): { seconds: number; lines: number } {
   const listener = new LineCounter();
   const transport = new BenchTransport();
-  const conn = new MudConnection({ name: 'Bench', makeTransport: () => transport, client: { name: 'Quillmere', version: '0' }, secure: false }, listener, benchClock());
+  const conn = new MudConnection(
+    { name: 'Bench', makeTransport: () => transport, client: { name: 'Quillmere', version: '0' }, secure: false },
+    listener,
+    benchClock(),
+  );
   conn.connect();
   const handlers = transport.handlers as TransportHandlers;
   handlers.open();

@@ -16,10 +16,11 @@ import { browserPage, pageStorage } from './page-environment';
 // The web view's zoom is the host's; the rest of the appearance is not applied yet.
 const appearance: AppearanceApi = {
   ...placeholderAppearance,
-  applyZoom: (zoom) => setZoom(zoom).then(
-    () => {},
-    (error) => console.error("Couldn't zoom", error),
-  ),
+  applyZoom: (zoom) =>
+    setZoom(zoom).then(
+      () => {},
+      (error) => console.error("Couldn't zoom", error),
+    ),
 };
 
 // The one sound engine and the one store, holding the default document until init has loaded.

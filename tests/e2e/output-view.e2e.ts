@@ -38,7 +38,10 @@ interface Harness {
       active: boolean;
       links: string[];
       clicks: number;
-      settings: { output: { copyOnSelect: boolean; zoneBackgrounds: boolean; showEcho: boolean; timestamps: boolean }; appearance: { fontSize: number; theme: string } };
+      settings: {
+        output: { copyOnSelect: boolean; zoneBackgrounds: boolean; showEcho: boolean; timestamps: boolean };
+        appearance: { fontSize: number; theme: string };
+      };
     };
   };
 }
@@ -58,7 +61,15 @@ type View = {
 /** Writes lines of plain text (one run each), or coloured runs given as [text, palette index | null]. */
 async function write(text: string | [string, number | null][]): Promise<void> {
   await page.evaluate((text) => {
-    const style = (fg: number | null) => ({ fg: fg === null ? null : { kind: 'palette', index: fg }, bg: null, bold: false, dim: false, italic: false, underline: false, inverse: false });
+    const style = (fg: number | null) => ({
+      fg: fg === null ? null : { kind: 'palette', index: fg },
+      bg: null,
+      bold: false,
+      dim: false,
+      italic: false,
+      underline: false,
+      inverse: false,
+    });
     const runs = typeof text === 'string' ? [{ text, style: style(null) }] : text.map(([piece, fg]) => ({ text: piece, style: style(fg) }));
     (window as unknown as Harness).qm.tab.view.write(runs);
   }, text);
@@ -302,8 +313,18 @@ describe('hover timestamps', () => {
     const stamp = await page.evaluate(() => {
       const element = document.querySelector<HTMLElement>('.stamp')!;
       const second = document.querySelectorAll<HTMLElement>('.chunk > .line')[1];
-      const expected = new Date(Number(second.getAttribute('data-t'))).toLocaleTimeString(undefined, { hour: '2-digit', minute: '2-digit', second: '2-digit' });
-      return { text: element.textContent, expected, top: element.getBoundingClientRect().top, lineTop: second.getBoundingClientRect().top, logged: second.textContent };
+      const expected = new Date(Number(second.getAttribute('data-t'))).toLocaleTimeString(undefined, {
+        hour: '2-digit',
+        minute: '2-digit',
+        second: '2-digit',
+      });
+      return {
+        text: element.textContent,
+        expected,
+        top: element.getBoundingClientRect().top,
+        lineTop: second.getBoundingClientRect().top,
+        logged: second.textContent,
+      };
     });
     expect(stamp.text).toBe(stamp.expected);
     expect(stamp.text).toMatch(/\d\d.\d\d.\d\d/);
@@ -325,7 +346,12 @@ describe('find', () => {
         const range = [...CSS.highlights.get('qm-find')!][0] as Range;
         const pane = view.element.getBoundingClientRect();
         const rect = range.getBoundingClientRect();
-        return { ...result, text: range.toString(), line: range.startContainer.parentElement!.closest('.line')!.textContent, offCentre: Math.abs(rect.top + rect.height / 2 - (pane.top + pane.height / 2)) };
+        return {
+          ...result,
+          text: range.toString(),
+          line: range.startContainer.parentElement!.closest('.line')!.textContent,
+          offCentre: Math.abs(rect.top + rect.height / 2 - (pane.top + pane.height / 2)),
+        };
       }, dir);
     const newest = await step(1);
     expect(newest).toMatchObject({ index: 3, total: 3, text: 'orc', line: 'ORC and orc' });
@@ -366,7 +392,13 @@ describe('staging', () => {
         found: view.find('orc', -1),
       };
     });
-    expect(staged).toEqual({ wrapClass: 'wrap staging', sky: '1', skyColour: 'rgb(13, 13, 20)', oldShown: [false, false], found: { index: 0, total: 0 } });
+    expect(staged).toEqual({
+      wrapClass: 'wrap staging',
+      sky: '1',
+      skyColour: 'rgb(13, 13, 20)',
+      oldShown: [false, false],
+      found: { index: 0, total: 0 },
+    });
 
     await write('By what name do you wish to be known? ');
     const ended = await page.evaluate(() => {
@@ -413,7 +445,20 @@ describe('how it looks', () => {
     await page.evaluate(() => {
       const { view } = (window as unknown as Harness).qm.tab;
       view.echo('look crier');
-      view.write([{ text: 'The crier says: "Market day tomorrow!"\nHP 120/140 MP 80/80> ', style: { fg: { kind: 'palette', index: 214 }, bg: null, bold: false, dim: false, italic: false, underline: false, inverse: false } }]);
+      view.write([
+        {
+          text: 'The crier says: "Market day tomorrow!"\nHP 120/140 MP 80/80> ',
+          style: {
+            fg: { kind: 'palette', index: 214 },
+            bg: null,
+            bold: false,
+            dim: false,
+            italic: false,
+            underline: false,
+            inverse: false,
+          },
+        },
+      ]);
       view.system('Connected to Dovetide.');
       view.error('The saved password was rejected.');
       view.find('goblin', -1);

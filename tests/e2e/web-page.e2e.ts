@@ -40,7 +40,8 @@ async function openClient(stored: unknown = null, connections = 1): Promise<{ pa
 
 const input = (page: Page) => page.getByRole('textbox', { name: 'Command input' });
 const output = (page: Page) => page.locator('.tab-view:visible [role="log"]');
-const lines = (link: GameConnection) => link.records.filter((record) => record.kind === 'line').map((record) => (record as { text: string }).text);
+const lines = (link: GameConnection) =>
+  link.records.filter((record) => record.kind === 'line').map((record) => (record as { text: string }).text);
 
 async function send(page: Page, text: string): Promise<void> {
   await input(page).fill(text);
@@ -133,17 +134,25 @@ describe('the web client', () => {
   it('two tabs: "#all say hi" reaches both, Alt+2 and Left and Right on an empty input switch tabs', async () => {
     const stored = {
       version: 1,
-      profiles: [{ id: 'dovetide', name: 'Dovetide', characters: [{ id: 'ann', name: 'Ann', connectAtLaunch: true }, { id: 'cy', name: 'Cy', connectAtLaunch: true }] }],
+      profiles: [
+        {
+          id: 'dovetide',
+          name: 'Dovetide',
+          characters: [
+            { id: 'ann', name: 'Ann', connectAtLaunch: true },
+            { id: 'cy', name: 'Cy', connectAtLaunch: true },
+          ],
+        },
+      ],
     };
     const { page, links } = await openClient(stored, 2);
     const [ann, cy] = links;
     const activeTab = () => page.locator('[role="tab"][aria-selected="true"] .title').textContent();
     await expect.poll(activeTab, { timeout: 10_000 }).toBe('Cy');
     // Ann's tab got text while Cy's was active.
-    await expect.poll(() => page.getByRole('tab').evaluateAll((tabs) => tabs.map((tab) => tab.getAttribute('aria-label'))), { timeout: 10_000 }).toEqual([
-      'Ann, connected, new text',
-      'Cy, connected',
-    ]);
+    await expect
+      .poll(() => page.getByRole('tab').evaluateAll((tabs) => tabs.map((tab) => tab.getAttribute('aria-label'))), { timeout: 10_000 })
+      .toEqual(['Ann, connected, new text', 'Cy, connected']);
 
     await send(page, '#all say hi');
     await ann.next({ kind: 'line', text: 'say hi' });
@@ -253,9 +262,13 @@ describe('the web client', () => {
     const audit = async () => {
       await page.evaluate(axe);
       return page.evaluate(async () => {
-        const run = (window as unknown as { axe: { run(): Promise<{ violations: { id: string; impact: string; nodes: { target: string[] }[] }[] }> } }).axe;
+        const run = (
+          window as unknown as { axe: { run(): Promise<{ violations: { id: string; impact: string; nodes: { target: string[] }[] }[] }> } }
+        ).axe;
         const result = await run.run();
-        return result.violations.filter((v) => v.impact === 'serious' || v.impact === 'critical').map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`);
+        return result.violations
+          .filter((v) => v.impact === 'serious' || v.impact === 'critical')
+          .map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`);
       });
     };
     expect(await audit()).toEqual([]);
@@ -264,12 +277,26 @@ describe('the web client', () => {
     await page.locator('body').focus();
     for (let i = 0; i < 14; i++) {
       await page.keyboard.press('Tab');
-      reached.push(await page.evaluate(() => {
-        const element = document.activeElement as HTMLElement | null;
-        return element ? element.getAttribute('aria-label') ?? element.textContent?.trim() ?? element.tagName : '';
-      }));
+      reached.push(
+        await page.evaluate(() => {
+          const element = document.activeElement as HTMLElement | null;
+          return element ? (element.getAttribute('aria-label') ?? element.textContent?.trim() ?? element.tagName) : '';
+        }),
+      );
     }
-    expect(reached).toEqual(expect.arrayContaining(['Dovetide, connected', 'Close Dovetide', 'New connection', 'Room map (Alt+M)', 'Damage meter', 'Aliases, actions, keys and scripts (Ctrl+K)', 'Settings (Ctrl+,)', 'Disconnect', 'Command input']));
+    expect(reached).toEqual(
+      expect.arrayContaining([
+        'Dovetide, connected',
+        'Close Dovetide',
+        'New connection',
+        'Room map (Alt+M)',
+        'Damage meter',
+        'Aliases, actions, keys and scripts (Ctrl+K)',
+        'Settings (Ctrl+,)',
+        'Disconnect',
+        'Command input',
+      ]),
+    );
     await page.getByRole('button', { name: 'New connection' }).click();
     await expect.poll(() => page.getByRole('dialog', { name: 'Connect' }).count()).toBe(1);
     expect(await audit()).toEqual([]);

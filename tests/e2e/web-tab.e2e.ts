@@ -75,7 +75,11 @@ describe('a tab in the web client', () => {
     await input.fill('look;north');
     await input.press('Enter');
     await cy.next({ kind: 'line', text: 'north' });
-    expect(cy.records.filter((record) => record.kind === 'line').map((record) => (record as { text: string }).text)).toEqual(['say hi', 'look', 'north']);
+    expect(cy.records.filter((record) => record.kind === 'line').map((record) => (record as { text: string }).text)).toEqual([
+      'say hi',
+      'look',
+      'north',
+    ]);
     await page.close();
   });
 });

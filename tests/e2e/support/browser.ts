@@ -74,7 +74,16 @@ export async function launchBrowser(options: Parameters<typeof chromium.launchPe
   const launch: LaunchOptions = {
     executablePath: '/usr/bin/chromium',
     headless: true,
-    args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking', '--disable-component-update', '--disable-sync'],
+    args: [
+      '--headless',
+      '--no-sandbox',
+      '--disable-gpu',
+      '--disable-quic',
+      '--no-first-run',
+      '--disable-background-networking',
+      '--disable-component-update',
+      '--disable-sync',
+    ],
   };
   return chromium.launchPersistentContext(mkdtempSync(join(tmpdir(), 'qm-chromium-')), { ...launch, ...options });
 }

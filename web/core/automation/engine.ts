@@ -81,7 +81,11 @@ export class AutomationEngine {
 
   /** Global variables, overridden by the profile's, overridden by the character's. */
   allVariables(): Record<string, string> {
-    return Object.fromEntries(this.sets().reverse().flatMap((set) => Object.entries(set.variables)));
+    return Object.fromEntries(
+      this.sets()
+        .reverse()
+        .flatMap((set) => Object.entries(set.variables)),
+    );
   }
 
   separator(): string {
@@ -167,7 +171,8 @@ export class AutomationEngine {
     for (const part of splitCommands(hit.alias.send, state.separator)) {
       if (isBlank(part)) continue;
       const walk = parseSpeedwalk(part);
-      const expanded = walk !== null ? push(state.output, walk) : this.command(state, fillTemplate(part, hit.groups, state.lookup), depth + 1);
+      const expanded =
+        walk !== null ? push(state.output, walk) : this.command(state, fillTemplate(part, hit.groups, state.lookup), depth + 1);
       if (!expanded) return false;
     }
     return true;

@@ -30,9 +30,7 @@ describe('slowProbes', () => {
     ]);
     expect(probes).toHaveLength(9 * 8 + 1);
     expect(probes[probes.length - 2]).toBe('k1K'.repeat(40) + '!');
-    expect(probes[probes.length - 1]).toBe(
-      'You see a long, rambling description of a room full of furniture and dust. '.repeat(6),
-    );
+    expect(probes[probes.length - 1]).toBe('You see a long, rambling description of a room full of furniture and dust. '.repeat(6));
   });
 
   it.each([

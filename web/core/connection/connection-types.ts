@@ -64,4 +64,3 @@ export interface ConnectionListener {
   debug?(text: string): void;
   protocols?(flags: ProtocolFlags): void;
 }
-

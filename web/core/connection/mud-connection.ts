@@ -272,10 +272,13 @@ export class MudConnection {
     }
     if (sent) this.listener.pending?.(this.pending);
     if (this.pending > 0 && this.pump === null) {
-      this.pump = this.clock.setTimeout(() => {
-        this.pump = null;
-        this.flush();
-      }, Math.max(PUMP_MIN_DELAY, LINE_READ_TIME - (now - this.lastRead)));
+      this.pump = this.clock.setTimeout(
+        () => {
+          this.pump = null;
+          this.flush();
+        },
+        Math.max(PUMP_MIN_DELAY, LINE_READ_TIME - (now - this.lastRead)),
+      );
     }
   }
 
@@ -350,7 +353,10 @@ export class MudConnection {
 
   private newTelnet(): TelnetParser {
     const client = { name: this.opts.client.name.toUpperCase(), mtts: MTTS + (this.opts.secure ? MTTS_SSL : 0) };
-    const parser: TelnetParser = new TelnetParser(this.telnetEvents(() => parser === this.telnet), client);
+    const parser: TelnetParser = new TelnetParser(
+      this.telnetEvents(() => parser === this.telnet),
+      client,
+    );
     return parser;
   }
 

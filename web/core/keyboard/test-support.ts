@@ -7,7 +7,15 @@ import type { KeyEventLike } from './key-event';
 
 type Held = Partial<Pick<KeyEventLike, 'ctrlKey' | 'altKey' | 'shiftKey' | 'metaKey' | 'repeat'>>;
 
-const CODES: Record<string, string> = { Enter: 'Enter', Tab: 'Tab', Escape: 'Escape', ',': 'Comma', '=': 'Equal', '-': 'Minus', ' ': 'Space' };
+const CODES: Record<string, string> = {
+  Enter: 'Enter',
+  Tab: 'Tab',
+  Escape: 'Escape',
+  ',': 'Comma',
+  '=': 'Equal',
+  '-': 'Minus',
+  ' ': 'Space',
+};
 
 /** A key event by value; the code is derived for letters, digits and named keys unless given. */
 export function key(value: string, held: Held = {}, code?: string): KeyEventLike {

@@ -17,10 +17,7 @@ function mud(): MudProfile {
   const profile = { ...newProfile(), id: 'm', name: 'Mud' };
   profile.automation.aliases.push({ id: 'a1', enabled: true, folder: '', pattern: 'k', match: 'exact', send: 'kill', lua: false });
   profile.storage = 'return {mud=1}';
-  profile.characters = [
-    character('c1', 'Ann', { storage: 'return {ann=1}', passwordRejected: true }),
-    character('c2', 'Bo'),
-  ];
+  profile.characters = [character('c1', 'Ann', { storage: 'return {ann=1}', passwordRejected: true }), character('c2', 'Bo')];
   return profile;
 }
 
@@ -46,7 +43,10 @@ describe('saveProfile', () => {
     edited.characters = [{ ...edited.characters[0], storage: '' }, character('c3', 'Cy')];
     t.store.open('m', 'c1');
 
-    await t.store.saveProfile(edited, [['c1', 'new-pw'], ['c3', 'cy-pw']]);
+    await t.store.saveProfile(edited, [
+      ['c1', 'new-pw'],
+      ['c3', 'cy-pw'],
+    ]);
 
     expect(t.host.calls.filter((call) => call.cmd.startsWith('secret_')).map((call) => [call.cmd, call.args.account])).toEqual([
       ['secret_set', 'm/c1'],
@@ -73,7 +73,9 @@ describe('saveProfile', () => {
     const edited = copy(t.store.data.profiles[1]);
     edited.characters = [edited.characters[0]];
 
-    await expect(t.store.saveProfile(edited, [['c1', 'new-pw']])).rejects.toBe("Couldn't access platform secure storage: the keyring is locked");
+    await expect(t.store.saveProfile(edited, [['c1', 'new-pw']])).rejects.toBe(
+      "Couldn't access platform secure storage: the keyring is locked",
+    );
 
     expect(commands(t)).toEqual(['secret_set']);
     expect(copy(t.store.data)).toEqual(before);
@@ -91,7 +93,13 @@ describe('saveProfile', () => {
     const edited = stored ? copy(t.store.data.profiles[1]) : { ...mud(), characters: [character('c1', 'Ann')] };
     edited.characters.push(character('c3', 'Cy'), character('c4', 'Di'));
 
-    await expect(t.store.saveProfile(edited, [['c1', 'a'], ['c3', 'c'], ['c4', 'd']])).rejects.toBe('the keyring is locked');
+    await expect(
+      t.store.saveProfile(edited, [
+        ['c1', 'a'],
+        ['c3', 'c'],
+        ['c4', 'd'],
+      ]),
+    ).rejects.toBe('the keyring is locked');
 
     const unsaved = stored ? ['m/c3', 'm/c4'] : ['m/c1', 'm/c3', 'm/c4'];
     expect(t.host.calls.filter((call) => call.cmd === 'secret_delete').map((call) => call.args.account)).toEqual(unsaved);

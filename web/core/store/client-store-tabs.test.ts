@@ -21,7 +21,10 @@ describe('the tabs opened at launch', () => {
   it.each([
     {
       case: 'characters marked in two profiles, in profile and then character order',
-      profiles: [game(character('g1', 'Gil', true)), mud('m', character('m1', 'Ann', true), character('m2', 'Bo'), character('m3', 'Cy', true))],
+      profiles: [
+        game(character('g1', 'Gil', true)),
+        mud('m', character('m1', 'Ann', true), character('m2', 'Bo'), character('m3', 'Cy', true)),
+      ],
       tabs: ['dovetide/g1', 'm/m1', 'm/m3'],
       active: 'm/m3',
       picker: false,
@@ -160,7 +163,12 @@ describe('what tabs ask of the store', () => {
     t.store.data.history['m/m1'] = ['a', 'b', 'c'];
     t.store.data.settings.input.historySize = 20;
     const mine = t.store.data.profiles[1];
-    expect(t.store.scopes('m', 'm1')).toEqual({ global: t.store.data.global, profile: mine.automation, character: mine.characters[0].automation, separator: ';' });
+    expect(t.store.scopes('m', 'm1')).toEqual({
+      global: t.store.data.global,
+      profile: mine.automation,
+      character: mine.characters[0].automation,
+      separator: ';',
+    });
     expect(t.store.scopes('gone', null)).toMatchObject({ character: null, separator: ';', profile: { aliases: [] } });
     expect(t.store.storageFor('m', 'm1')).toEqual({ character: 'return {a=1}', mud: '', global: 'return {g=1}' });
     expect(t.store.storageFor('m', null)).toEqual({ character: null, mud: '', global: 'return {g=1}' });
@@ -192,8 +200,20 @@ describe('routing "#name command"', () => {
     ['zed', 'look', attended, 'No tab is named zed. Open: Bob, Bobby, Cy. Nothing was sent.', ['', '', '']],
     ['bobby', '', attended, 'Type a command after #bobby.', ['', '', '']],
     ['bobby', 'pass old new', attended, "A password change goes in its own tab, so that wasn't sent.", ['', '', '']],
-    ['bobby', 'look', { attended: false, routedIn: true }, '"#bobby look" came out of a command sent here from another tab, so it wasn\'t sent on.', ['', '', '']],
-    ['ALL', 'look', { attended: false, routedIn: false }, "→ all: look (Bob, Bobby). Not sent: Cy isn't connected.", ['send look', 'send look from Bob', '']],
+    [
+      'bobby',
+      'look',
+      { attended: false, routedIn: true },
+      '"#bobby look" came out of a command sent here from another tab, so it wasn\'t sent on.',
+      ['', '', ''],
+    ],
+    [
+      'ALL',
+      'look',
+      { attended: false, routedIn: false },
+      "→ all: look (Bob, Bobby). Not sent: Cy isn't connected.",
+      ['send look', 'send look from Bob', ''],
+    ],
   ])('#%s %s', (name, command, options, message, sent) => {
     expect(t.store.route(t.tabs[0], name, command, options)).toBe(message);
     expect(t.tabs.map((tab) => tab.calls.join())).toEqual(sent);

@@ -100,7 +100,12 @@ export class ClientStore<T extends StoreTab = StoreTab> implements TabStore {
     this.makeTab = options.makeTab;
     this.clock = options.clock ?? systemClock;
     this.now = this.clock.now();
-    this.saving = new DocumentSaver(this.clock, this.documents, () => this.#document, (text) => this.active?.system(text));
+    this.saving = new DocumentSaver(
+      this.clock,
+      this.documents,
+      () => this.#document,
+      (text) => this.active?.system(text),
+    );
   }
 
   /** The document in use; edit it in place, then call a change notice (or `save`). */
@@ -449,8 +454,7 @@ export class ClientStore<T extends StoreTab = StoreTab> implements TabStore {
     else return;
     this.save();
     const shares = (tab: StoreTab): boolean =>
-      scope === 'global' ||
-      (tab.profileId === fromTab.profileId && (scope === 'mud' || tab.characterId === fromTab.characterId));
+      scope === 'global' || (tab.profileId === fromTab.profileId && (scope === 'mud' || tab.characterId === fromTab.characterId));
     for (const tab of this.tabs) if (tab !== fromTab && shares(tab)) tab.storageUpdated(scope, text);
   }
 

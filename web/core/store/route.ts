@@ -4,10 +4,16 @@ import { matchTabs } from '../tab/input-rules';
 import type { RouteOptions, StoreTab } from '../tab/store-tab';
 
 /** Routes one command among `tabs` (strip order) and answers the message for the sender, or null. */
-export function routeCommand(tabs: readonly StoreTab[], from: StoreTab, name: string, command: string, options: RouteOptions): string | null {
+export function routeCommand(
+  tabs: readonly StoreTab[],
+  from: StoreTab,
+  name: string,
+  command: string,
+  options: RouteOptions,
+): string | null {
   const routeText = command === '' ? `#${name}` : `#${name} ${command}`;
   if (options.routedIn) return `"${routeText}" came out of a command sent here from another tab, so it wasn't sent on.`;
-  if (PASSWORD_COMMAND_PATTERN.test(command)) return 'A password change goes in its own tab, so that wasn\'t sent.';
+  if (PASSWORD_COMMAND_PATTERN.test(command)) return "A password change goes in its own tab, so that wasn't sent.";
   const all = name.toLowerCase() === 'all';
   let targets: readonly StoreTab[];
   if (all) {

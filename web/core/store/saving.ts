@@ -8,8 +8,7 @@ import type { HistoryData, StoreData } from './store-data';
 export const SAVE_DELAY_MS = 300;
 export const HISTORY_SAVE_DELAY_MS = 5000;
 
-export const SAVE_FAILED_TEXT =
-  "Your settings couldn't be saved (storage is full?). Changes may not be kept after you close Quillmere.";
+export const SAVE_FAILED_TEXT = "Your settings couldn't be saved (storage is full?). Changes may not be kept after you close Quillmere.";
 
 type TimerName = 'saveTimer' | 'historyTimer';
 

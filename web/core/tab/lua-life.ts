@@ -4,7 +4,14 @@ import type { EngineLineSide } from '../automation/line-side';
 import { newRunContext, type RunContext } from '../automation/run-context';
 import type { Clock } from '../clock';
 import { rejectionText } from '../host';
-import { LuaStopped, type LuaBridgeApi, type LuaBridgeFactory, type LuaOp, type StorageOutcome, type StorageTexts } from '../lua/lua-bridge-api';
+import {
+  LuaStopped,
+  type LuaBridgeApi,
+  type LuaBridgeFactory,
+  type LuaOp,
+  type StorageOutcome,
+  type StorageTexts,
+} from '../lua/lua-bridge-api';
 
 /** This many deaths within LUA_DEATH_WINDOW_MS switch Lua off in the tab. */
 export const LUA_DEATH_LIMIT = 3;
@@ -118,7 +125,11 @@ export class LuaLife {
           bridge.dispose();
           return;
         }
-        this.synced = { character: okText(started.loaded?.character), mud: okText(started.loaded?.mud), global: okText(started.loaded?.global) };
+        this.synced = {
+          character: okText(started.loaded?.character),
+          mud: okText(started.loaded?.mud),
+          global: okText(started.loaded?.global),
+        };
         this.ran = true;
         host.applyLater(started.ops, newRunContext(true));
         if (announce) host.system(SCRIPTS_RELOADED_TEXT);

@@ -1,15 +1,7 @@
 // A tab's series of automatic reconnect attempts after a drop: the growing delays, the one
 // countdown line re-texted in place, and giving up after the window.
 import type { Clock, TimerHandle } from '../clock';
-import {
-  countdownText,
-  COUNTDOWN_TICK_MS,
-  GAVE_UP_TEXT,
-  reconnectingNowText,
-  retryDelay,
-  RETRY_WINDOW_S,
-  STOPPED_TEXT,
-} from './reconnect';
+import { countdownText, COUNTDOWN_TICK_MS, GAVE_UP_TEXT, reconnectingNowText, retryDelay, RETRY_WINDOW_S, STOPPED_TEXT } from './reconnect';
 import type { TabOutputView } from './tab-output';
 
 /** What the series needs of its tab. */

@@ -236,7 +236,11 @@ describe('Lua ops', () => {
   it('shows 500 echo lines of one batch, then one line about the rest', async () => {
     const { tab, view } = await connectedTab();
     const echo: LuaOp = { op: 'echo', segments: [{ text: 'hi', fg: null, bg: null }] };
-    await tab.applyOps(Array.from({ length: 502 }, () => echo), newRunContext(true), 0);
+    await tab.applyOps(
+      Array.from({ length: 502 }, () => echo),
+      newRunContext(true),
+      0,
+    );
     expect(view.of('script')).toHaveLength(500);
     expect(view.of('error')).toEqual(['A script printed more than 500 lines at once, so the rest were skipped.']);
   });

@@ -72,12 +72,17 @@ export class TabInput {
     const tab = this.tab;
     const session = tab.session;
     if (session === null || session.status !== 'connected') return;
-    const plan = planLine(text, tab.engine.separator(), {
-      secret: tab.secret,
-      hidden: tab.hidden,
-      expectsPassword: tab.login.expectingPassword(),
-      expectsName: tab.login.expectingName(),
-    }, options);
+    const plan = planLine(
+      text,
+      tab.engine.separator(),
+      {
+        secret: tab.secret,
+        hidden: tab.hidden,
+        expectsPassword: tab.login.expectingPassword(),
+        expectsName: tab.login.expectingName(),
+      },
+      options,
+    );
     if (plan.kind === 'refused') {
       tab.system(plan.notice);
       return;

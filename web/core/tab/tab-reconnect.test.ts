@@ -77,7 +77,8 @@ describe('giving up', () => {
     link().end('connection refused');
     expect(tab.reconnectAt !== null).toBe(!givesUp);
     expect(view.of('system').includes(GAVE_UP_TEXT)).toBe(givesUp);
-    if (givesUp) expect([tab.connection.series.retry, tab.connection.series.droppedAt, tab.connection.series.attempting]).toEqual([0, 0, false]);
+    if (givesUp)
+      expect([tab.connection.series.retry, tab.connection.series.droppedAt, tab.connection.series.attempting]).toEqual([0, 0, false]);
   });
 });
 

@@ -16,7 +16,7 @@ export default defineConfig({
     projects: [
       {
         extends: true,
-        test: { name: 'core', include: ['web/core/**/*.test.ts', 'tests/fixtures/**/*.test.ts'] },
+        test: { name: 'core', include: ['web/core/**/*.test.ts', 'web/workers/**/*.test.ts', 'tests/fixtures/**/*.test.ts'] },
       },
       {
         extends: true,

@@ -276,4 +276,8 @@ local private = {
 local api = load(apiSource, "=api", "t")
 api(private)
 
+-- A fresh engine runs its first calls several times slower until the JIT has compiled the
+-- paths they take; warming them here keeps that out of the first scripts' 0.2 seconds.
+for _ = 1, 3000 do host.getvar("") end
+
 return qm

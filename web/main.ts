@@ -9,6 +9,9 @@ import { desktopBackend, webBackend } from './core/store/backends';
 import { ClientStore } from './core/store/client-store.svelte';
 import { StoreDocuments } from './core/store/documents';
 import { HostServices } from './core/store/host-services';
+import { LuaBridge } from './core/lua/bridge';
+import type { LuaBridgeFactory } from './core/lua/lua-bridge-api';
+import { spawnLuaWorker } from './core/lua/spawn';
 import { Tab } from './core/tab/tab.svelte';
 import { browserPage, pageStorage } from './page-environment';
 
@@ -21,6 +24,9 @@ const appearance: AppearanceApi = {
   ),
 };
 
+// Each tab whose automation uses Lua gets a worker of its own.
+const luaBridge: LuaBridgeFactory = (onOps, onDied) => new LuaBridge(onOps, onDied, spawnLuaWorker);
+
 // The one sound engine and the one store, holding the default document until init has loaded.
 const sound = new PlaceholderSoundEngine();
 const store = new ClientStore({
@@ -29,7 +35,7 @@ const store = new ClientStore({
   services: new HostServices(isDesktop ? invoke : null),
   sound,
   appearance,
-  makeTab: (owner, profileId, characterId) => new Tab(owner, profileId, characterId, { parts: placeholderParts() }),
+  makeTab: (owner, profileId, characterId) => new Tab(owner, profileId, characterId, { parts: { ...placeholderParts(), luaBridge } }),
 });
 
 mount(MainPage, { target: document.getElementById('app')!, props: { store, updates: idleUpdates } });

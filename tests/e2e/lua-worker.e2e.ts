@@ -3,7 +3,7 @@
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import type { BrowserContext, Page } from 'playwright-core';
 import type { LuaRequestBody } from '../../web/core/lua/protocol';
-import type { LuaOp } from '../../web/core/tab/parts';
+import type { LuaOp } from '../../web/core/lua/lua-bridge-api';
 import { LUA_CASES } from '../fixtures/lua-cases';
 import { launchBrowser, servePage } from './support/browser';
 import { buildHarness } from './support/harness';
@@ -39,7 +39,9 @@ afterAll(async () => {
 
 describe('the Lua worker in chromium', () => {
   it.each(LUA_CASES.map((c) => [c.name, c] as const))('%s', async (_name, c) => {
-    const ops = await page.evaluate(([scripts, requests]) => (window as unknown as Harness).qmLua.play(scripts, requests), [c.scripts, c.requests ?? []] as const);
+    // Plain data both ways; the page's own types stay on its side.
+    const cases: [unknown, unknown] = [c.scripts, c.requests ?? []];
+    const ops = await page.evaluate(([scripts, requests]) => (window as unknown as Harness).qmLua.play(scripts as never, requests as never), cases);
     expect(ops).toEqual(c.ops);
   });
 

@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { LuaStopped, type LuaOp } from '../tab/parts';
+import { LuaStopped, type LuaOp } from './lua-bridge-api';
 import { LuaBridge, RAN_TOO_LONG_TEXT, type LuaWorkerLink } from './bridge';
 import { plainCopy } from './plain-copy';
 import type { LuaReply, LuaRequest } from './protocol';

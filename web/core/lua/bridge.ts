@@ -1,9 +1,9 @@
 // A tab's side of its Lua worker: numbered requests, each answered in order, and a watchdog for
 // the oldest waiting one that ends a worker stuck where Lua's own time limit cannot reach.
 // Single-use: once killed or disposed it stays dead, and the tab makes a new one.
-import { LuaStopped, type LuaBridgeApi, type LuaOp, type StorageResult } from '../tab/parts';
+import { LuaStopped, type LineResult, type LuaAction, type LuaBridgeApi, type LuaOp, type StorageResult, type StorageTexts } from './lua-bridge-api';
 import { plainCopy } from './plain-copy';
-import type { CheckResult, LineResult, LuaAction, LuaReply, LuaRequest, LuaRequestBody, StartStorage } from './protocol';
+import type { CheckResult, LuaReply, LuaRequest, LuaRequestBody } from './protocol';
 
 export const REQUEST_TIMEOUT_MS = 1500;
 export const START_TIMEOUT_MS = 15_000;
@@ -48,7 +48,7 @@ export class LuaBridge implements LuaBridgeApi {
     return !this.dead && this.link !== null;
   }
 
-  async start(scripts: { id: string; code: string }[], storage: StartStorage, vars: Record<string, string>): Promise<{ ops: LuaOp[]; loaded: StorageResult | null }> {
+  async start(scripts: { id: string; code: string }[], storage: StorageTexts, vars: Record<string, string>): Promise<{ ops: LuaOp[]; loaded: StorageResult | null }> {
     if (this.dead || this.link) throw new LuaStopped();
     this.link = this.spawn(
       (reply) => this.receive(reply),

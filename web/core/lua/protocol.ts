@@ -1,25 +1,12 @@
 // The messages between a tab's LuaBridge and its Lua worker. Both ends import these, so the
 // worker never sees a page object: every field is plain data that the message channel copies.
-import type { LuaOp, StorageResult } from '../tab/parts';
-
-/** The storage texts the worker starts with; `character` is null for a tab without a character. */
-export interface StartStorage {
-  character: string | null;
-  mud: string;
-  global: string;
-}
+import type { LineResult, LuaAction, LuaOp, StorageResult, StorageTexts } from './lua-bridge-api';
 
 /** A value that crosses to the worker: what `plainCopy` leaves of a page value. */
 export type PlainValue = string | number | boolean | undefined | PlainValue[] | { [key: string]: PlainValue };
 
-export interface LuaAction {
-  chunk: string;
-  code: string;
-  matches: readonly string[];
-}
-
 export type LuaRequestBody =
-  | { type: 'start'; scripts: { id: string; code: string }[]; storage: StartStorage; vars: Record<string, string> }
+  | { type: 'start'; scripts: { id: string; code: string }[]; storage: StorageTexts; vars: Record<string, string> }
   | { type: 'run'; chunk: string; code: string; matches?: readonly string[]; line?: string }
   | { type: 'actions'; line: string; text: string; actions: LuaAction[] }
   | { type: 'event'; name: string; args: PlainValue[] }
@@ -32,14 +19,6 @@ export type LuaRequestBody =
 export interface LuaRequest {
   id: number;
   req: LuaRequestBody;
-}
-
-export type LineEdit = { type: 'fg' | 'bg'; start: number; end: number; color: string } | { type: 'replace'; start: number; end: number; text: string };
-
-/** What the actions of one line did to it. */
-export interface LineResult {
-  gag: boolean;
-  edits: LineEdit[];
 }
 
 export interface CheckResult {

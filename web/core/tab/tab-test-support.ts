@@ -100,6 +100,19 @@ export class FakeBridge implements LuaBridgeApi {
   async check(): Promise<null> {
     return null;
   }
+  async actions(): Promise<{ ops: LuaOp[]; line: { gag: boolean; edits: [] } }> {
+    return { ops: [], line: { gag: false, edits: [] } };
+  }
+  async gmcp(): Promise<LuaOp[]> {
+    return [];
+  }
+  async setVars(): Promise<void> {}
+  async serialize(): Promise<null> {
+    return null;
+  }
+  async replaceStorage(): Promise<{ replaced: boolean; storage: null }> {
+    return { replaced: false, storage: null };
+  }
   takeRan(): boolean {
     return false;
   }

@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { LuaFactory } from 'wasmoon';
-import type { LuaOp } from '../../core/tab/parts';
+import type { LuaOp } from '../../core/lua/lua-bridge-api';
 import type { LuaReply, LuaRequestBody } from '../../core/lua/protocol';
 import { LUA_CASES } from '../../../tests/fixtures/lua-cases';
 import { LuaHost } from './lua-host';

@@ -1,8 +1,8 @@
 // The worker's side of one tab's Lua: the state with its prelude, the page functions that Lua
 // calls (each one gathers an operation for the page), the line that actions edit, and the
 // texts of Lua's errors.
-import type { LuaOp, StorageOutcome, StorageResult } from '../../core/tab/parts';
-import type { CheckResult, LineEdit, LineResult, LuaAction, PlainValue, StartStorage } from '../../core/lua/protocol';
+import type { LineEdit, LineResult, LuaAction, LuaOp, StorageOutcome, StorageResult, StorageTexts } from '../../core/lua/lua-bridge-api';
+import type { CheckResult, PlainValue } from '../../core/lua/protocol';
 import type { LuaIn, LuaOut } from './convert';
 import { LuaCallError, type HostFunction, type LuaState } from './lua-state';
 import { TIMEOUT_MARK, TIMEOUT_TEXT, parseLuaError } from './lua-error';
@@ -48,7 +48,7 @@ export class LuaHost {
     private readonly clock: () => number = () => performance.now(),
   ) {}
 
-  async start(scripts: readonly { id: string; code: string }[], storage: StartStorage, vars: Record<string, string>): Promise<StorageResult> {
+  async start(scripts: readonly { id: string; code: string }[], storage: StorageTexts, vars: Record<string, string>): Promise<StorageResult> {
     const lua = await this.newState();
     const origin = this.clock();
     lua.setFunctions('__host', { clock: lua.clockFunction(() => (this.clock() - origin) / 1000), ...this.pageFunctions(lua) });

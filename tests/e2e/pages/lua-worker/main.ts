@@ -2,7 +2,7 @@
 import { LuaBridge } from '../../../../web/core/lua/bridge';
 import { spawnLuaWorker } from '../../../../web/core/lua/spawn';
 import type { LuaRequestBody } from '../../../../web/core/lua/protocol';
-import type { LuaOp } from '../../../../web/core/tab/parts';
+import type { LuaOp } from '../../../../web/core/lua/lua-bridge-api';
 
 const NO_STORAGE = { character: null, mud: '', global: '' };
 

@@ -1,8 +1,12 @@
 // Real Lua workers behind real bridges, driven by the test as `window.qmLua`.
+import { LuaFactory } from 'wasmoon';
+import wasmUrl from 'wasmoon/dist/glue.wasm?url';
 import { LuaBridge } from '../../../../web/core/lua/bridge';
 import { spawnLuaWorker } from '../../../../web/core/lua/spawn';
 import type { LuaRequestBody } from '../../../../web/core/lua/protocol';
 import type { LuaOp } from '../../../../web/core/lua/lua-bridge-api';
+import { LuaHost } from '../../../../web/workers/lua/lua-host';
+import { LuaState } from '../../../../web/workers/lua/lua-state';
 
 const NO_STORAGE = { character: null, mud: '', global: '' };
 
@@ -51,6 +55,29 @@ const errorText = (error: unknown) => (error instanceof Error ? `${error.name}: 
     const next = await started([{ id: 'next', code: 'send("working")' }]);
     next.bridge.dispose();
     return { error, deaths: lua.deaths, ms, next: next.ops };
+  },
+
+  /**
+   * The same tight loop (best of `rounds`, in ms) in a bare state and as player code under the
+   * prelude's count hook, on this page's own thread.
+   */
+  async hookCost(loop: string, rounds: number): Promise<{ bare: number; hooked: number; errors: LuaOp[] }> {
+    const factory = new LuaFactory(wasmUrl);
+    const bare = await LuaState.create(factory);
+    const chunk = bare.loadChunk(loop, '=bare');
+    const host = new LuaHost(() => LuaState.create(factory), { set() {}, clear() {} });
+    await host.start([], NO_STORAGE, {});
+    const best = (run: () => void) => {
+      let fastest = Infinity;
+      for (let i = 0; i < rounds; i++) {
+        const at = performance.now();
+        run();
+        fastest = Math.min(fastest, performance.now() - at);
+      }
+      return fastest;
+    };
+    const result = { bare: best(() => bare.call(chunk, null)), hooked: best(() => host.run('loop', loop)) };
+    return { ...result, errors: host.take() };
   },
 
   /** A tempTimer's ops reach the owner without a request. */

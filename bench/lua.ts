@@ -73,7 +73,7 @@ function report(where: string, m: Measured): void {
   console.log(`${where} time-out stop median: ${quantile(m.stopMs, 0.5).toFixed(1)} ms`);
 }
 
-export async function main(): Promise<void> {
+async function main(): Promise<void> {
   const pageDir = join(dirname(APP), 'page');
   const worker = luaWorkerPath(pageDir);
 
@@ -110,3 +110,5 @@ export async function main(): Promise<void> {
     await app.stop();
   }
 }
+
+await main();

@@ -66,7 +66,7 @@ describe('LuaBridge watchdog', () => {
       expect(s.deaths).toEqual([RAN_TOO_LONG_TEXT]);
       expect(s.fake().terminated).toBe(true);
     } else {
-      await expect(s.started).resolves.toEqual({ ops: [], loaded: null });
+      await expect(s.started).resolves.toEqual({ ops: [], loaded: null, unreadable: [] });
       expect(s.deaths).toEqual([]);
     }
   });
@@ -121,6 +121,20 @@ describe('LuaBridge watchdog', () => {
     s.fake().reply({ id: null, busy: true });
     s.fake().reply({ id: null, ops: [] });
     await vi.advanceTimersByTimeAsync(501);
+    expect(s.deaths).toEqual([RAN_TOO_LONG_TEXT]);
+  });
+});
+
+describe('LuaBridge storage requests', () => {
+  it.each([
+    ['serialize', (b: LuaBridge) => b.serialize(true), 7500],
+    ['replaceStorage', (b: LuaBridge) => b.replaceStorage('mudStorage', null, '{}'), 11_500],
+  ])('gives %s the storage budget of the tables it writes and reads', async (_name, ask, ms) => {
+    const s = await running();
+    ask(s.bridge).catch(() => {});
+    await vi.advanceTimersByTimeAsync(ms - 100);
+    expect(s.deaths).toEqual([]);
+    await vi.advanceTimersByTimeAsync(200);
     expect(s.deaths).toEqual([RAN_TOO_LONG_TEXT]);
   });
 });

@@ -1,7 +1,7 @@
 // A tab's side of its Lua worker: numbered requests, each answered in order, and a watchdog for
 // the oldest waiting one that ends a worker stuck where Lua's own time limit cannot reach.
 // Single-use: once killed or disposed it stays dead, and the tab makes a new one.
-import { LuaStopped, type LineResult, type LuaAction, type LuaBridgeApi, type LuaOp, type StorageResult, type StorageTexts } from './lua-bridge-api';
+import { LuaStopped, type LineResult, type LuaAction, type LuaBridgeApi, type LuaOp, type StorageResult, type StorageScope, type StorageTexts } from './lua-bridge-api';
 import { plainCopy } from './plain-copy';
 import type { CheckResult, LuaReply, LuaRequest, LuaRequestBody } from './protocol';
 
@@ -9,6 +9,8 @@ export const REQUEST_TIMEOUT_MS = 1500;
 export const START_TIMEOUT_MS = 15_000;
 /** An "actions" request gets this much more per action. */
 export const ACTION_TIMEOUT_MS = 250;
+/** The worker's own budget for writing or reading one storage table. */
+export const STORAGE_BUDGET_MS = 2000;
 
 export const RAN_TOO_LONG_TEXT = "A script ran too long (it was stuck where the time limit couldn't stop it), so Lua was restarted.";
 export const stoppedWorkingText = (message: string | undefined): string => `Lua stopped working (${message || 'the background worker failed'}).`;
@@ -48,14 +50,14 @@ export class LuaBridge implements LuaBridgeApi {
     return !this.dead && this.link !== null;
   }
 
-  async start(scripts: { id: string; code: string }[], storage: StorageTexts, vars: Record<string, string>): Promise<{ ops: LuaOp[]; loaded: StorageResult | null }> {
+  async start(scripts: { id: string; code: string }[], storage: StorageTexts, vars: Record<string, string>): Promise<{ ops: LuaOp[]; loaded: StorageResult | null; unreadable: StorageScope[] }> {
     if (this.dead || this.link) throw new LuaStopped();
     this.link = this.spawn(
       (reply) => this.receive(reply),
       (message) => this.kill(stoppedWorkingText(message)),
     );
     const reply = await this.request({ type: 'start', scripts, storage, vars }, START_TIMEOUT_MS);
-    return { ops: reply.ops ?? [], loaded: reply.storage ?? null };
+    return { ops: reply.ops ?? [], loaded: reply.storage ?? null, unreadable: reply.unreadable ?? [] };
   }
 
   async run(chunk: string, code: string, matches?: readonly string[], line?: string): Promise<LuaOp[]> {
@@ -80,11 +82,12 @@ export class LuaBridge implements LuaBridgeApi {
   }
 
   async serialize(hasCharacter: boolean): Promise<StorageResult | null> {
-    return (await this.request({ type: 'serialize', hasCharacter })).storage ?? null;
+    return (await this.request({ type: 'serialize', hasCharacter }, REQUEST_TIMEOUT_MS + 3 * STORAGE_BUDGET_MS)).storage ?? null;
   }
 
   async replaceStorage(name: string, expected: string | null, literal: string): Promise<{ replaced: boolean; storage: StorageResult | null }> {
-    const reply = await this.request({ type: 'replaceStorage', name, expected, literal });
+    // The table is written, the new text read, then all three written for the reply.
+    const reply = await this.request({ type: 'replaceStorage', name, expected, literal }, REQUEST_TIMEOUT_MS + 5 * STORAGE_BUDGET_MS);
     return { replaced: reply.replaced ?? false, storage: reply.storage ?? null };
   }
 

@@ -20,6 +20,9 @@ export interface StorageTexts {
   global: string;
 }
 
+/** The three saved tables: `storage`, `mudStorage` and `globalStorage`. */
+export type StorageScope = 'character' | 'mud' | 'global';
+
 /** One saved Lua table as the worker loaded or serialised it. */
 export type StorageOutcome = { ok: string } | { error: string } | null;
 
@@ -56,7 +59,8 @@ export class LuaStopped extends Error {
 /** The tab's side of its Lua worker. Single-use: once dead it stays dead. */
 export interface LuaBridgeApi {
   readonly alive: boolean;
-  start(scripts: { id: string; code: string }[], storage: StorageTexts, vars: Record<string, string>): Promise<{ ops: LuaOp[]; loaded: StorageResult | null }>;
+  /** `unreadable`: the scopes whose saved text could not be read; the tab keeps their saved text. */
+  start(scripts: { id: string; code: string }[], storage: StorageTexts, vars: Record<string, string>): Promise<{ ops: LuaOp[]; loaded: StorageResult | null; unreadable?: StorageScope[] }>;
   /** Runs an item's code (a Lua alias with its match groups and the input as the line; a key without). */
   run(chunk: string, code: string, matches?: readonly string[], line?: string): Promise<LuaOp[]>;
   /** Runs the Lua actions that matched one line (as received, and as now displayed), with line editing. */

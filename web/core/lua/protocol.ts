@@ -1,6 +1,6 @@
 // The messages between a tab's LuaBridge and its Lua worker. Both ends import these, so the
 // worker never sees a page object: every field is plain data that the message channel copies.
-import type { LineResult, LuaAction, LuaOp, StorageResult, StorageTexts } from './lua-bridge-api';
+import type { LineResult, LuaAction, LuaOp, StorageResult, StorageScope, StorageTexts } from './lua-bridge-api';
 
 /** A value that crosses to the worker: what `plainCopy` leaves of a page value. */
 export type PlainValue = string | number | boolean | undefined | PlainValue[] | { [key: string]: PlainValue };
@@ -34,6 +34,8 @@ export interface LuaReply {
   ran?: boolean;
   error?: string;
   storage?: StorageResult;
+  /** Start only: the scopes whose saved text could not be read. */
+  unreadable?: StorageScope[];
   line?: LineResult;
   replaced?: boolean;
   check?: CheckResult | null;

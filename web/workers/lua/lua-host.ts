@@ -1,15 +1,17 @@
 // The worker's side of one tab's Lua: the state with its prelude, the page functions that Lua
 // calls (each one gathers an operation for the page), the line that actions edit, and the
 // texts of Lua's errors.
-import type { LineEdit, LineResult, LuaAction, LuaOp, StorageOutcome, StorageResult, StorageTexts } from '../../core/lua/lua-bridge-api';
+import type { LineEdit, LineResult, LuaAction, LuaOp, StorageOutcome, StorageResult, StorageScope, StorageTexts } from '../../core/lua/lua-bridge-api';
 import type { CheckResult, PlainValue } from '../../core/lua/protocol';
 import type { LuaIn, LuaOut } from './convert';
 import { LuaCallError, type HostFunction, type LuaState } from './lua-state';
 import { TIMEOUT_MARK, TIMEOUT_TEXT, parseLuaError } from './lua-error';
 import preludeSource from './prelude.lua?raw';
 import apiSource from './api.lua?raw';
+import storageSource from './storage.lua?raw';
 
 export const MAX_OPS = 2000;
+export const UNREADABLE_TEXT = "its saved text couldn't be read";
 export const OVERFLOW_TEXT = 'asked for more than 2000 things at once (sends, prints...), so the rest were dropped';
 
 const VAR_NAME = /^[A-Za-z_][A-Za-z0-9_]*$/;
@@ -48,17 +50,19 @@ export class LuaHost {
     private readonly clock: () => number = () => performance.now(),
   ) {}
 
-  async start(scripts: readonly { id: string; code: string }[], storage: StorageTexts, vars: Record<string, string>): Promise<StorageResult> {
+  /** Starts the state; answers the tables as loaded and the scopes whose saved text could not be read. */
+  async start(scripts: readonly { id: string; code: string }[], storage: StorageTexts, vars: Record<string, string>): Promise<{ storage: StorageResult; unreadable: StorageScope[] }> {
     const lua = await this.newState();
     const origin = this.clock();
     lua.setFunctions('__host', { clock: lua.clockFunction(() => (this.clock() - origin) / 1000), ...this.pageFunctions(lua) });
-    this.qm = lua.callForRef(lua.loadChunk(preludeSource, '=prelude'), [apiSource]);
+    this.qm = lua.callForRef(lua.loadChunk(preludeSource, '=prelude'), [apiSource, storageSource]);
     this.lua = lua;
     this.setVars(vars);
-    this.call('storage', 'setStorage', [storage.character, storage.mud, storage.global]);
+    const unreadable = this.loadStorage(storage);
     const loaded = this.serialize(storage.character !== null);
+    for (const scope of unreadable) loaded[scope] = { error: UNREADABLE_TEXT };
     for (const script of scripts) this.run(script.id, script.code);
-    return loaded;
+    return { storage: loaded, unreadable };
   }
 
   run(chunk: string, code: string, matches?: readonly string[], line?: string): void {
@@ -133,6 +137,22 @@ export class LuaHost {
     }
     const parsed = parseLuaError(message);
     this.ops.push({ op: 'error', message: parsed.message, chunk: parsed.chunk ?? this.running, line: parsed.line });
+  }
+
+  /** A text that cannot be read loads as an empty table, and its scope is named so that the tab keeps the saved text. */
+  private loadStorage(storage: StorageTexts): StorageScope[] {
+    let names: LuaOut = '';
+    this.running = 'storage';
+    try {
+      [names] = this.lua!.call(this.qm, 'setStorage', [storage.character, storage.mud, storage.global]);
+    } catch (error) {
+      if (!(error instanceof LuaCallError)) throw error;
+      this.error(error.message);
+      return ['character', 'mud', 'global'];
+    } finally {
+      this.running = null;
+    }
+    return typeof names === 'string' && names !== '' ? (names.split(',') as StorageScope[]) : [];
   }
 
   private serializeTable(name: string): StorageOutcome {

@@ -8,7 +8,7 @@ type Extra = Omit<LuaReply, 'id' | 'ops' | 'ran'>;
 async function handleRequest(host: LuaHost, req: LuaRequestBody): Promise<Extra> {
   switch (req.type) {
     case 'start':
-      return { storage: await host.start(req.scripts, req.storage, req.vars) };
+      return await host.start(req.scripts, req.storage, req.vars);
     case 'run':
       host.run(req.chunk, req.code, req.matches, req.line);
       return {};

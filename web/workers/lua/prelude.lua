@@ -1,7 +1,7 @@
 -- Runs first in every Lua state: takes private copies of what it needs, closes the sandbox,
 -- installs the time limit, keeps event handlers and timers, runs the script API chunk and
 -- answers the entry points the worker calls. `__host` (page functions) is hidden from scripts.
-local apiSource = ...
+local apiSource, storageSource = ...
 local host = __host
 local G = _G
 
@@ -22,20 +22,22 @@ local LIMIT = 0.2
 local REP_LIMIT = 16000000
 local CACHE_LIMIT = 500
 local TIMER_LIMIT = 500
+-- Writing or reading one storage table: a 1 MB table takes up to about 0.7 s on a loaded machine.
+local STORAGE_BUDGET = 2
 
 local TIMEOUT = setmetatable({}, { __tostring = function() return "!!QM_TIMEOUT!!" end })
 local deadline = huge
 local ran = false
 
-local guarded
+local within
 
 -- The count hook: past the deadline it raises the time-out, and from then on checks every
--- instruction so that nothing the script catches can keep it running. It spares `guarded`
+-- instruction so that nothing the script catches can keep it running. It spares `within`
 -- itself, which must still restore the outer deadline.
 local function hook()
   if clock() > deadline then
     sethook(hook, "", 1)
-    if getinfo(2, "f").func ~= guarded then error(TIMEOUT, 0) end
+    if getinfo(2, "f").func ~= within then error(TIMEOUT, 0) end
   end
 end
 
@@ -55,10 +57,10 @@ local function textOf(e)
   return "(an error that isn't text)"
 end
 
--- Runs fn within LIMIT seconds (never past an outer deadline); answers nothing or the error text.
-function guarded(fn, ...)
+-- Runs fn within `limit` seconds (never past an outer deadline); answers nothing or the error text.
+function within(limit, fn, ...)
   local outer = deadline
-  deadline = min(outer, clock() + LIMIT)
+  deadline = min(outer, clock() + limit)
   sethook(hook, "", 1000)
   local ok, e = pcall(fn, ...)
   local text
@@ -72,6 +74,8 @@ function guarded(fn, ...)
   if outer == huge then sethook() else sethook(hook, "", 1000) end
   return text
 end
+
+local function guarded(fn, ...) return within(LIMIT, fn, ...) end
 
 -- The sandbox.
 for _, name in ipairs({ "io", "package", "require", "dofile", "loadfile", "debug", "collectgarbage" }) do
@@ -251,30 +255,15 @@ function qm.fireTimer(id)
   return guarded(fn)
 end
 
--- Storage: three tables, `storage` being `mudStorage` on a tab without a character.
-function qm.setStorage(character, mud, global)
-  local mudTable = {}
-  rawset(G, "mudStorage", mudTable)
-  rawset(G, "globalStorage", {})
-  rawset(G, "storage", character == nil and mudTable or {})
-end
-
-function qm.serialize(name)
-  return "ERR" .. "saving storage isn't available yet"
-end
-
-function qm.replaceStorage(name, expected, text)
-  return "SKIP"
-end
-
 -- What the script API builds on.
 local private = {
   host = host, guarded = guarded, raise = raise, report = report, textOf = textOf,
   addHandler = addHandler, killHandler = killHandler, addTimer = addTimer, killTimer = killTimer, qm = qm,
   setRan = function() ran = true end,
+  within = within, TIMEOUT_TEXT = "!!QM_TIMEOUT!!", STORAGE_BUDGET = STORAGE_BUDGET,
 }
-local api = load(apiSource, "=api", "t")
-api(private)
+load(apiSource, "=api", "t")(private)
+load(storageSource, "=storage", "t")(private)
 
 -- A fresh engine runs its first calls several times slower until the JIT has compiled the
 -- paths they take; warming them here keeps that out of the first scripts' 0.2 seconds.

@@ -1,5 +1,6 @@
 // Prints, for chromium and the desktop app's web view: the round trip page -> worker -> Lua ->
-// page of a trivial "run" and of an "actions" request with one action (median and p99 ms), lines
+// page of a trivial "run" and of an "actions" request with one action (median and p99 ms, of
+// the mean of each ten requests in a row, since WebKit's clock counts whole milliseconds), lines
 // per second when one Lua action matches every line (requests pipelined as a tab sends them),
 // and the time from an endless loop's request to its time-out answer; then the count hook's cost
 // on a tight loop in chromium. Both use the built app's own worker and wasm.
@@ -9,7 +10,7 @@ import { APP, Desktop } from '../tests/e2e/support/desktop';
 import { buildHarness } from '../tests/e2e/support/harness';
 import { luaWorkerPath } from '../tests/e2e/support/lua-worker-script';
 
-const ROUNDS = 2000;
+const ROUNDS = 5000;
 const LINES = 20_000;
 const STOPS = 5;
 const HOOK_LOOP = 'local x = 0 for i = 1, 1500000 do x = x + i % 7 end return x';
@@ -18,6 +19,8 @@ const HOOK_LOOP = 'local x = 0 for i = 1, 1500000 do x = x + i % 7 end return x'
 const MEASURE = `
 const done = arguments[arguments.length - 1];
 const [url, rounds, lines, stops] = arguments;
+// WebKit's clock counts whole milliseconds: round trips are timed ten at a time.
+const BLOCK = 10;
 const worker = new Worker(url, { type: 'module' });
 let nextId = 1;
 const waiting = new Map();
@@ -26,9 +29,13 @@ worker.onmessage = (event) => {
   if (answer) { waiting.delete(event.data.id); answer(event.data); }
 };
 const ask = (req) => new Promise((resolve) => { const id = nextId++; waiting.set(id, resolve); worker.postMessage({ id, req }); });
-const time = async (req, n) => {
+const time = async (req, n, block = 1) => {
   const out = [];
-  for (let i = 0; i < n; i++) { const at = performance.now(); await ask(req); out.push(performance.now() - at); }
+  for (let i = 0; i < n; i += block) {
+    const at = performance.now();
+    for (let k = 0; k < block; k++) await ask(req);
+    out.push((performance.now() - at) / block);
+  }
   return out;
 };
 const text = 'You hit the goblin hard. (42%)';
@@ -37,9 +44,9 @@ const action = (i) => ({ type: 'actions', line: text + i, text: text + i, action
   await ask({ type: 'start', scripts: [], storage: { character: null, mud: '', global: '' }, vars: {} });
   const run = { type: 'run', chunk: 'r', code: 'local x = 1' };
   await time(run, rounds);
-  const runs = await time(run, rounds);
+  const runs = await time(run, rounds, BLOCK);
   await time(action(0), rounds);
-  const actions = await time(action(0), rounds);
+  const actions = await time(action(0), rounds, BLOCK);
   const at = performance.now();
   await Promise.all(Array.from({ length: lines }, (_, i) => ask(action(i))));
   const linesPerSecond = lines / ((performance.now() - at) / 1000);

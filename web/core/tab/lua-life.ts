@@ -2,7 +2,7 @@
 // connect waits for, and the death limit.
 import { newRunContext } from '../automation/run-context';
 import { rejectionText } from '../host';
-import { LuaStopped, type LuaBridgeApi, type StorageOutcome } from '../lua/lua-bridge-api';
+import { LuaStopped, type LuaBridgeApi, type StorageOutcome, type StorageScope } from '../lua/lua-bridge-api';
 import type { Tab } from './tab.svelte';
 
 /** This many deaths within LUA_DEATH_WINDOW_MS switch Lua off in the tab. */
@@ -10,6 +10,9 @@ export const LUA_DEATH_LIMIT = 3;
 export const LUA_DEATH_WINDOW_MS = 60_000;
 
 export const SCRIPTS_RELOADED_TEXT = 'Scripts reloaded.';
+const TABLE_NAMES: Record<StorageScope, string> = { character: 'storage', mud: 'mudStorage', global: 'globalStorage' };
+export const unreadableStorageText = (scope: StorageScope): string => `${TABLE_NAMES[scope]} couldn't be read, so it's kept as saved and won't be overwritten.`;
+
 export const LUA_OFF_TEXT = "Lua stopped several times in a minute, so it's off in this tab. Save a script or reopen the tab to try again.";
 
 export class LuaLife {
@@ -22,7 +25,19 @@ export class LuaLife {
   /** Player code ran since the last storage sync. */
   ran = false;
   /** The storage texts last known to match the worker. */
-  synced: Record<'character' | 'mud' | 'global', string | null> = { character: null, mud: null, global: null };
+  synced: Record<StorageScope, string | null> = { character: null, mud: null, global: null };
+  /** Scopes whose saved text the worker could not read: their saved text must be kept as it is. */
+  unreadable = new Set<StorageScope>();
+  /** Scopes already named as unreadable in this tab. */
+  private warned = new Set<StorageScope>();
+
+  /** Takes a start's unreadable scopes; answers those not named before. */
+  markUnreadable(scopes: readonly StorageScope[]): StorageScope[] {
+    this.unreadable = new Set(scopes);
+    const fresh = scopes.filter((scope) => !this.warned.has(scope));
+    for (const scope of fresh) this.warned.add(scope);
+    return fresh;
+  }
 
   /** Records a death at `now`; true when it reaches the limit. */
   died(now: number): boolean {
@@ -76,6 +91,7 @@ async function restartLua(tab: Tab, announce: boolean): Promise<void> {
         return;
       }
       life.synced = { character: okText(started.loaded?.character), mud: okText(started.loaded?.mud), global: okText(started.loaded?.global) };
+      for (const scope of life.markUnreadable(started.unreadable ?? [])) tab.output?.error(unreadableStorageText(scope));
       life.ran = true;
       tab.applyLater(started.ops, newRunContext(true));
       if (announce) tab.system(SCRIPTS_RELOADED_TEXT);

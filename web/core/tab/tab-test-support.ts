@@ -10,7 +10,7 @@ import { HostServices } from '../store/host-services';
 import { FakeHost, FakePage, RecordingSound } from '../store/test-support';
 import type { EchoSegment } from '../text/echo-segment';
 import { runsText, type StyledRun } from '../text/styles';
-import type { LuaBridgeApi, LuaOp, StorageResult } from '../lua/lua-bridge-api';
+import type { LuaBridgeApi, LuaOp, StorageResult, StorageScope } from '../lua/lua-bridge-api';
 import { placeholderAppearance, placeholderEngineLineSide, placeholderParts } from '../placeholders';
 import type { TabParts } from './parts';
 import { Tab, type TabOptions } from './tab.svelte';
@@ -61,7 +61,9 @@ export class FakeBridge implements LuaBridgeApi {
   alive = true;
   disposed = 0;
   events: string[] = [];
-  private settle: ((result: { ops: LuaOp[]; loaded: StorageResult | null }) => void) | null = null;
+  /** The scopes its start reports as unreadable. */
+  unreadable: StorageScope[] = [];
+  private settle: ((result: { ops: LuaOp[]; loaded: StorageResult | null; unreadable: StorageScope[] }) => void) | null = null;
 
   constructor(
     readonly onOps: (ops: LuaOp[]) => void,
@@ -69,14 +71,14 @@ export class FakeBridge implements LuaBridgeApi {
     private readonly hold: boolean,
   ) {}
 
-  start(): Promise<{ ops: LuaOp[]; loaded: StorageResult | null }> {
-    if (!this.hold) return Promise.resolve({ ops: [], loaded: null });
+  start(): Promise<{ ops: LuaOp[]; loaded: StorageResult | null; unreadable: StorageScope[] }> {
+    if (!this.hold) return Promise.resolve({ ops: [], loaded: null, unreadable: this.unreadable });
     return new Promise((done) => (this.settle = done));
   }
 
   /** Lets a held start finish with these ops. */
   finish(ops: LuaOp[] = []): void {
-    this.settle?.({ ops, loaded: null });
+    this.settle?.({ ops, loaded: null, unreadable: this.unreadable });
   }
 
   die(message: string): void {

@@ -17,7 +17,11 @@ export default defineConfig({
     projects: [
       {
         extends: true,
-        test: { name: 'core', include: ['web/core/**/*.test.ts', 'tests/fixtures/**/*.test.ts'], exclude: ['web/core/**/*.dom.test.ts'] },
+        test: {
+          name: 'core',
+          include: ['web/core/**/*.test.ts', 'web/workers/**/*.test.ts', 'tests/fixtures/**/*.test.ts'],
+          exclude: ['web/core/**/*.dom.test.ts'],
+        },
       },
       {
         extends: true,

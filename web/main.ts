@@ -11,11 +11,17 @@ import { desktopBackend, webBackend } from './core/store/backends';
 import { ClientStore } from './core/store/client-store.svelte';
 import { StoreDocuments } from './core/store/documents';
 import { HostServices } from './core/store/host-services';
+import { LuaBridge } from './core/lua/bridge';
+import type { LuaBridgeFactory } from './core/lua/lua-bridge-api';
+import { spawnLuaWorker } from './core/lua/spawn';
 import { Tab } from './core/tab/tab.svelte';
 import { UpdateStore } from './core/updates/update-store.svelte';
 import { browserPage, pageStorage } from './page-environment';
 
 const appearance = pageAppearance(setZoom);
+
+// Each tab whose automation uses Lua gets a worker of its own.
+const luaBridge: LuaBridgeFactory = (onOps, onDied) => new LuaBridge(onOps, onDied, spawnLuaWorker);
 // The one sound engine and the one store, holding the default document until init has loaded.
 const sound = new PlaceholderSoundEngine();
 const store = new ClientStore<Tab<OutputView>>({
@@ -24,7 +30,8 @@ const store = new ClientStore<Tab<OutputView>>({
   services: new HostServices(isDesktop ? invoke : null),
   sound,
   appearance,
-  makeTab: (owner, profileId, characterId) => new Tab<OutputView>(owner, profileId, characterId, { parts: placeholderParts() }),
+  makeTab: (owner, profileId, characterId) =>
+    new Tab<OutputView>(owner, profileId, characterId, { parts: { ...placeholderParts(), luaBridge } }),
 });
 
 const updates = new UpdateStore({

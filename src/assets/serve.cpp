@@ -96,8 +96,12 @@ AssetResponse serve_asset(const AssetTable& table, std::string_view uri, std::st
   response.body = brotli_decompress({asset->data, asset->size}).value_or(std::vector<std::uint8_t>{});
   response.content_type = content_type(key, response.body);
   response.headers.emplace_back("Access-Control-Allow-Origin", std::string(origin));
+  // A worker runs under its own script's policy, not the page's: without one allowing
+  // 'wasm-unsafe-eval' the Lua engine's creation hangs in the worker with no error.
   if (asset->path.ends_with(".html"))
     response.headers.emplace_back("Content-Security-Policy", csp_for_html(table, csp));
+  else if (response.content_type == "text/javascript")
+    response.headers.emplace_back("Content-Security-Policy", std::string(csp));
   return response;
 }
 

@@ -101,7 +101,7 @@ TEST(ServeAsset, ResolvesTypesAndPolicies) {
   const std::vector<ServeCase> cases = {
       {"quillmere://app/", "<!doctype html>", "text/html", true},
       {"quillmere://app/settings", "<!doctype html>", "text/html", true},
-      {"quillmere://app/_app/immutable/entry.js/", "export const a", "text/javascript", false},
+      {"quillmere://app/_app/immutable/entry.js/", "export const a", "text/javascript", true},
       {"quillmere://app/_app/immutable/app.css", "body{}", "text/css", false},
       {"quillmere://app/%5Fapp/version.json", "{\"version\"", "application/json", false},
       {"quillmere://app/favicon.png?v=2", "\x89PNG", "image/png", false},
@@ -129,6 +129,14 @@ TEST(ServeAsset, HtmlPolicyCarriesTheScriptHashes) {
             "form-action 'none'; frame-src 'none'; img-src 'self' data: blob:; media-src 'self' blob:; "
             "object-src 'none'; script-src 'self' 'wasm-unsafe-eval' 'sha256-AAA=' 'sha256-BBB='; "
             "style-src 'self' 'unsafe-inline'; worker-src 'self' blob:");
+}
+
+// A worker's script carries the policy itself (a worker does not inherit the page's), so the Lua
+// engine's WebAssembly may compile in it; inline scripts have no place there, so no hashes.
+TEST(ServeAsset, ScriptPolicyAllowsWebAssemblyWithoutTheHashes) {
+  const AssetResponse r = serve_asset(page().table(), "quillmere://app/_app/immutable/entry.js", kOrigin, page_csp());
+  EXPECT_EQ(header(r, "Content-Security-Policy"), page_csp());
+  EXPECT_NE(page_csp().find("script-src 'self' 'wasm-unsafe-eval';"), std::string::npos);
 }
 
 TEST(ServeAsset, MissingStartPageIsReportedByPath) {

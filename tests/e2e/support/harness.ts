@@ -13,6 +13,7 @@ export async function buildHarness(name: string): Promise<string> {
     base: './',
     logLevel: 'warn',
     plugins: [svelte()],
+    worker: { format: 'es' },
     build: { outDir, emptyOutDir: true, target: 'es2022', modulePreload: { polyfill: false } },
   });
   return outDir;

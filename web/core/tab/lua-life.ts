@@ -10,6 +10,7 @@ import {
   type LuaBridgeFactory,
   type LuaOp,
   type StorageOutcome,
+  type StorageScope,
   type StorageTexts,
 } from '../lua/lua-bridge-api';
 
@@ -18,6 +19,10 @@ export const LUA_DEATH_LIMIT = 3;
 export const LUA_DEATH_WINDOW_MS = 60_000;
 
 export const SCRIPTS_RELOADED_TEXT = 'Scripts reloaded.';
+const TABLE_NAMES: Record<StorageScope, string> = { character: 'storage', mud: 'mudStorage', global: 'globalStorage' };
+export const unreadableStorageText = (scope: StorageScope): string =>
+  `${TABLE_NAMES[scope]} couldn't be read, so it's kept as saved and won't be overwritten.`;
+
 export const LUA_OFF_TEXT = "Lua stopped several times in a minute, so it's off in this tab. Save a script or reopen the tab to try again.";
 
 /** What the Lua life needs of its tab. */
@@ -50,7 +55,19 @@ export class LuaLife {
   /** Player code ran since the last storage sync. */
   ran = false;
   /** The storage texts last known to match the worker. */
-  synced: Record<'character' | 'mud' | 'global', string | null> = { character: null, mud: null, global: null };
+  synced: Record<StorageScope, string | null> = { character: null, mud: null, global: null };
+  /** Scopes whose saved text the worker could not read: their saved text must be kept as it is. */
+  unreadable = new Set<StorageScope>();
+  /** Scopes already named as unreadable in this tab. */
+  private warned = new Set<StorageScope>();
+
+  /** Takes a start's unreadable scopes; answers those not named before. */
+  markUnreadable(scopes: readonly StorageScope[]): StorageScope[] {
+    this.unreadable = new Set(scopes);
+    const fresh = scopes.filter((scope) => !this.warned.has(scope));
+    for (const scope of fresh) this.warned.add(scope);
+    return fresh;
+  }
 
   constructor(private readonly host: LuaHost) {}
 
@@ -130,6 +147,7 @@ export class LuaLife {
           mud: okText(started.loaded?.mud),
           global: okText(started.loaded?.global),
         };
+        for (const scope of this.markUnreadable(started.unreadable ?? [])) host.error(unreadableStorageText(scope));
         this.ran = true;
         host.applyLater(started.ops, newRunContext(true));
         if (announce) host.system(SCRIPTS_RELOADED_TEXT);

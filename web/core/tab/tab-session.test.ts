@@ -1,6 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { BUILTIN_PROFILE_ID, newCharacter, type ProfileConnection } from '../profiles/profiles';
-import { LUA_OFF_TEXT, SCRIPTS_RELOADED_TEXT } from './lua-life';
+import { LUA_OFF_TEXT, SCRIPTS_RELOADED_TEXT, unreadableStorageText } from './lua-life';
 import { NO_LOGIN_WATCHER, type LoginWatcherFactory } from '../login/login-watcher-api';
 import { LuaStopped } from '../lua/lua-bridge-api';
 import { placeholderEngineLineSide } from '../placeholders';
@@ -147,6 +147,26 @@ describe('Lua life', () => {
     expect(world.bridges).toHaveLength(3);
   });
 
+  it('names a storage table whose saved text could not be read once per tab, and remembers it for each start', async () => {
+    const world = tabWorld({ lua: true, holdLuaStart: true });
+    const { tab, view } = world.open();
+    await settle();
+    world.bridges[0].unreadable = ['mud', 'global'];
+    world.bridges[0].finish();
+    await settle();
+    expect(view.of('error')).toEqual([
+      "mudStorage couldn't be read, so it's kept as saved and won't be overwritten.",
+      unreadableStorageText('global'),
+    ]);
+    const reloaded = tab.reloadLua(false);
+    await settle();
+    world.bridges[1].unreadable = ['mud'];
+    world.bridges[1].finish();
+    await reloaded;
+    expect(view.of('error')).toHaveLength(2);
+    expect([...tab.luaLife.unreadable]).toEqual(['mud']);
+  });
+
   it('counts only deaths within the last minute', async () => {
     const world = tabWorld({ lua: true });
     world.open();
@@ -194,7 +214,12 @@ describe('Lua life', () => {
             alive: false,
             start: () => Promise.reject(error),
             run: async () => [],
+            actions: async () => ({ ops: [], line: { gag: false, edits: [] } }),
             event: async () => [],
+            gmcp: async () => [],
+            setVars: async () => {},
+            serialize: async () => null,
+            replaceStorage: async () => ({ replaced: false, storage: null }),
             check: async () => null,
             takeRan: () => false,
             dispose() {},

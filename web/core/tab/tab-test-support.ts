@@ -10,7 +10,7 @@ import { HostServices } from '../store/host-services';
 import { FakeHost, FakePage, RecordingSound } from '../store/test-support';
 import type { EchoSegment } from '../text/echo-segment';
 import { runsText, type StyledRun } from '../text/styles';
-import type { LuaBridgeApi, LuaOp, StorageResult } from '../lua/lua-bridge-api';
+import type { LuaBridgeApi, LuaOp, StorageResult, StorageScope } from '../lua/lua-bridge-api';
 import { NO_APPEARANCE } from '../appearance/appearance-api';
 import { placeholderEngineLineSide, placeholderParts } from '../placeholders';
 import type { TabParts } from './parts';
@@ -62,7 +62,9 @@ export class FakeBridge implements LuaBridgeApi {
   alive = true;
   disposed = 0;
   events: string[] = [];
-  private settle: ((result: { ops: LuaOp[]; loaded: StorageResult | null }) => void) | null = null;
+  /** The scopes its start reports as unreadable. */
+  unreadable: StorageScope[] = [];
+  private settle: ((result: { ops: LuaOp[]; loaded: StorageResult | null; unreadable: StorageScope[] }) => void) | null = null;
 
   constructor(
     readonly onOps: (ops: LuaOp[]) => void,
@@ -70,14 +72,14 @@ export class FakeBridge implements LuaBridgeApi {
     private readonly hold: boolean,
   ) {}
 
-  start(): Promise<{ ops: LuaOp[]; loaded: StorageResult | null }> {
-    if (!this.hold) return Promise.resolve({ ops: [], loaded: null });
+  start(): Promise<{ ops: LuaOp[]; loaded: StorageResult | null; unreadable: StorageScope[] }> {
+    if (!this.hold) return Promise.resolve({ ops: [], loaded: null, unreadable: this.unreadable });
     return new Promise((done) => (this.settle = done));
   }
 
   /** Lets a held start finish with these ops. */
   finish(ops: LuaOp[] = []): void {
-    this.settle?.({ ops, loaded: null });
+    this.settle?.({ ops, loaded: null, unreadable: this.unreadable });
   }
 
   die(message: string): void {
@@ -100,6 +102,19 @@ export class FakeBridge implements LuaBridgeApi {
   }
   async check(): Promise<null> {
     return null;
+  }
+  async actions(): Promise<{ ops: LuaOp[]; line: { gag: boolean; edits: [] } }> {
+    return { ops: [], line: { gag: false, edits: [] } };
+  }
+  async gmcp(): Promise<LuaOp[]> {
+    return [];
+  }
+  async setVars(): Promise<void> {}
+  async serialize(): Promise<null> {
+    return null;
+  }
+  async replaceStorage(): Promise<{ replaced: boolean; storage: null }> {
+    return { replaced: false, storage: null };
   }
   takeRan(): boolean {
     return false;

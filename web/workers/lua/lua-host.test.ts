@@ -1,0 +1,107 @@
+import { describe, expect, it } from 'vitest';
+import { LuaFactory } from 'wasmoon';
+import type { LuaReply, LuaRequestBody } from '../../core/lua/protocol';
+import { LUA_CASES } from '../../../tests/fixtures/lua-cases';
+import { LuaHost } from './lua-host';
+import { LuaServer } from './lua-server';
+import { LuaState } from './lua-state';
+
+const factory = new LuaFactory();
+const NO_STORAGE = { character: null, mud: '', global: '' };
+
+/** Timers kept for the test to fire by hand. */
+class HeldTimers {
+  set = new Map<number, number>();
+  cleared: number[] = [];
+  setTimer(id: number, ms: number) {
+    this.set.set(id, ms);
+  }
+}
+
+function newHost(timers = new HeldTimers()) {
+  const host = new LuaHost(() => LuaState.create(factory), {
+    set: (id, ms) => timers.setTimer(id, ms),
+    clear: (id) => timers.cleared.push(id),
+  });
+  return { host, timers };
+}
+
+/** Sends the requests through the worker's message loop and answers every reply. */
+async function play(requests: LuaRequestBody[], host = newHost().host): Promise<LuaReply[]> {
+  const replies: LuaReply[] = [];
+  const server = new LuaServer(host, (reply) => replies.push(reply));
+  requests.forEach((req, i) => server.receive({ id: i + 1, req }));
+  while (replies.length < requests.length) await new Promise((done) => setTimeout(done, 5));
+  return replies;
+}
+
+describe('the Lua worker host', () => {
+  it.each(LUA_CASES.map((c) => [c.name, c] as const))('%s', async (_name, c) => {
+    const replies = await play([{ type: 'start', scripts: c.scripts, storage: NO_STORAGE, vars: {} }, ...(c.requests ?? [])]);
+    expect(replies.flatMap((reply) => reply.ops ?? [])).toEqual(c.ops);
+  });
+
+  it('answers in order, each reply with its id and whether player code ran', async () => {
+    const replies = await play([
+      { type: 'start', scripts: [], storage: NO_STORAGE, vars: {} },
+      { type: 'check', chunk: 'c', code: 'x(' },
+      { type: 'run', chunk: 'r', code: 'send(1)' },
+      { type: 'vars', vars: {} },
+    ]);
+    expect(replies.map((reply) => [reply.id, reply.ran])).toEqual([
+      [1, false],
+      [2, false],
+      [3, true],
+      [4, false],
+    ]);
+    expect(replies[1].check).toEqual({ message: 'unexpected symbol near <eof>', line: 1 });
+  });
+
+  it('answers requests before the start as having nothing to do', async () => {
+    const [run, actions, serialize, replace, check] = await play([
+      { type: 'run', chunk: 'r', code: 'send(1)' },
+      { type: 'actions', line: 'l', text: 'l', actions: [] },
+      { type: 'serialize', hasCharacter: true },
+      { type: 'replaceStorage', name: 'storage', expected: null, literal: '{}' },
+      { type: 'check', chunk: 'c', code: 'x(' },
+    ]);
+    expect(run).toEqual({ id: 1, ops: [], ran: false });
+    expect(actions.line).toEqual({ gag: false, edits: [] });
+    expect(serialize.storage).toEqual({ character: null, mud: null, global: null });
+    expect(replace.replaced).toBe(false);
+    expect(check.check).toBe(null);
+  });
+
+  it('keeps tempTimers in the timer service and runs them as "a tempTimer"', async () => {
+    const { host, timers } = newHost();
+    await play(
+      [
+        {
+          type: 'start',
+          scripts: [
+            {
+              id: 't',
+              code: 'a = tempTimer(0, function() send("fired") error("late") end) tempTimer(1e6, "x = 1") local k = tempTimer(2, function() end) send(tostring(killTimer(k)) .. tostring(killTimer(k)) .. tostring(tempTimer(1, 42)))',
+            },
+          ],
+          storage: NO_STORAGE,
+          vars: {},
+        },
+      ],
+      host,
+    );
+    expect([...timers.set]).toEqual([
+      [1, 10],
+      [2, 86_400_000],
+      [3, 2000],
+    ]);
+    expect(timers.cleared).toEqual([3]);
+    host.take();
+    host.fireTimer(1);
+    host.fireTimer(1);
+    expect(host.take()).toEqual([
+      { op: 'send', text: 'fired' },
+      { op: 'error', message: 'late', chunk: 't', line: 1 },
+    ]);
+  });
+});

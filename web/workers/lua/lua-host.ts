@@ -1,0 +1,232 @@
+// The worker's side of one tab's Lua: the state with its prelude, the page functions that Lua
+// calls (each one gathers an operation for the page), the line that actions edit, and the
+// texts of Lua's errors.
+import type {
+  LineEdit,
+  LineResult,
+  LuaAction,
+  LuaOp,
+  StorageOutcome,
+  StorageResult,
+  StorageScope,
+  StorageTexts,
+} from '../../core/lua/lua-bridge-api';
+import type { CheckResult, PlainValue } from '../../core/lua/protocol';
+import type { LuaIn, LuaOut } from './convert';
+import { LuaCallError, type HostFunction, type LuaState } from './lua-state';
+import { TIMEOUT_MARK, TIMEOUT_TEXT, parseLuaError } from './lua-error';
+import preludeSource from './prelude.lua?raw';
+import apiSource from './api.lua?raw';
+import storageSource from './storage.lua?raw';
+
+export const MAX_OPS = 2000;
+export const UNREADABLE_TEXT = "its saved text couldn't be read";
+export const OVERFLOW_TEXT = 'asked for more than 2000 things at once (sends, prints...), so the rest were dropped';
+
+const VAR_NAME = /^[A-Za-z_][A-Za-z0-9_]*$/;
+
+/** Where the timers that `tempTimer` asks for are kept; the owner calls `fireTimer` when one is due. */
+export interface TimerService {
+  set(id: number, ms: number): void;
+  clear(id: number): void;
+}
+
+interface LineState {
+  text: string;
+  sel: { start: number; end: number } | null;
+  gag: boolean;
+  edits: LineEdit[];
+}
+
+/** A page function's text argument: null gives "", anything else its text form. */
+const text = (value: LuaOut | undefined): string =>
+  typeof value === 'string' ? value : value === null || value === undefined ? '' : String(value);
+
+/** One leading and one trailing line break go: echo adds its own. */
+const trimBreaks = (value: string): string => value.replace(/^\r?\n/, '').replace(/\r?\n$/, '');
+
+export class LuaHost {
+  private lua: LuaState | null = null;
+  private qm = 0;
+  private ops: LuaOp[] = [];
+  private overflow = false;
+  private vars: Record<string, string> = Object.create(null);
+  private lineState: LineState | null = null;
+  private running: string | null = null;
+
+  constructor(
+    private readonly newState: () => Promise<LuaState>,
+    private readonly timers: TimerService,
+    private readonly clock: () => number = () => performance.now(),
+  ) {}
+
+  /** Starts the state; answers the tables as loaded and the scopes whose saved text could not be read. */
+  async start(
+    scripts: readonly { id: string; code: string }[],
+    storage: StorageTexts,
+    vars: Record<string, string>,
+  ): Promise<{ storage: StorageResult; unreadable: StorageScope[] }> {
+    const lua = await this.newState();
+    const origin = this.clock();
+    lua.setFunctions('__host', { clock: lua.clockFunction(() => (this.clock() - origin) / 1000), ...this.pageFunctions(lua) });
+    this.qm = lua.callForRef(lua.loadChunk(preludeSource, '=prelude'), [apiSource, storageSource]);
+    this.lua = lua;
+    this.setVars(vars);
+    const unreadable = this.loadStorage(storage);
+    const loaded = this.serialize(storage.character !== null);
+    for (const scope of unreadable) loaded[scope] = { error: UNREADABLE_TEXT };
+    for (const script of scripts) this.run(script.id, script.code);
+    return { storage: loaded, unreadable };
+  }
+
+  run(chunk: string, code: string, matches?: readonly string[], line?: string): void {
+    this.call(chunk, 'run', [chunk, code, matches, line]);
+  }
+
+  actions(line: string, displayed: string, actions: readonly LuaAction[]): LineResult {
+    if (!this.lua) return { gag: false, edits: [] };
+    const state: LineState = { text: displayed, sel: null, gag: false, edits: [] };
+    this.lineState = state;
+    try {
+      for (const action of actions) {
+        state.sel = null;
+        this.run(action.chunk, action.code, action.matches, line);
+      }
+    } finally {
+      this.lineState = null;
+    }
+    return { gag: state.gag, edits: state.edits };
+  }
+
+  event(name: string, args: readonly PlainValue[]): void {
+    this.call(`a handler for ${name}`, 'event', [name, ...args]);
+  }
+
+  gmcp(pkg: string, data: PlainValue): void {
+    this.call(`a handler for gmcp.${pkg}`, 'gmcp', [pkg, data]);
+  }
+
+  fireTimer(id: number): void {
+    this.call('a tempTimer', 'fireTimer', [id]);
+  }
+
+  setVars(vars: Record<string, string>): void {
+    this.vars = Object.assign(Object.create(null), vars);
+  }
+
+  check(chunk: string, code: string): CheckResult | null {
+    const [error] = this.lua ? this.lua.call(this.qm, 'check', [chunk, code]) : [];
+    if (typeof error !== 'string') return null;
+    const parsed = parseLuaError(error);
+    return { message: parsed.message, line: parsed.line };
+  }
+
+  serialize(hasCharacter: boolean): StorageResult {
+    return {
+      character: hasCharacter ? this.serializeTable('storage') : null,
+      mud: this.serializeTable('mudStorage'),
+      global: this.serializeTable('globalStorage'),
+    };
+  }
+
+  replaceStorage(name: string, expected: string | null, literal: string): boolean {
+    return this.lua ? this.lua.call(this.qm, 'replaceStorage', [name, expected, literal])[0] === 'OK' : false;
+  }
+
+  /** The operations gathered since the last reply, with the overflow notice when some were dropped. */
+  take(): LuaOp[] {
+    const ops = this.ops;
+    if (this.overflow) ops.push({ op: 'error', message: OVERFLOW_TEXT, chunk: this.running, line: null });
+    this.ops = [];
+    this.overflow = false;
+    return ops;
+  }
+
+  /** Whether player code ran since the last time this was asked. */
+  takeRan(): boolean {
+    return this.lua ? this.lua.call(this.qm, 'takeRan')[0] === true : false;
+  }
+
+  /** Turns a Lua error text into an "error" operation, which is never dropped. */
+  error(message: string): void {
+    if (message === TIMEOUT_MARK) {
+      this.ops.push({ op: 'error', message: TIMEOUT_TEXT, chunk: this.running, line: null });
+      return;
+    }
+    const parsed = parseLuaError(message);
+    this.ops.push({ op: 'error', message: parsed.message, chunk: parsed.chunk ?? this.running, line: parsed.line });
+  }
+
+  /** A text that cannot be read loads as an empty table, and its scope is named so that the tab keeps the saved text. */
+  private loadStorage(storage: StorageTexts): StorageScope[] {
+    let names: LuaOut;
+    this.running = 'storage';
+    try {
+      [names] = this.lua!.call(this.qm, 'setStorage', [storage.character, storage.mud, storage.global]);
+    } catch (error) {
+      if (!(error instanceof LuaCallError)) throw error;
+      this.error(error.message);
+      return ['character', 'mud', 'global'];
+    } finally {
+      this.running = null;
+    }
+    return typeof names === 'string' && names !== '' ? (names.split(',') as StorageScope[]) : [];
+  }
+
+  private serializeTable(name: string): StorageOutcome {
+    if (!this.lua) return null;
+    const [answer] = this.lua.call(this.qm, 'serialize', [name]);
+    const written = typeof answer === 'string' ? answer : 'ERR';
+    return written.startsWith('OK') ? { ok: written.slice(2) } : { error: written.slice(3) };
+  }
+
+  /** Runs an entry point under a label; its error text, or a failure of the call itself, becomes an error operation. */
+  private call(label: string, entry: string, args: readonly LuaIn[]): void {
+    if (!this.lua) return;
+    const outer = this.running;
+    this.running = label;
+    try {
+      const [result] = this.lua.call(this.qm, entry, args);
+      if (typeof result === 'string') this.error(result);
+    } catch (error) {
+      if (!(error instanceof LuaCallError)) throw error;
+      this.error(error.message);
+    } finally {
+      this.running = outer;
+    }
+  }
+
+  private add(op: LuaOp): void {
+    if (this.ops.length < MAX_OPS) this.ops.push(op);
+    else this.overflow = true;
+  }
+
+  private pageFunctions(lua: LuaState): Record<string, number> {
+    const functions: Record<string, HostFunction> = {
+      send: ([value]) => this.add({ op: 'send', text: text(value) }),
+      expand: ([value]) => this.add({ op: 'expand', text: text(value) }),
+      gmcp: ([value]) => this.add({ op: 'gmcp', text: text(value) }),
+      echo: ([value]) => this.add({ op: 'echo', segments: [{ text: trimBreaks(text(value)), fg: null, bg: null }] }),
+      folder: ([name, on]) => this.add({ op: 'folder', name: text(name), on: on === true }),
+      getvar: ([name]) => {
+        const value = this.vars[text(name)];
+        return value === undefined ? null : value;
+      },
+      setvar: ([name, value]) => {
+        const key = text(name);
+        if (!VAR_NAME.test(key)) return;
+        const stored = value === null || value === undefined ? null : text(value);
+        if (stored === null) delete this.vars[key];
+        else this.vars[key] = stored;
+        this.add({ op: 'setVar', name: key, value: stored });
+      },
+      error: ([message]) => this.error(text(message)),
+      timer: ([id, ms]) => this.timers.set(Number(id), Number(ms)),
+      killtimer: ([id]) => this.timers.clear(Number(id)),
+      delete: () => {
+        if (this.lineState) this.lineState.gag = true;
+      },
+    };
+    return Object.fromEntries(Object.entries(functions).map(([name, fn]) => [name, lua.hostFunction(fn)]));
+  }
+}

@@ -27,6 +27,26 @@ bool leads_to_folder(const fs::directory_entry& entry) {
   return entry.status(error).type() == fs::file_type::directory;
 }
 
+// Walks the folder depth first, a folder's sub-folders after the folder itself, the last
+// found first, without following links to folders; `visit` sees every entry that is not a
+// real folder and ends the walk by answering false. What cannot be listed is skipped.
+void walk_folder(const fs::path& root, const std::function<bool(const fs::directory_entry&)>& visit) {
+  std::vector<fs::path> stack{root};
+  while (!stack.empty()) {
+    const fs::path current = std::move(stack.back());
+    stack.pop_back();
+    std::error_code error;
+    fs::directory_iterator entries(current, error);
+    for (const fs::directory_iterator end; !error && entries != end; entries.increment(error)) {
+      if (is_real_folder(*entries)) {
+        stack.push_back(entries->path());
+      } else if (!visit(*entries)) {
+        return;
+      }
+    }
+  }
+}
+
 }  // namespace
 
 PathResult sounds_dir(const DocumentsFolder& documents) {
@@ -73,45 +93,23 @@ ListResult list_sounds(const fs::path& sounds, std::string_view folder) {
   const fs::path root = sounds / fs::path(std::string(folder));
   const std::string prefix = root.native() + "/";
   ListResult result;
-  std::vector<fs::path> stack{root};
-  while (!stack.empty() && result.names.size() < kMaxSoundListing) {
-    const fs::path current = std::move(stack.back());
-    stack.pop_back();
-    std::error_code error;
-    fs::directory_iterator entries(current, error);
-    for (const fs::directory_iterator end; !error && entries != end; entries.increment(error)) {
-      const fs::directory_entry& entry = *entries;
-      if (is_real_folder(entry)) {
-        stack.push_back(entry.path());
-      } else if (!leads_to_folder(entry)) {
-        std::string name = entry.path().native().substr(prefix.size());
-        if (is_sound_name(name)) result.names.push_back(std::move(name));
-        if (result.names.size() == kMaxSoundListing) break;
-      }
-    }
-  }
+  walk_folder(root, [&](const fs::directory_entry& entry) {
+    if (leads_to_folder(entry)) return true;
+    std::string name = entry.path().native().substr(prefix.size());
+    if (is_sound_name(name)) result.names.push_back(std::move(name));
+    return result.names.size() < kMaxSoundListing;
+  });
   std::sort(result.names.begin(), result.names.end());
   return result;
 }
 
 std::uint64_t folder_size(const fs::path& folder) {
   std::uint64_t total = 0;
-  std::vector<fs::path> stack{folder};
-  while (!stack.empty()) {
-    const fs::path current = std::move(stack.back());
-    stack.pop_back();
-    std::error_code error;
-    fs::directory_iterator entries(current, error);
-    for (const fs::directory_iterator end; !error && entries != end; entries.increment(error)) {
-      const fs::directory_entry& entry = *entries;
-      struct stat info {};
-      if (is_real_folder(entry)) {
-        stack.push_back(entry.path());
-      } else if (::lstat(entry.path().c_str(), &info) == 0) {
-        total += static_cast<std::uint64_t>(info.st_size);
-      }
-    }
-  }
+  walk_folder(folder, [&](const fs::directory_entry& entry) {
+    struct stat info {};
+    if (::lstat(entry.path().c_str(), &info) == 0) total += static_cast<std::uint64_t>(info.st_size);
+    return true;
+  });
   return total;
 }
 

@@ -88,11 +88,17 @@ void finish(WebKitURISchemeRequest* request, int status, const std::string& type
   g_bytes_unref(body);
 }
 
-// Hands the bytes to GLib without copying them.
+// GLib's views of bytes that it then owns, without copying them: a sound answer can be 50 MiB.
+void free_bytes(gpointer bytes) { delete static_cast<Bytes*>(bytes); }
+
 GBytes* owned_bytes(Bytes bytes) {
-  auto* body = new Bytes(std::move(bytes));
-  return g_bytes_new_with_free_func(
-      body->data(), body->size(), [](gpointer p) { delete static_cast<Bytes*>(p); }, body);
+  auto* owned = new Bytes(std::move(bytes));
+  return g_bytes_new_with_free_func(owned->data(), owned->size(), free_bytes, owned);
+}
+
+GVariant* owned_bytestring(Bytes bytes) {
+  auto* owned = new Bytes(std::move(bytes));
+  return g_variant_new_from_data(G_VARIANT_TYPE_BYTESTRING, owned->data(), owned->size(), TRUE, free_bytes, owned);
 }
 
 void finish_text(WebKitURISchemeRequest* request, int status, const std::string& text) {
@@ -123,15 +129,11 @@ std::optional<guint64> answer_number(const std::string& uri) {
   return number;
 }
 
-// Sends a byte answer to the page through the page extension, without copying it here.
+// Sends a byte answer to the page through the page extension.
 void send_bytes(Shell& shell, guint64 number, Bytes bytes) {
-  auto* owned = new Bytes(std::move(bytes));
-  GVariant* data = g_variant_new_from_data(
-      G_VARIANT_TYPE_BYTESTRING, owned->data(), owned->size(), TRUE, [](gpointer p) { delete static_cast<Bytes*>(p); },
-      owned);
-  webkit_web_view_send_message_to_page(shell.view,
-                                       webkit_user_message_new(kBytesMessage, g_variant_new("(t@ay)", number, data)),
-                                       nullptr, nullptr, nullptr);
+  GVariant* params = g_variant_new("(t@ay)", number, owned_bytestring(std::move(bytes)));
+  webkit_web_view_send_message_to_page(shell.view, webkit_user_message_new(kBytesMessage, params), nullptr, nullptr,
+                                       nullptr);
 }
 
 void serve_ipc(Shell& shell, WebKitURISchemeRequest* request, const std::string& uri, const std::string& name) {
@@ -182,10 +184,7 @@ void drain_push(Shell& shell) {
   if (batch.empty()) return;
   std::size_t cost = 0;
   for (const PushEntry& entry : batch) cost += entry.cost();
-  auto* bytes = new Bytes(encode_push_batch(batch));
-  GVariant* params = g_variant_new_from_data(
-      G_VARIANT_TYPE_BYTESTRING, bytes->data(), bytes->size(), TRUE, [](gpointer p) { delete static_cast<Bytes*>(p); },
-      bytes);
+  GVariant* params = owned_bytestring(encode_push_batch(batch));
   ++shell.pushes_in_flight;
   struct Pending {
     Shell* shell;

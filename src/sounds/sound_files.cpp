@@ -70,11 +70,14 @@ BytesResult read_sound_file(const fs::path& path) {
   }
   BytesResult result;
   struct stat info {};
-  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) result.bytes.reserve(static_cast<std::size_t>(info.st_size));
+  // One byte more than the file holds, so the read that finds its end needs no more room.
+  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode))
+    result.bytes.reserve(static_cast<std::size_t>(info.st_size) + 1);
   for (;;) {
     const std::size_t at = result.bytes.size();
-    result.bytes.resize(at + kReadChunk);
-    const ssize_t n = ::read(fd, result.bytes.data() + at, kReadChunk);
+    const std::size_t room = std::max(result.bytes.capacity() - at, kReadChunk);
+    result.bytes.resize(at + room);
+    const ssize_t n = ::read(fd, result.bytes.data() + at, room);
     if (n < 0 && errno == EINTR) {
       result.bytes.resize(at);
       continue;

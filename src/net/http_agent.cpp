@@ -6,14 +6,10 @@
 #include <mutex>
 
 #include "lib/tls_policy.h"
+#include "net/curl_init.h"
 
 namespace qm::net {
 namespace {
-
-void init_curl_once() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 bool starts_with_nocase(std::string_view text, std::string_view prefix) {
   if (text.size() < prefix.size()) return false;
@@ -118,6 +114,11 @@ void configure(CURL* curl, const HttpsUrl& url, const HttpLimits& limits, Transf
 }
 
 }  // namespace
+
+void init_curl_once() {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
 
 HttpAgent::HttpAgent(HttpLimits limits) : limits_(limits) { init_curl_once(); }
 

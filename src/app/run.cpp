@@ -22,6 +22,7 @@
 #include "platform/shell.h"
 #include "profiles/document_commands.h"
 #include "secrets/secret_commands.h"
+#include "sounds/sound_commands.h"
 #include "tcp/tcp_commands.h"
 #include "update/build_settings.h"
 #include "update/download.h"
@@ -84,6 +85,8 @@ int run(int argc, char** argv) {
   platform::SecretServiceStore secret_service(build::kAppIdentifier);
   SecretCommands secrets(secret_service, build::kProductName);
   secrets.add_bodies(bodies);
+  add_sound_bodies(
+      bodies, [] { return platform::documents_dir(); }, runtime.blocking_runner());
   const Dispatcher dispatcher(host_commands(bodies), runtime.task_runner());
 
   const AppContext context = build_context_on_large_stack();

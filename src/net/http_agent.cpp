@@ -5,20 +5,11 @@
 #include <cstdlib>
 #include <mutex>
 
+#include "lib/tls_policy.h"
+#include "net/curl_init.h"
+
 namespace qm::net {
 namespace {
-
-// The same suites and groups as the game connections' TLS client.
-constexpr const char* kTls13Suites = "TLS_AES_256_GCM_SHA384:TLS_AES_128_GCM_SHA256:TLS_CHACHA20_POLY1305_SHA256";
-constexpr const char* kTls12Suites =
-    "ECDHE-ECDSA-AES256-GCM-SHA384:ECDHE-ECDSA-AES128-GCM-SHA256:ECDHE-ECDSA-CHACHA20-POLY1305:"
-    "ECDHE-RSA-AES256-GCM-SHA384:ECDHE-RSA-AES128-GCM-SHA256:ECDHE-RSA-CHACHA20-POLY1305";
-constexpr const char* kGroups = "X25519:P-256:P-384";
-
-void init_curl_once() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 bool starts_with_nocase(std::string_view text, std::string_view prefix) {
   if (text.size() < prefix.size()) return false;
@@ -110,7 +101,7 @@ void configure(CURL* curl, const HttpsUrl& url, const HttpLimits& limits, Transf
                    static_cast<long>(CURL_SSLVERSION_TLSv1_2) | static_cast<long>(CURL_SSLVERSION_MAX_TLSv1_3));
   curl_easy_setopt(curl, CURLOPT_TLS13_CIPHERS, kTls13Suites);
   curl_easy_setopt(curl, CURLOPT_SSL_CIPHER_LIST, kTls12Suites);
-  curl_easy_setopt(curl, CURLOPT_SSL_EC_CURVES, kGroups);
+  curl_easy_setopt(curl, CURLOPT_SSL_EC_CURVES, kTlsGroups);
   curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
   // Debian's libcurl looks only at its built-in bundle; OpenSSL's own users honour this.
@@ -123,6 +114,11 @@ void configure(CURL* curl, const HttpsUrl& url, const HttpLimits& limits, Transf
 }
 
 }  // namespace
+
+void init_curl_once() {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
 
 HttpAgent::HttpAgent(HttpLimits limits) : limits_(limits) { init_curl_once(); }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "net/curl_init.h"
 #include "net/http_agent.h"
 
 namespace qm::net {
@@ -77,6 +78,7 @@ std::optional<HttpsUrl> HttpsUrl::parse(std::string_view text) {
   const std::string_view rest = text.substr(authority_end);
   const std::string address = std::string(text.substr(0, authority_end)) + encode_path(rest.substr(0, rest.find('#')));
 
+  init_curl_once();
   HttpsUrl url(curl_url());
   if (!url.url_ || curl_url_set(url.handle(), CURLUPART_URL, address.c_str(), 0) != CURLUE_OK) return std::nullopt;
   const auto scheme = part(url.handle(), CURLUPART_SCHEME);

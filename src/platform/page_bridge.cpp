@@ -1,5 +1,6 @@
 #include <libsoup/soup.h>
 
+#include <optional>
 #include <string>
 #include <variant>
 
@@ -87,6 +88,19 @@ void finish(WebKitURISchemeRequest* request, int status, const std::string& type
   g_bytes_unref(body);
 }
 
+// GLib's views of bytes that it then owns, without copying them: a sound answer can be 50 MiB.
+void free_bytes(gpointer bytes) { delete static_cast<Bytes*>(bytes); }
+
+GBytes* owned_bytes(Bytes bytes) {
+  auto* owned = new Bytes(std::move(bytes));
+  return g_bytes_new_with_free_func(owned->data(), owned->size(), free_bytes, owned);
+}
+
+GVariant* owned_bytestring(Bytes bytes) {
+  auto* owned = new Bytes(std::move(bytes));
+  return g_variant_new_from_data(G_VARIANT_TYPE_BYTESTRING, owned->data(), owned->size(), TRUE, free_bytes, owned);
+}
+
 void finish_text(WebKitURISchemeRequest* request, int status, const std::string& text) {
   finish(request, status, "text/plain; charset=utf-8", g_bytes_new(text.data(), text.size()), {});
 }
@@ -103,18 +117,40 @@ std::string read_body(WebKitURISchemeRequest* request) {
   return body;
 }
 
-void serve_ipc(Shell& shell, WebKitURISchemeRequest* request, const std::string& name) {
+// The page's number for a call's byte answer, from the call's address ("...?answer=7").
+std::optional<guint64> answer_number(const std::string& uri) {
+  const std::string key = std::string("?") + kAnswerKey + "=";
+  const std::size_t at = uri.find(key);
+  if (at == std::string::npos) return std::nullopt;
+  const std::string digits = uri.substr(at + key.size(), uri.find_first_of("&#", at) - at - key.size());
+  guint64 number = 0;
+  if (digits.empty() || !g_ascii_string_to_unsigned(digits.c_str(), 10, 0, G_MAXUINT64, &number, nullptr))
+    return std::nullopt;
+  return number;
+}
+
+// Sends a byte answer to the page through the page extension.
+void send_bytes(Shell& shell, guint64 number, Bytes bytes) {
+  GVariant* params = g_variant_new("(t@ay)", number, owned_bytestring(std::move(bytes)));
+  webkit_web_view_send_message_to_page(shell.view, webkit_user_message_new(kBytesMessage, params), nullptr, nullptr,
+                                       nullptr);
+}
+
+void serve_ipc(Shell& shell, WebKitURISchemeRequest* request, const std::string& uri, const std::string& name) {
   if (g_strcmp0(webkit_uri_scheme_request_get_http_method(request), "POST") != 0 ||
       webkit_uri_scheme_request_get_web_view(request) != shell.view) {
     finish_text(request, 403, not_allowed_text(name));
     return;
   }
   g_object_ref(request);
-  Reply reply([request](Answer answer) {
-    post_to_main([request, answer = std::move(answer)]() mutable {
-      if (answer.kind == Answer::Kind::Bytes) {
-        GBytes* body = g_bytes_new(answer.bytes.data(), answer.bytes.size());
-        finish(request, 200, "application/octet-stream", body, {});
+  Reply reply([&shell, request, number = answer_number(uri)](Answer answer) {
+    post_to_main([&shell, request, number, answer = std::move(answer)]() mutable {
+      if (answer.kind == Answer::Kind::Bytes && number && shell.view) {
+        // The bytes travel first; the empty response then tells the page they have been sent.
+        send_bytes(shell, *number, std::move(answer.bytes));
+        finish(request, 204, "application/octet-stream", g_bytes_new(nullptr, 0), {});
+      } else if (answer.kind == Answer::Kind::Bytes) {
+        finish_text(request, 500, "the call has no answer number for its bytes");
       } else if (answer.kind == Answer::Kind::Json) {
         finish(request, 200, "application/json", g_bytes_new(answer.text.data(), answer.text.size()), {});
       } else {
@@ -131,14 +167,11 @@ void on_scheme_request(WebKitURISchemeRequest* request, gpointer data) {
   const std::string uri = webkit_uri_scheme_request_get_uri(request);
   const std::string ipc = std::string(kOrigin) + kIpcPrefix;
   if (uri.starts_with(ipc)) {
-    serve_ipc(shell, request, uri.substr(ipc.size(), uri.find_first_of("?#", ipc.size()) - ipc.size()));
+    serve_ipc(shell, request, uri, uri.substr(ipc.size(), uri.find_first_of("?#", ipc.size()) - ipc.size()));
     return;
   }
   AssetResponse response = serve_asset(*shell.context.assets, uri, kOrigin, shell.context.csp);
-  auto* body = new std::vector<std::uint8_t>(std::move(response.body));
-  GBytes* bytes = g_bytes_new_with_free_func(
-      body->data(), body->size(), [](gpointer p) { delete static_cast<std::vector<std::uint8_t>*>(p); }, body);
-  finish(request, response.status, response.content_type, bytes, response.headers);
+  finish(request, response.status, response.content_type, owned_bytes(std::move(response.body)), response.headers);
 }
 
 // --- host pushes to the page ---
@@ -151,10 +184,7 @@ void drain_push(Shell& shell) {
   if (batch.empty()) return;
   std::size_t cost = 0;
   for (const PushEntry& entry : batch) cost += entry.cost();
-  auto* bytes = new Bytes(encode_push_batch(batch));
-  GVariant* params = g_variant_new_from_data(
-      G_VARIANT_TYPE_BYTESTRING, bytes->data(), bytes->size(), TRUE, [](gpointer p) { delete static_cast<Bytes*>(p); },
-      bytes);
+  GVariant* params = owned_bytestring(encode_push_batch(batch));
   ++shell.pushes_in_flight;
   struct Pending {
     Shell* shell;

@@ -1,5 +1,6 @@
-// Loaded by the web view's own process: hands each batch of host pushes to the page as raw
-// bytes, so the page neither parses them as script text nor decodes them from base64.
+// Loaded by the web view's own process: hands each batch of host pushes, and each command's
+// byte answer, to the page as raw bytes, so the page neither parses them as script text nor
+// decodes them from base64.
 #include <webkit2/webkit-web-extension.h>
 
 #include <cstring>
@@ -16,33 +17,55 @@ void on_window_object_cleared(WebKitScriptWorld*, WebKitWebPage* page, WebKitFra
     g_object_set_data_full(G_OBJECT(page), kContextKey, webkit_frame_get_js_context(frame), g_object_unref);
 }
 
-// Calls window.__qmHost.deliver(batch) in the page's main world; a page without it gets nothing.
-void deliver(WebKitWebPage* page, GVariant* batch) {
-  auto* js = static_cast<JSCContext*>(g_object_get_data(G_OBJECT(page), kContextKey));
-  if (!js) return;
+// A Uint8Array holding a copy of the bytes, in the script engine's own memory: it refuses
+// buffers made over memory from elsewhere.
+JSCValue* typed_array(JSCContext* js, GVariant* bytes) {
+  gsize size = 0;
+  const void* data = g_variant_get_fixed_array(bytes, &size, 1);
+  JSCValue* array = jsc_value_new_typed_array(js, JSC_TYPED_ARRAY_UINT8, size);
+  if (size) std::memcpy(jsc_value_typed_array_get_data(array, nullptr), data, size);
+  return array;
+}
+
+// Calls window.__qmHost[method](first, second) in the page's main world (second may be
+// null), then releases the values; a page without the receiver gets nothing.
+void call_host(JSCContext* js, const char* method, JSCValue* first, JSCValue* second = nullptr) {
   JSCValue* global = jsc_context_get_global_object(js);
   JSCValue* host = jsc_value_object_get_property(global, qm::platform::kHostObject);
   if (jsc_value_is_object(host)) {
-    gsize size = 0;
-    const void* bytes = g_variant_get_fixed_array(batch, &size, 1);
-    // The script engine's own memory: it refuses buffers made over memory from elsewhere.
-    JSCValue* array = jsc_value_new_typed_array(js, JSC_TYPED_ARRAY_UINT8, size);
-    if (size) std::memcpy(jsc_value_typed_array_get_data(array, nullptr), bytes, size);
-    JSCValue* result = jsc_value_object_invoke_method(host, qm::platform::kDeliver, JSC_TYPE_VALUE, array, G_TYPE_NONE);
+    JSCValue* result = second ? jsc_value_object_invoke_method(host, method, JSC_TYPE_VALUE, first, JSC_TYPE_VALUE,
+                                                               second, G_TYPE_NONE)
+                              : jsc_value_object_invoke_method(host, method, JSC_TYPE_VALUE, first, G_TYPE_NONE);
     if (result) g_object_unref(result);
     jsc_context_clear_exception(js);
-    g_object_unref(array);
   }
   g_object_unref(host);
   g_object_unref(global);
+  g_object_unref(first);
+  if (second) g_object_unref(second);
 }
 
 gboolean on_message(WebKitWebPage* page, WebKitUserMessage* message, gpointer) {
-  if (g_strcmp0(webkit_user_message_get_name(message), qm::platform::kPushMessage) != 0) return FALSE;
-  GVariant* batch = webkit_user_message_get_parameters(message);
-  if (batch && g_variant_is_of_type(batch, G_VARIANT_TYPE_BYTESTRING)) deliver(page, batch);
-  // The answer tells the host the page has taken the batch.
-  webkit_user_message_send_reply(message, webkit_user_message_new(qm::platform::kPushMessage, nullptr));
+  const char* name = webkit_user_message_get_name(message);
+  GVariant* params = webkit_user_message_get_parameters(message);
+  auto* js = static_cast<JSCContext*>(g_object_get_data(G_OBJECT(page), kContextKey));
+  if (g_strcmp0(name, qm::platform::kPushMessage) == 0) {
+    if (js && params && g_variant_is_of_type(params, G_VARIANT_TYPE_BYTESTRING))
+      call_host(js, qm::platform::kDeliver, typed_array(js, params));
+  } else if (g_strcmp0(name, qm::platform::kBytesMessage) == 0) {
+    if (js && params && g_variant_is_of_type(params, G_VARIANT_TYPE("(tay)"))) {
+      GVariant* bytes = g_variant_get_child_value(params, 1);
+      guint64 id = 0;
+      g_variant_get_child(params, 0, "t", &id);
+      call_host(js, qm::platform::kTakeBytes, jsc_value_new_number(js, static_cast<double>(id)),
+                typed_array(js, bytes));
+      g_variant_unref(bytes);
+    }
+  } else {
+    return FALSE;
+  }
+  // The answer tells the host the page has taken the message.
+  webkit_user_message_send_reply(message, webkit_user_message_new(name, nullptr));
   return TRUE;
 }
 

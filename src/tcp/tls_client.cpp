@@ -8,16 +8,11 @@
 #include <asio/ip/address.hpp>
 #include <asio/ssl/error.hpp>
 
+#include "lib/tls_policy.h"
 #include "tcp/io_error.h"
 
 namespace qm {
 namespace {
-
-constexpr const char* kTls13Suites = "TLS_AES_256_GCM_SHA384:TLS_AES_128_GCM_SHA256:TLS_CHACHA20_POLY1305_SHA256";
-constexpr const char* kTls12Suites =
-    "ECDHE-ECDSA-AES256-GCM-SHA384:ECDHE-ECDSA-AES128-GCM-SHA256:ECDHE-ECDSA-CHACHA20-POLY1305:"
-    "ECDHE-RSA-AES256-GCM-SHA384:ECDHE-RSA-AES128-GCM-SHA256:ECDHE-RSA-CHACHA20-POLY1305";
-constexpr const char* kGroups = "X25519:P-256:P-384";
 
 constexpr std::size_t kMaxNameLength = 253;
 constexpr std::size_t kMaxLabelLength = 63;
@@ -42,7 +37,7 @@ TlsClientConfig tls_client_config() {
   const bool ok = SSL_CTX_set_min_proto_version(ctx, TLS1_2_VERSION) == 1 &&
                   SSL_CTX_set_max_proto_version(ctx, TLS1_3_VERSION) == 1 &&
                   SSL_CTX_set_ciphersuites(ctx, kTls13Suites) == 1 && SSL_CTX_set_cipher_list(ctx, kTls12Suites) == 1 &&
-                  SSL_CTX_set1_groups_list(ctx, kGroups) == 1 && SSL_CTX_set_default_verify_paths(ctx) == 1;
+                  SSL_CTX_set1_groups_list(ctx, kTlsGroups) == 1 && SSL_CTX_set_default_verify_paths(ctx) == 1;
   if (!ok) {
     SSL_CTX_free(ctx);
     return {std::nullopt, last_openssl_error("cannot configure the TLS client")};

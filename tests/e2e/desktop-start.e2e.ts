@@ -24,7 +24,7 @@ describe('desktop app start-up', () => {
     app = await Desktop.start();
     expect(await app.invoke('app_infox')).toEqual({ error: 'command app_infox not allowed' });
     expect(await app.invoke('shell:window_state.save')).toEqual({ error: 'command shell:window_state.save not allowed' });
-    expect(await app.invoke('sound_list', { folder: 'x' })).toEqual({ error: 'not available yet' });
+    expect(await app.invoke('update_check')).toEqual({ error: 'not available yet' });
   });
 
   it('ends with code 0 when the page destroys its window', async () => {

@@ -1,5 +1,5 @@
-import { describe, expect, it, vi } from 'vitest';
-import { Channel, testing } from './host';
+import { afterEach, describe, expect, it, vi } from 'vitest';
+import { Channel, invoke, testing } from './host';
 
 describe('ordered event channel', () => {
   it.each([
@@ -72,5 +72,44 @@ describe('host push batches', () => {
     ]);
     expect(channel.ended).toBe(true);
     expect(other.ended).toBe(true);
+  });
+});
+
+describe('byte answers', () => {
+  afterEach(() => vi.unstubAllGlobals());
+
+  /** A fetch whose answer the test gives, recording the address each call used. */
+  function fakeFetch() {
+    const calls: { url: string; answer: (response: Response) => void }[] = [];
+    vi.stubGlobal('fetch', (url: string) => new Promise<Response>((answer) => calls.push({ url, answer })));
+    return calls;
+  }
+  const numberOf = (url: string) => Number(new URL(url, 'quillmere://app').searchParams.get('answer'));
+  const settled = () => new Promise((r) => setTimeout(r, 0));
+
+  it.each(['before', 'after'])('takes the bytes that arrive %s the empty answer', async (when) => {
+    const calls = fakeFetch();
+    const result = invoke<Uint8Array>('sound_read', { folder: 'Dovetide', name: 'rain.ogg' });
+    await settled();
+    expect(calls[0].url).toMatch(/^\/__qm\/ipc\/sound_read\?answer=\d+$/);
+    const number = numberOf(calls[0].url);
+    if (when === 'before') testing.takeBytes(number, Uint8Array.of(79, 103));
+    calls[0].answer(new Response(null, { status: 204 }));
+    await settled();
+    if (when === 'after') testing.takeBytes(number, Uint8Array.of(79, 103));
+    expect(await result).toEqual(Uint8Array.of(79, 103));
+  });
+
+  it('rejects with the host text, and drops bytes that no call awaits', async () => {
+    const calls = fakeFetch();
+    const first = invoke('sound_fetch', { folder: 'Dovetide', name: 'x.ogg', url: 'http://a/x.ogg', mudHost: 'a' });
+    const second = invoke('sound_read', { folder: 'Dovetide', name: 'y.ogg' });
+    await settled();
+    expect(numberOf(calls[0].url)).not.toBe(numberOf(calls[1].url));
+    calls[0].answer(new Response('sound downloads must use https://', { status: 500 }));
+    await expect(first).rejects.toBe('sound downloads must use https://');
+    testing.takeBytes(numberOf(calls[0].url), Uint8Array.of(1));
+    calls[1].answer(new Response('{}', { status: 200 }));
+    await expect(second).rejects.toBe('the host answered without its bytes');
   });
 });

@@ -122,16 +122,37 @@ export async function invoke<T = unknown>(cmd: string, args: Record<string, unkn
   }
 }
 
+/** Byte answers on their way, by the number the call gave the host for its answer. */
+const awaitedBytes = new Map<number, (bytes: Uint8Array) => void>();
+let nextAnswer = 1;
+
+/**
+ * The call goes through the app's own scheme; its bytes come back apart, through the page
+ * extension, before the scheme's empty answer says they have been sent.
+ */
 async function invokeBytes(cmd: string, args: Record<string, unknown>): Promise<Uint8Array> {
-  // A string body: WebKitGTK crashes on Blob bodies.
-  const response = await fetch(IPC_PATH + cmd, { method: 'POST', body: JSON.stringify(toWire(args)) });
-  if (!response.ok) throw await response.text();
-  return new Uint8Array(await response.arrayBuffer());
+  const answer = nextAnswer++;
+  const arrived = new Promise<Uint8Array>((take) => awaitedBytes.set(answer, take));
+  try {
+    // A string body: WebKitGTK crashes on Blob bodies.
+    const response = await fetch(`${IPC_PATH}${cmd}?answer=${answer}`, { method: 'POST', body: JSON.stringify(toWire(args)) });
+    if (!response.ok) throw await response.text();
+    if (response.status !== 204) throw 'the host answered without its bytes';
+    return await arrived;
+  } finally {
+    awaitedBytes.delete(answer);
+  }
+}
+
+/** One byte answer from the host; one that no call awaits is dropped. */
+function takeBytes(answer: number, bytes: Uint8Array): void {
+  awaitedBytes.get(answer)?.(bytes);
 }
 
 /** What the host calls into the page. */
 interface HostReceiver {
   deliver(batch: Uint8Array): void;
+  takeBytes(answer: number, bytes: Uint8Array): void;
   closeRequested(): boolean;
 }
 
@@ -181,6 +202,7 @@ function deliver(batch: Uint8Array): void {
 if (isDesktop) {
   scope.__qmHost = {
     deliver,
+    takeBytes,
     closeRequested() {
       if (!closeHook) return false;
       closeHook();
@@ -205,4 +227,4 @@ export function openUrl(url: string): Promise<unknown> {
 }
 
 /** For tests: feeds host push entries as the host would. */
-export const testing = { deliver };
+export const testing = { deliver, takeBytes };

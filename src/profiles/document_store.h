@@ -13,13 +13,16 @@ namespace qm {
 inline constexpr std::size_t kDocumentLimit = 67'108'864;
 inline constexpr const char* kTooLarge = "the saved data is too large";
 
-// Where a document that cannot be read as one is kept, beside it.
+// Where a document that cannot be read as one is kept, beside it: name.bad, then the older
+// copies name.bad.1 and name.bad.2.
 inline constexpr const char* kBadSuffix = ".bad";
+inline constexpr int kKeptCopies = 3;
 
 // The loaded value (null when there is none), or why the document could not be read.
 struct Loaded {
   Json value;
   std::optional<std::string> error;
+  bool moved_aside = false;  // the document was damaged and is now name.bad
 };
 
 // The file `name` in the app data folder; the folder is neither created nor looked at.
@@ -32,7 +35,8 @@ std::string document_text(const Json& value);
 // not JSON, not an object, no "data") is moved aside to name + ".bad" and is null too.
 Loaded load_document(const std::filesystem::path& path);
 
-// Writes `value` to name + ".tmp", flushes it to disk and moves it over the document.
+// Writes `value` to name + ".tmp", flushes it to disk and moves it over the document; the
+// folder is created for the user alone and the document is theirs alone to read (0600).
 // Saves and loads of one document take turns. Answers the error text on failure.
 std::optional<std::string> save_document(const std::filesystem::path& path, const Json& value);
 

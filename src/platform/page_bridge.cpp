@@ -218,13 +218,16 @@ void install_page_bridge(Shell& shell, WebKitWebContext* web_context, WebKitUser
   shell.push.set_wakeup([&shell] { post_to_main([&shell] { drain_push(shell); }); });
 }
 
-void request_close(Shell& shell) {
+namespace {
+
+// Calls the page receiver's `method`; destroys the window unless it answers true.
+void ask_page(Shell& shell, const char* method) {
   if (!shell.page_loaded || !showing_own_page(shell)) {
     destroy_window(shell);
     return;
   }
   webkit_web_view_evaluate_javascript(
-      shell.view, host_call_script(kCloseRequested).c_str(), -1, nullptr, nullptr, nullptr,
+      shell.view, host_call_script(method).c_str(), -1, nullptr, nullptr, nullptr,
       [](GObject* view, GAsyncResult* result, gpointer data) {
         auto& shell = *static_cast<Shell*>(data);
         JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, nullptr);
@@ -234,5 +237,11 @@ void request_close(Shell& shell) {
       },
       &shell);
 }
+
+}  // namespace
+
+void request_close(Shell& shell) { ask_page(shell, kCloseRequested); }
+
+void request_quit(Shell& shell) { ask_page(shell, kQuitRequested); }
 
 }  // namespace qm::platform

@@ -129,17 +129,24 @@ async function invokeBytes(cmd: string, args: Record<string, unknown>): Promise<
   return new Uint8Array(await response.arrayBuffer());
 }
 
-/** What the host calls into the page. */
+/** What the host calls into the page (the names are the host's too, in bridge_names.h). */
 interface HostReceiver {
   deliver(batch: Uint8Array): void;
   closeRequested(): boolean;
+  quitRequested(): boolean;
 }
 
 let closeHook: (() => void) | null = null;
+let quitHook: (() => void) | null = null;
 
 /** The window's close request goes to `hook`, which decides; without a hook the window closes. */
 export function onCloseRequested(hook: (() => void) | null): void {
   closeHook = hook;
+}
+
+/** A signal to the process (logout, kill) goes to `hook`, which flushes and ends the window; without one it ends at once. */
+export function onQuitRequested(hook: (() => void) | null): void {
+  quitHook = hook;
 }
 
 const utf8 = new TextDecoder();
@@ -184,6 +191,11 @@ if (isDesktop) {
     closeRequested() {
       if (!closeHook) return false;
       closeHook();
+      return true;
+    },
+    quitRequested() {
+      if (!quitHook) return false;
+      quitHook();
       return true;
     },
   };

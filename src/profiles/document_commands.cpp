@@ -19,15 +19,15 @@ Body load_body(AppDataFolder folder, const char* file, StoreMovedAside moved_asi
     const Loaded loaded = load_document(data_file_path(folder(), file));
     if (loaded.error) return call.reply.fail(*loaded.error);
     if (loaded.moved_aside && moved_aside) *moved_aside = true;
-    call.reply.ok(loaded.value);
+    call.reply.ok_json_text(loaded.text);
   };
 }
 
 Body save_body(AppDataFolder folder, const char* file, StoreMovedAside skip) {
   return [folder = std::move(folder), file, skip](const Call& call) {
-    const Json data = arg_json(call, "data");
+    const std::string data = arg_document_text(call, "data");
     if (skip && *skip) return call.reply.ok(nullptr);
-    if (const auto error = save_document(data_file_path(folder(), file), data)) return call.reply.fail(*error);
+    if (const auto error = save_document_text(data_file_path(folder(), file), data)) return call.reply.fail(*error);
     call.reply.ok(nullptr);
   };
 }

@@ -8,6 +8,8 @@
 #include <mutex>
 #include <string_view>
 
+#include "lib/args.h"
+#include "lib/json_layout.h"
 #include "lib/os_error.h"
 #include "lib/private_file.h"
 
@@ -60,14 +62,14 @@ FileBytes read_all(const std::filesystem::path& path) {
   }
 }
 
-// The document's value, or nothing when the bytes are no document.
-std::optional<Json> parse_document(const std::string& bytes) {
+// The document's value as compact text, or nothing when the bytes are no document.
+std::optional<std::string> document_value(const std::string& bytes) {
   if (std::string_view(bytes).starts_with(kByteOrderMark)) return std::nullopt;
-  Json parsed = Json::parse(bytes, nullptr, false);
-  if (parsed.is_discarded() || !parsed.is_object()) return std::nullopt;
-  const auto data = parsed.find("data");
-  if (data == parsed.end()) return std::nullopt;
-  return std::move(*data);
+  auto members = relaid_members(bytes, JsonLayout{});
+  if (!members) return std::nullopt;
+  for (auto& [key, text] : *members)
+    if (key == "data") return std::move(text);
+  return std::nullopt;
 }
 
 // The kept copies of damaged documents, newest first: name.bad, name.bad.1, name.bad.2.
@@ -91,26 +93,29 @@ std::filesystem::path data_file_path(const std::filesystem::path& app_data, cons
   return app_data / name;
 }
 
-std::string document_text(const Json& value) {
-  // nlohmann's objects are ordered maps of std::string, which compare byte by byte.
-  Json envelope = Json::object();
-  envelope["data"] = value;
-  return envelope.dump(2);
+std::string document_text(const Json& value) { return document_text_of(*relaid_json(value.dump(), kDocumentLayout)); }
+
+std::string document_text_of(std::string_view laid_out_value) {
+  return std::string("{\n  \"data\": ").append(laid_out_value).append("\n}");
 }
 
 Loaded load_document(const std::filesystem::path& path) {
   const std::lock_guard hold(lock_for(path));
   const FileBytes file = read_all(path);
-  if (file.error == ENOENT) return {nullptr, std::nullopt};
-  if (file.error != 0) return {nullptr, os_error_text(file.error)};
-  if (auto value = parse_document(file.bytes)) return {std::move(*value), std::nullopt};
+  if (file.error == ENOENT) return {"null", std::nullopt};
+  if (file.error != 0) return {"null", os_error_text(file.error)};
+  if (auto value = document_value(file.bytes)) return {std::move(*value), std::nullopt};
   // The page starts from defaults and saves them: keep the user's copy out of their way.
-  if (const int error = move_aside(path, file.bytes)) return {nullptr, os_error_text(error)};
-  return {nullptr, std::nullopt, true};
+  if (const int error = move_aside(path, file.bytes)) return {"null", os_error_text(error)};
+  return {"null", std::nullopt, true};
 }
 
 std::optional<std::string> save_document(const std::filesystem::path& path, const Json& value) {
-  const std::string text = document_text(value);
+  return save_document_text(path, *relaid_json(value.dump(), kDocumentLayout));
+}
+
+std::optional<std::string> save_document_text(const std::filesystem::path& path, std::string_view laid_out_value) {
+  const std::string text = document_text_of(laid_out_value);
   if (text.size() > kDocumentLimit) return kTooLarge;
   if (const int failed = make_private_dirs(path.parent_path())) return os_error_text(failed);
   const std::lock_guard hold(lock_for(path));

@@ -41,13 +41,13 @@ class Documents : public testing::Test {
 };
 
 TEST_F(Documents, AFreshFolderLoadsNullAndTheFirstSaveCreatesIt) {
-  EXPECT_EQ(load_document(doc).value, nullptr);
+  EXPECT_EQ(load_document(doc).value(), nullptr);
   EXPECT_FALSE(load_document(doc).error);
   EXPECT_FALSE(fs::exists(app_data));
   EXPECT_FALSE(save_document(doc, nullptr));
   EXPECT_EQ(read(doc), "{\n  \"data\": null\n}");
   EXPECT_FALSE(fs::exists(doc.string() + ".tmp"));
-  EXPECT_EQ(load_document(doc).value, nullptr);
+  EXPECT_EQ(load_document(doc).value(), nullptr);
   EXPECT_FALSE(fs::exists(doc.string() + kBadSuffix));
 }
 
@@ -71,7 +71,7 @@ TEST_F(Documents, WritesTwoSpaceIndentWithKeysInByteOrder) {
             "    \"é\": \"ünï\\u0001\"\n"
             "  }\n"
             "}");
-  EXPECT_EQ(load_document(doc).value, value);
+  EXPECT_EQ(load_document(doc).value(), value);
 }
 
 struct LoadCase {
@@ -91,7 +91,7 @@ TEST_P(LoadCases, LoadsTheDataOrNullAndKeepsWhatIsNoDocument) {
   write(doc.string() + kBadSuffix, "an older unreadable copy");
   const Loaded loaded = load_document(doc);
   EXPECT_FALSE(loaded.error) << *loaded.error;
-  EXPECT_EQ(loaded.value, c.value);
+  EXPECT_EQ(loaded.value(), c.value);
   if (c.moved_aside) {
     EXPECT_FALSE(fs::exists(doc));
     EXPECT_EQ(read(doc.string() + kBadSuffix), c.bytes);
@@ -128,7 +128,7 @@ TEST_F(Documents, TheSizeLimitCountsTheWholeText) {
   ASSERT_FALSE(save_document(doc, "previous"));
   const std::string longest(kDocumentLimit - envelope, 'x');
   EXPECT_EQ(save_document(doc, longest + "x"), kTooLarge);
-  EXPECT_EQ(load_document(doc).value, "previous");
+  EXPECT_EQ(load_document(doc).value(), "previous");
   EXPECT_FALSE(fs::exists(doc.string() + ".tmp"));
   EXPECT_FALSE(save_document(doc, longest));
   EXPECT_EQ(fs::file_size(doc), kDocumentLimit);
@@ -138,7 +138,7 @@ TEST_F(Documents, AFailedWriteOfTheTemporaryFileKeepsTheDocument) {
   ASSERT_FALSE(save_document(doc, "previous"));
   fs::create_directories(doc.string() + ".tmp");
   EXPECT_EQ(save_document(doc, "next"), "Is a directory (os error 21)");
-  EXPECT_EQ(load_document(doc).value, "previous");
+  EXPECT_EQ(load_document(doc).value(), "previous");
 }
 
 TEST_F(Documents, AFailedMoveKeepsTheDocumentAndTheNextSaveReplacesBoth) {
@@ -156,10 +156,10 @@ TEST_F(Documents, AFailedMoveKeepsTheDocumentAndTheNextSaveReplacesBoth) {
         std::_Exit(0);
       },
       testing::ExitedWithCode(0), "^Operation not permitted \\(os error 1\\)$");
-  EXPECT_EQ(load_document(doc).value, "previous");
+  EXPECT_EQ(load_document(doc).value(), "previous");
   EXPECT_EQ(read(doc.string() + ".tmp"), document_text("next"));
   EXPECT_FALSE(save_document(doc, "last"));
-  EXPECT_EQ(load_document(doc).value, "last");
+  EXPECT_EQ(load_document(doc).value(), "last");
   EXPECT_FALSE(fs::exists(doc.string() + ".tmp"));
 }
 
@@ -185,7 +185,7 @@ TEST_F(Documents, OnlyTheUserCanReadTheFolderAndTheDocuments) {
   fs::create_symlink(elsewhere, doc.string() + ".tmp");
   ASSERT_FALSE(save_document(doc, "second"));
   EXPECT_EQ(read(elsewhere), "not ours to change");
-  EXPECT_EQ(load_document(doc).value, "second");
+  EXPECT_EQ(load_document(doc).value(), "second");
   EXPECT_EQ(mode_of(doc), fs::perms::owner_read | fs::perms::owner_write);
 }
 
@@ -196,7 +196,7 @@ TEST_F(Documents, AFullDiskKeepsTheDocumentWhole) {
   ASSERT_FALSE(save_document(small, {{"profiles", {"kept"}}}));
   disk.fill();
   EXPECT_EQ(save_document(small, {{"profiles", std::string(8192, 'n')}}), "No space left on device (os error 28)");
-  EXPECT_EQ(load_document(small).value, (Json{{"profiles", {"kept"}}}));
+  EXPECT_EQ(load_document(small).value(), (Json{{"profiles", {"kept"}}}));
   EXPECT_FALSE(fs::exists(small.string() + ".tmp"));
 }
 
@@ -239,7 +239,7 @@ TEST_F(Documents, OverlappingSavesLeaveOneWholeValue) {
     std::thread b([&] { EXPECT_FALSE(save_document(doc, second)); });
     a.join();
     b.join();
-    const Json loaded = load_document(doc).value;
+    const Json loaded = load_document(doc).value();
     ASSERT_TRUE(loaded == first || loaded == second) << "round " << round;
   }
 }

@@ -21,6 +21,11 @@ export const canSavePasswords: boolean = isDesktop;
 
 /** Commands whose answer is raw bytes travel through the app's own scheme, not the JSON bridge. */
 const BYTE_COMMANDS = new Set(['sound_read', 'sound_fetch']);
+/**
+ * The saved documents travel through the scheme too, as JSON text both ways: the script message
+ * handler copies and converts a large value several times on its way (seconds for a few MB).
+ */
+const DOCUMENT_COMMANDS = new Set(['profiles_load', 'profiles_save', 'history_load', 'history_save']);
 const IPC_PATH = '/__qm/ipc/';
 
 /** In a push batch, the length that marks a part as absent. */
@@ -112,7 +117,8 @@ export function rejectionText(error: unknown): string {
 
 /** Calls one host command; rejects with the host's error text unchanged. */
 export async function invoke<T = unknown>(cmd: string, args: Record<string, unknown> = {}): Promise<T> {
-  if (BYTE_COMMANDS.has(cmd)) return (await invokeBytes(cmd, args)) as T;
+  if (BYTE_COMMANDS.has(cmd)) return new Uint8Array(await (await invokeScheme(cmd, args)).arrayBuffer()) as T;
+  if (DOCUMENT_COMMANDS.has(cmd)) return (await (await invokeScheme(cmd, args)).json()) as T;
   const handler = scope.webkit?.messageHandlers?.qm;
   if (!handler) throw 'the desktop host is not available';
   try {
@@ -122,11 +128,11 @@ export async function invoke<T = unknown>(cmd: string, args: Record<string, unkn
   }
 }
 
-async function invokeBytes(cmd: string, args: Record<string, unknown>): Promise<Uint8Array> {
+async function invokeScheme(cmd: string, args: Record<string, unknown>): Promise<Response> {
   // A string body: WebKitGTK crashes on Blob bodies.
   const response = await fetch(IPC_PATH + cmd, { method: 'POST', body: JSON.stringify(toWire(args)) });
   if (!response.ok) throw await response.text();
-  return new Uint8Array(await response.arrayBuffer());
+  return response;
 }
 
 /** What the host calls into the page (the names are the host's too, in bridge_names.h). */

@@ -43,6 +43,13 @@ function memory(pid: number, field: 'VmRSS' | 'VmHWM'): number {
   return Number(value[1]) * 1024;
 }
 
+/** A process's proportional share of the memory it shares with others (WebKit's libraries), in bytes. */
+function proportional(pid: number): number {
+  const value = /Pss:\s+(\d+) kB/.exec(readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8'));
+  if (!value) throw new Error(`no Pss for process ${pid}`);
+  return Number(value[1]) * 1024;
+}
+
 /** The app's children: WebKit's web and network processes. */
 function childOf(parent: number, name: string): number {
   for (const pid of readdirSync('/proc').filter((entry) => /^\d+$/.test(entry))) {
@@ -87,9 +94,9 @@ try {
   // Left alone for a while after start-up, as a player's idle window is.
   await new Promise((r) => setTimeout(r, 5000));
   const host = app.pid();
-  const atRest = memory(host, 'VmRSS');
-  const webAtRest = memory(childOf(host, 'WebKitWebProcess'), 'VmRSS');
-  const networkAtRest = memory(childOf(host, 'WebKitNetworkProcess'), 'VmRSS');
+  const processes = [host, childOf(host, 'WebKitWebProcess'), childOf(host, 'WebKitNetworkProcess')];
+  const [atRest, webAtRest, networkAtRest] = processes.map((pid) => memory(pid, 'VmRSS'));
+  const shareAtRest = processes.reduce((sum, pid) => sum + proportional(pid), 0);
   const other = await app.run<number>('return window.__qmTcpProbe.connect("127.0.0.1", arguments[0], false, false, true)', tickPort);
   await new Promise((r) => setTimeout(r, 2 * TICK_MS));
   const floodStart = Date.now();
@@ -120,6 +127,7 @@ try {
   console.log(`web rss at rest: ${(webAtRest / 1e6).toFixed(1)} MB`);
   console.log(`network rss at rest: ${(networkAtRest / 1e6).toFixed(1)} MB`);
   console.log(`app total rss at rest: ${((atRest + webAtRest + networkAtRest) / 1e6).toFixed(1)} MB`);
+  console.log(`app total pss at rest: ${(shareAtRest / 1e6).toFixed(1)} MB`);
   console.log(`other tab latency: median ${percentile(latencies, 0.5).toFixed(0)} ms, max ${latencies[latencies.length - 1].toFixed(0)} ms`);
   console.log(`ratio to socat: ${(push / direct).toFixed(3)}`);
 } finally {

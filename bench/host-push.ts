@@ -1,9 +1,10 @@
-// Driven by bench/host-push: 256 MiB from a loopback server into the page's DesktopTcpTransport.
+// Driven by bench/host-push: 256 MiB from a loopback server into the page's DesktopTcpTransport,
+// while a second connection gets a short stamped line every 200 ms; and the processes' memory at rest.
 import { spawn } from 'node:child_process';
 import { readdirSync, readFileSync } from 'node:fs';
 import { createServer, type Socket } from 'node:net';
 import { resolve } from 'node:path';
-import { APP, Desktop } from '../tests/e2e/support/desktop';
+import { Desktop } from '../tests/e2e/support/desktop';
 import { pageScript } from '../tests/e2e/support/page-script';
 import type { LinkState } from '../tests/e2e/support/tcp-probe';
 
@@ -12,6 +13,7 @@ const PERIOD = 251; // the probe's pattern: byte i is i % 251
 const CHUNK = Buffer.from(Array.from({ length: PERIOD * 4096 }, (_, i) => i % PERIOD));
 const MiB = 1024 * 1024;
 const LIMIT_MS = 170_000;
+const TICK_MS = 200;
 
 /** Writes TOTAL pattern bytes as fast as the peer takes them, then ends. */
 async function flood(socket: Socket): Promise<void> {
@@ -34,24 +36,51 @@ async function socatSeconds(port: number): Promise<number> {
   return (performance.now() - start) / 1000;
 }
 
-/** A memory figure of the app's own process (not the web view's), in bytes: VmRSS now, VmHWM the peak. */
-function hostMemory(field: 'VmRSS' | 'VmHWM'): number {
-  for (const pid of readdirSync('/proc').filter((name) => /^\d+$/.test(name))) {
+/** A memory figure of a process, in bytes: VmRSS now, VmHWM the peak. */
+function memory(pid: number, field: 'VmRSS' | 'VmHWM'): number {
+  const value = new RegExp(`${field}:\\s+(\\d+) kB`).exec(readFileSync(`/proc/${pid}/status`, 'utf8'));
+  if (!value) throw new Error(`no ${field} for process ${pid}`);
+  return Number(value[1]) * 1024;
+}
+
+/** A process's proportional share of the memory it shares with others (WebKit's libraries), in bytes. */
+function proportional(pid: number): number {
+  const value = /Pss:\s+(\d+) kB/.exec(readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8'));
+  if (!value) throw new Error(`no Pss for process ${pid}`);
+  return Number(value[1]) * 1024;
+}
+
+/** The app's children: WebKit's web and network processes. */
+function childOf(parent: number, name: string): number {
+  for (const pid of readdirSync('/proc').filter((entry) => /^\d+$/.test(entry))) {
     try {
-      const argv = readFileSync(`/proc/${pid}/cmdline`, 'utf8').split('\0');
-      if (argv[0] !== APP) continue;
-      const value = new RegExp(`${field}:\\s+(\\d+) kB`).exec(readFileSync(`/proc/${pid}/status`, 'utf8'));
-      if (value) return Number(value[1]) * 1024;
+      const stat = readFileSync(`/proc/${pid}/stat`, 'utf8');
+      const ppid = Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]);
+      if (ppid === parent && readFileSync(`/proc/${pid}/cmdline`, 'utf8').includes(name)) return Number(pid);
     } catch {
       // the process ended meanwhile
     }
   }
-  throw new Error('the app process was not found');
+  throw new Error(`no ${name} process under ${parent}`);
+}
+
+/** Sends "t=<ms since the epoch>\n" every TICK_MS until stopped. */
+function ticker(socket: Socket): void {
+  socket.on('error', () => {});
+  const timer = setInterval(() => socket.write(`t=${Date.now()}\n`), TICK_MS);
+  socket.on('close', () => clearInterval(timer));
+}
+
+function percentile(sorted: number[], p: number): number {
+  return sorted[Math.min(sorted.length - 1, Math.floor(p * sorted.length))];
 }
 
 const server = createServer((socket) => void flood(socket));
 await new Promise<void>((done) => server.listen(0, '127.0.0.1', done));
 const port = (server.address() as { port: number }).port;
+const tickServer = createServer(ticker);
+await new Promise<void>((done) => tickServer.listen(0, '127.0.0.1', done));
+const tickPort = (tickServer.address() as { port: number }).port;
 const timer = setTimeout(() => {
   console.error('host-push: gave up after the time limit');
   process.exit(1);
@@ -62,7 +91,15 @@ const probe = await pageScript(resolve('tests/e2e/support/tcp-probe.ts'));
 const app = await Desktop.start();
 try {
   await app.run(`${probe}; return true;`);
-  const atRest = hostMemory('VmRSS');
+  // Left alone for a while after start-up, as a player's idle window is.
+  await new Promise((r) => setTimeout(r, 5000));
+  const host = app.pid();
+  const processes = [host, childOf(host, 'WebKitWebProcess'), childOf(host, 'WebKitNetworkProcess')];
+  const [atRest, webAtRest, networkAtRest] = processes.map((pid) => memory(pid, 'VmRSS'));
+  const shareAtRest = processes.reduce((sum, pid) => sum + proportional(pid), 0);
+  const other = await app.run<number>('return window.__qmTcpProbe.connect("127.0.0.1", arguments[0], false, false, true)', tickPort);
+  await new Promise((r) => setTimeout(r, 2 * TICK_MS));
+  const floodStart = Date.now();
   const link = await app.run<number>('return window.__qmTcpProbe.connect("127.0.0.1", arguments[0], false, false)', port);
   let state: LinkState;
   for (;;) {
@@ -70,7 +107,15 @@ try {
     if (state.ms !== null) break;
     await new Promise((r) => setTimeout(r, 250));
   }
-  const peak = hostMemory('VmHWM');
+  const floodEnd = Date.now();
+  const peak = memory(host, 'VmHWM');
+  const ticks = (await app.run<LinkState>('return window.__qmTcpProbe.state(arguments[0])', other)).arrivals;
+  const latencies = ticks
+    .flatMap(([at, text]) => [...text.matchAll(/t=(\d+)/g)].map((m) => [Number(m[1]), at - Number(m[1])]))
+    .filter(([sent]) => sent >= floodStart && sent <= floodEnd)
+    .map(([, ms]) => ms)
+    .sort((a, b) => a - b);
+  if (latencies.length < 5) throw new Error(`only ${latencies.length} lines of the other tab arrived during the flood`);
   if (state.bytes !== TOTAL || !state.inOrder || state.events.join(' ') !== 'open data close') {
     throw new Error(`delivery went wrong: ${state.bytes} bytes, in order: ${state.inOrder}, events: ${state.events.join(' ')}`);
   }
@@ -79,9 +124,17 @@ try {
   console.log(`push: ${push.toFixed(1)} MiB/s`);
   console.log(`host rss: ${(peak / 1e6).toFixed(1)} MB`);
   console.log(`host rss at rest: ${(atRest / 1e6).toFixed(1)} MB`);
+  console.log(`web rss at rest: ${(webAtRest / 1e6).toFixed(1)} MB`);
+  console.log(`network rss at rest: ${(networkAtRest / 1e6).toFixed(1)} MB`);
+  console.log(`app total rss at rest: ${((atRest + webAtRest + networkAtRest) / 1e6).toFixed(1)} MB`);
+  console.log(`app total pss at rest: ${(shareAtRest / 1e6).toFixed(1)} MB`);
+  console.log(
+    `other tab latency: median ${percentile(latencies, 0.5).toFixed(0)} ms, max ${latencies[latencies.length - 1].toFixed(0)} ms`,
+  );
   console.log(`ratio to socat: ${(push / direct).toFixed(3)}`);
 } finally {
   clearTimeout(timer);
   await app.stop();
   server.close();
+  tickServer.close();
 }

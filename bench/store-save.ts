@@ -81,6 +81,7 @@ function storeOver(backend: DocumentBackend, desktop: boolean): ClientStore {
     onVisibilityChange: none,
     onLeaveQuestion: none,
     onCloseRequested: none,
+    onQuitRequested: none,
     closeWindow: async () => {},
     destroyWindow: async () => {},
     openExternal: async () => {},

@@ -1,6 +1,6 @@
 // The page around the store: window focus, visibility, unload, the desktop window's close request
 // and link opening, bound to the DOM and the desktop host.
-import { destroyWindow, isDesktop, onCloseRequested, openUrl } from './core/host';
+import { destroyWindow, isDesktop, onCloseRequested, onQuitRequested, openUrl } from './core/host';
 import type { TextStorage } from './core/store/backends';
 import type { PageEnvironment } from './core/store/page';
 
@@ -31,6 +31,7 @@ export function browserPage(): PageEnvironment {
       });
     },
     onCloseRequested,
+    onQuitRequested,
     // This host ends its window only by destroying it, also once the page has let a close request through.
     closeWindow: async () => void (await destroyWindow()),
     destroyWindow: async () => void (await destroyWindow()),

@@ -1,5 +1,6 @@
 #include "lib/args.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace qm {
@@ -28,6 +29,11 @@ std::uint64_t unsigned_up_to(const Call& call, std::string_view key, std::uint64
       static_cast<std::uint64_t>(value.get<std::int64_t>()) <= max)
     return static_cast<std::uint64_t>(value.get<std::int64_t>());
   invalid(call, key, value, expected);
+}
+
+const std::string* text_of(const Call& call, std::string_view key) {
+  const auto it = std::find_if(call.texts.begin(), call.texts.end(), [&](const auto& t) { return t.first == key; });
+  return it == call.texts.end() ? nullptr : &it->second;
 }
 
 }  // namespace
@@ -67,7 +73,16 @@ Bytes arg_bytes(const Call& call, std::string_view key) {
   return bytes;
 }
 
-Json arg_json(const Call& call, std::string_view key) { return lookup(call, key); }
+Json arg_json(const Call& call, std::string_view key) {
+  if (const std::string* text = text_of(call, key)) return Json::parse(*text);
+  return lookup(call, key);
+}
+
+std::string arg_document_text(const Call& call, std::string_view key) {
+  if (const std::string* text = text_of(call, key)) return *text;
+  // A value read by the JSON writer is always JSON text again.
+  return *relaid_json(lookup(call, key).dump(), kDocumentLayout);
+}
 
 ChannelPtr arg_channel(const Call& call, std::string_view key) {
   const Json& value = lookup(call, key);

@@ -22,7 +22,12 @@ std::uint32_t arg_u32(const Call& call, std::string_view key);
 bool arg_bool(const Call& call, std::string_view key);
 Bytes arg_bytes(const Call& call, std::string_view key);
 Json arg_json(const Call& call, std::string_view key);
+// Any JSON value as text laid out for a saved document (see `kDocumentLayout`).
+std::string arg_document_text(const Call& call, std::string_view key);
 ChannelPtr arg_channel(const Call& call, std::string_view key);
+
+// A saved document's value sits at level 1 of its envelope, indented by two spaces a level.
+inline constexpr JsonLayout kDocumentLayout{2, 1};
 
 // The page's JSON form of an event channel: {"__qmChannel": id}.
 inline constexpr std::string_view kChannelKey = "__qmChannel";

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "lib/event_channel.h"
+#include "lib/json_layout.h"
 #include "lib/reply.h"
 
 namespace qm {
@@ -19,6 +20,9 @@ struct Call {
   Json args;
   Reply reply;
   ChannelMaker channels;
+  // Arguments kept as JSON text, laid out for a saved document, instead of read into `args`:
+  // a large document is never built as a value on its way to the disk.
+  JsonMembers texts = {};
 };
 
 }  // namespace qm

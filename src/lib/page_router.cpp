@@ -2,10 +2,14 @@
 
 #include <cmath>
 
+#include "lib/args.h"
 #include "lib/permissions.h"
 
 namespace qm {
 namespace {
+
+// The argument that stays text.
+constexpr std::string_view kTextArgument = "data";
 
 bool is_shell_operation(std::string_view name) { return name.starts_with("shell:"); }
 
@@ -63,9 +67,17 @@ std::variant<CommandMessage, std::string> parse_command_message(std::string_view
   return CommandMessage{cmd->get<std::string>(), args != message.end() ? std::move(*args) : Json::object()};
 }
 
-Json parse_command_body(std::string_view body) {
-  Json args = Json::parse(body, nullptr, false);
-  return args.is_object() ? args : Json::object();
+CommandBody parse_command_body(std::string_view body) {
+  CommandBody parsed{Json::object(), {}};
+  auto members = relaid_members(body, kDocumentLayout);
+  if (!members) return parsed;
+  for (auto& [key, text] : *members) {
+    if (key == kTextArgument)
+      parsed.texts.emplace_back(std::move(key), std::move(text));
+    else
+      parsed.args[key] = Json::parse(text);
+  }
+  return parsed;
 }
 
 }  // namespace qm

@@ -51,6 +51,11 @@ struct CommandMessage {
 std::variant<CommandMessage, std::string> parse_command_message(std::string_view json_text);
 
 // The arguments a command POST carries as its body; anything but an object is no arguments.
-Json parse_command_body(std::string_view body);
+// Its `data`, which may be a whole document, stays text (`Call::texts`).
+struct CommandBody {
+  Json args;
+  JsonMembers texts;
+};
+CommandBody parse_command_body(std::string_view body);
 
 }  // namespace qm

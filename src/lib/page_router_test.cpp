@@ -111,9 +111,20 @@ TEST(CommandMessage, ReadsTheNameAndArguments) {
 }
 
 TEST(CommandMessage, ABodyThatIsNoObjectCarriesNoArguments) {
-  EXPECT_EQ(parse_command_body(R"({"folder":"f"})"), (Json{{"folder", "f"}}));
-  for (const char* body : {"", "[1]", "\"x\"", "{", "null"})
-    EXPECT_EQ(parse_command_body(body), Json::object()) << body;
+  EXPECT_EQ(parse_command_body(R"({"folder":"f"})").args, (Json{{"folder", "f"}}));
+  for (const char* body : {"", "[1]", "\"x\"", "{", "null", "{} {}"}) {
+    const CommandBody parsed = parse_command_body(body);
+    EXPECT_EQ(parsed.args, Json::object()) << body;
+    EXPECT_TRUE(parsed.texts.empty()) << body;
+  }
+}
+
+TEST(CommandMessage, ABodysDataStaysTextLaidOutForItsDocument) {
+  const CommandBody parsed = parse_command_body(R"({"name":"x","data":{"b":[1,{}],"a":"\u00e9"},"n":2})");
+  EXPECT_EQ(parsed.args, (Json{{"name", "x"}, {"n", 2}}));
+  ASSERT_EQ(parsed.texts.size(), 1u);
+  EXPECT_EQ(parsed.texts[0].first, "data");
+  EXPECT_EQ(parsed.texts[0].second, "{\n    \"a\": \"\u00e9\",\n    \"b\": [\n      1,\n      {}\n    ]\n  }");
 }
 
 }  // namespace

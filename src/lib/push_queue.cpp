@@ -7,7 +7,7 @@ inline constexpr std::size_t kEntryOverhead = 64;
 
 std::size_t PushEntry::cost() const { return kEntryOverhead + (json ? json->size() : 0) + (data ? data->size() : 0); }
 
-PushQueue::PushQueue(std::size_t capacity) : capacity_(capacity) {}
+PushQueue::PushQueue(std::size_t capacity, std::size_t share) : capacity_(capacity), share_(share) {}
 
 void PushQueue::set_wakeup(std::function<void()> wakeup) {
   std::lock_guard guard(lock_);
@@ -20,10 +20,13 @@ bool PushQueue::push(PushEntry entry, std::function<void()> ready) {
   {
     std::lock_guard guard(lock_);
     if (entry.generation != generation_) return true;
-    outstanding_ += entry.cost();
-    queued_.push_back(std::move(entry));
-    room = outstanding_ < capacity_;
-    if (!room) waiting_.push_back(std::move(ready));
+    const std::size_t cost = entry.cost();
+    Lane& lane = lanes_[entry.channel];
+    lane.outstanding += cost;
+    outstanding_ += cost;
+    lane.queued.push_back(std::move(entry));
+    room = lane.outstanding < share_ && outstanding_ < capacity_;
+    if (!room) lane.waiting.push_back(std::move(ready));
     if (!drain_pending_) {
       drain_pending_ = true;
       wake = wakeup_;
@@ -37,25 +40,71 @@ std::vector<PushEntry> PushQueue::take(std::size_t max_cost) {
   std::lock_guard guard(lock_);
   std::vector<PushEntry> batch;
   std::size_t cost = 0;
-  std::size_t n = 0;
-  for (; n < queued_.size(); ++n) {
-    const std::size_t c = queued_[n].cost();
-    if (!batch.empty() && cost + c > max_cost) break;
-    cost += c;
-    batch.push_back(std::move(queued_[n]));
+  bool full = false;
+  while (!full) {
+    bool took = false;
+    // One round: the channels after the one served last, then from the start.
+    auto lane = lanes_.upper_bound(last_served_);
+    for (std::size_t visited = 0; visited < lanes_.size() && !full; ++visited, ++lane) {
+      if (lane == lanes_.end()) lane = lanes_.begin();
+      if (lane->second.queued.empty()) continue;
+      const std::size_t c = lane->second.queued.front().cost();
+      if (!batch.empty() && cost + c > max_cost) {
+        full = true;
+        break;
+      }
+      cost += c;
+      batch.push_back(std::move(lane->second.queued.front()));
+      lane->second.queued.pop_front();
+      last_served_ = lane->first;
+      took = true;
+    }
+    if (!took) break;
   }
-  queued_.erase(queued_.begin(), queued_.begin() + static_cast<std::ptrdiff_t>(n));
   if (batch.empty()) drain_pending_ = false;
   return batch;
 }
 
-void PushQueue::done(std::size_t cost) {
+PushCosts PushQueue::costs_of(const std::vector<PushEntry>& batch) {
+  PushCosts costs;
+  for (const PushEntry& entry : batch) {
+    if (!costs.empty() && costs.back().channel == entry.channel && costs.back().generation == entry.generation)
+      costs.back().cost += entry.cost();
+    else
+      costs.push_back({entry.generation, entry.channel, entry.cost()});
+  }
+  return costs;
+}
+
+std::vector<std::function<void()>> PushQueue::resumable() {
+  std::vector<std::function<void()>> resume;
+  // Resume at half the bounds, so producers do not wake for every small batch.
+  if (outstanding_ >= capacity_ / 2) return resume;
+  for (auto it = lanes_.begin(); it != lanes_.end();) {
+    Lane& lane = it->second;
+    if (lane.outstanding < share_ / 2) {
+      for (auto& r : lane.waiting) resume.push_back(std::move(r));
+      lane.waiting.clear();
+    }
+    const bool idle = lane.queued.empty() && lane.outstanding == 0 && lane.waiting.empty();
+    it = idle ? lanes_.erase(it) : std::next(it);
+  }
+  return resume;
+}
+
+void PushQueue::done(const PushCosts& costs) {
   std::vector<std::function<void()>> resume;
   {
     std::lock_guard guard(lock_);
-    outstanding_ = cost > outstanding_ ? 0 : outstanding_ - cost;
-    // Resume at half capacity, so producers do not wake for every small batch.
-    if (outstanding_ < capacity_ / 2) resume.swap(waiting_);
+    for (const PushCost& c : costs) {
+      outstanding_ = c.cost > outstanding_ ? 0 : outstanding_ - c.cost;
+      // A batch of the page before a reload counts only toward the whole.
+      if (c.generation != generation_) continue;
+      const auto lane = lanes_.find(c.channel);
+      if (lane != lanes_.end())
+        lane->second.outstanding = c.cost > lane->second.outstanding ? 0 : lane->second.outstanding - c.cost;
+    }
+    resume = resumable();
   }
   for (auto& r : resume)
     if (r) r();
@@ -66,9 +115,12 @@ void PushQueue::new_generation() {
   {
     std::lock_guard guard(lock_);
     ++generation_;
-    for (const auto& e : queued_) outstanding_ -= e.cost();
-    queued_.clear();
-    resume.swap(waiting_);
+    for (auto& [channel, lane] : lanes_) {
+      for (const auto& e : lane.queued) outstanding_ -= e.cost();
+      for (auto& r : lane.waiting) resume.push_back(std::move(r));
+    }
+    lanes_.clear();
+    last_served_ = 0;
   }
   for (auto& r : resume)
     if (r) r();

@@ -2,7 +2,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -23,42 +25,66 @@ struct PushEntry {
   std::size_t cost() const;
 };
 
-// The one ordered queue of host-to-page messages. It is bounded: a producer whose
-// push fills it is told to wait and is resumed once the page has caught up, so a
-// flood slows the game server instead of growing the host's memory.
+// What the page has taken of one channel's messages.
+struct PushCost {
+  std::uint64_t generation;
+  std::uint32_t channel;
+  std::size_t cost;
+};
+using PushCosts = std::vector<PushCost>;
+
+// The host-to-page messages, one ordered lane per channel. It is bounded twice: a producer
+// is told to wait once its own channel's undelivered messages pass its share, or all of
+// them pass the capacity, and is resumed once the page has caught up; so a flood slows its
+// own game server, neither the host's memory nor the other channels. Batches take from the
+// channels in turn, so one channel's flood delays another's next message by one batch.
 class PushQueue {
  public:
-  // Bytes queued or handed to the page but not yet taken by it.
+  // Bytes queued or handed to the page but not yet taken by it, in all and per channel.
   static constexpr std::size_t kDefaultCapacity = 8 * 1024 * 1024;
+  static constexpr std::size_t kDefaultShare = 2 * 1024 * 1024;
 
-  explicit PushQueue(std::size_t capacity = kDefaultCapacity);
+  explicit PushQueue(std::size_t capacity = kDefaultCapacity, std::size_t share = kDefaultShare);
 
   // Called (from the producer's thread) when the queue has work and no drain is
   // pending; the consumer then drains on its own thread.
   void set_wakeup(std::function<void()> wakeup);
 
-  // Accepts `entry`. False when the queue is now full: `ready` runs once space is free.
+  // Accepts `entry`. False when its channel or the queue is now full: `ready` runs once
+  // there is room again.
   bool push(PushEntry entry, std::function<void()> ready);
 
-  // Consumer: up to `max_cost` worth of entries (at least one when any is queued).
-  // An empty answer ends the drain; the next push wakes the consumer again.
+  // Consumer: up to `max_cost` worth of entries (at least one when any is queued), one
+  // entry from each channel in turn, each channel's in its order. An empty answer ends
+  // the drain; the next push wakes the consumer again.
   std::vector<PushEntry> take(std::size_t max_cost);
 
-  // Consumer: the page has taken `cost` worth of what `take` gave.
-  void done(std::size_t cost);
+  // Consumer: the page has taken what `costs_of` counted of a batch `take` gave.
+  void done(const PushCosts& costs);
+  static PushCosts costs_of(const std::vector<PushEntry>& batch);
 
   // The page in the window was replaced: channels of older loads go quiet.
   void new_generation();
   std::uint64_t generation() const;
 
  private:
+  struct Lane {
+    std::deque<PushEntry> queued;
+    std::size_t outstanding = 0;
+    std::vector<std::function<void()>> waiting;
+  };
+
+  // Producers whose lane and the queue have room again; called with the lock held.
+  std::vector<std::function<void()>> resumable();
+
   const std::size_t capacity_;
+  const std::size_t share_;
   mutable std::mutex lock_;
-  std::vector<PushEntry> queued_;
+  std::map<std::uint32_t, Lane> lanes_;
+  std::uint32_t last_served_ = 0;  // the channel the last take ended with
   std::size_t outstanding_ = 0;
   bool drain_pending_ = false;
   std::uint64_t generation_ = 0;
-  std::vector<std::function<void()>> waiting_;
   std::function<void()> wakeup_;
 };
 

@@ -5,7 +5,9 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <memory>
 #include <thread>
+#include <utility>
 
 namespace qm {
 namespace {
@@ -48,6 +50,7 @@ TEST(PushQueue, SlowConsumerBoundsMemoryAndKeepsOrder) {
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
       continue;
     }
+    const PushCosts costs = PushQueue::costs_of(batch);
     std::size_t cost = 0;
     for (auto& e : batch) {
       cost += e.cost();
@@ -62,7 +65,7 @@ TEST(PushQueue, SlowConsumerBoundsMemoryAndKeepsOrder) {
     outstanding += cost;
     peak = std::max(peak, outstanding);
     std::this_thread::sleep_for(std::chrono::milliseconds(2));  // the page is slow
-    queue.done(cost);
+    queue.done(costs);
     outstanding -= cost;
   }
   producer.join();
@@ -89,6 +92,52 @@ TEST(PushQueue, ReloadDropsTheOldPagesMessagesAndFreesItsProducers) {
   ASSERT_EQ(batch.size(), 1u);
   EXPECT_EQ(*batch[0].json, R"({"event":"open"})");
   EXPECT_EQ(batch[0].index, 0u);
+}
+
+TEST(PushQueue, AFloodingChannelWaitsAtItsShareWhileOthersGoOn) {
+  constexpr std::size_t kShare = 64 * 1024;
+  constexpr std::size_t kBlock = 4096;
+  PushQueue queue(16 * kShare, kShare);
+  PushChannel flood(queue, queue.generation(), 1), quiet(queue, queue.generation(), 2);
+  bool flood_resumed = false;
+  int sent = 0;
+  while (flood.send({{"event", "data"}}, Bytes(kBlock), [&] { flood_resumed = true; })) ++sent;
+  // Held at its own share, far below the queue's capacity.
+  EXPECT_EQ(sent, static_cast<int>(kShare / (kBlock + 64 + 16)));
+  EXPECT_TRUE(quiet.send({{"event", "data"}}, Bytes(10), nullptr));
+
+  // The quiet channel's message is in the first batch, however much the flood has queued.
+  auto first = queue.take(2 * kBlock);
+  ASSERT_EQ(first.size(), 2u);
+  EXPECT_EQ(first[0].channel, 1u);
+  EXPECT_EQ(first[1].channel, 2u);
+  // Taking the quiet channel's message frees nothing of the flood's share.
+  queue.done(PushQueue::costs_of({first[1]}));
+  EXPECT_FALSE(flood_resumed);
+
+  // The flood resumes once the page has taken half of its share.
+  std::vector<PushEntry> taken = {first[0]};
+  while (!flood_resumed) {
+    auto batch = queue.take(kBlock);
+    ASSERT_FALSE(batch.empty());
+    for (const auto& e : batch) EXPECT_EQ(e.channel, 1u);
+    queue.done(PushQueue::costs_of(batch));
+    if (!taken.empty()) queue.done(PushQueue::costs_of(std::exchange(taken, {})));
+  }
+}
+
+TEST(PushQueue, BatchesTakeFromTheChannelsInTurnEachInItsOrder) {
+  PushQueue queue;
+  std::vector<std::unique_ptr<PushChannel>> channels;
+  for (std::uint32_t id : {7u, 3u, 5u}) channels.push_back(std::make_unique<PushChannel>(queue, 0, id));
+  for (int round = 0; round < 3; ++round)
+    for (std::size_t c = 0; c < channels.size(); ++c)
+      if (round <= static_cast<int>(c)) channels[c]->send({{"n", round}}, std::nullopt, nullptr);
+  // Channel 7 has one message, 3 two and 5 three; two-entry batches go round the channels.
+  std::vector<std::string> order;
+  for (auto batch = queue.take(200); !batch.empty(); batch = queue.take(200))
+    for (const auto& e : batch) order.push_back(std::to_string(e.channel) + ":" + std::to_string(e.index));
+  EXPECT_EQ(order, (std::vector<std::string>{"3:0", "5:0", "7:0", "3:1", "5:1", "5:2"}));
 }
 
 TEST(PushQueue, EndMarkerCarriesTheNextIndexOnce) {

@@ -19,7 +19,7 @@ namespace qm::platform {
 namespace {
 
 // The page takes host pushes in batches of about this much.
-constexpr std::size_t kPushBatch = 1024 * 1024;
+constexpr std::size_t kPushBatch = 256 * 1024;
 // Batches on their way to the page at once: the next travels while the page handles one.
 constexpr int kPushesInFlight = 2;
 
@@ -27,8 +27,8 @@ ChannelMaker channel_maker(Shell& shell) {
   return [&push = shell.push](std::uint32_t id) { return std::make_shared<PushChannel>(push, push.generation(), id); };
 }
 
-void route(Shell& shell, std::string name, Json args, Reply reply) {
-  shell.router->route(Call{std::move(name), std::move(args), std::move(reply), channel_maker(shell)},
+void route(Shell& shell, std::string name, Json args, Reply reply, JsonMembers texts = {}) {
+  shell.router->route(Call{std::move(name), std::move(args), std::move(reply), channel_maker(shell), std::move(texts)},
                       showing_own_page(shell));
 }
 
@@ -159,7 +159,8 @@ void serve_ipc(Shell& shell, WebKitURISchemeRequest* request, const std::string&
       g_object_unref(request);
     });
   });
-  route(shell, name, parse_command_body(read_body(request)), reply);
+  CommandBody body = parse_command_body(read_body(request));
+  route(shell, name, std::move(body.args), reply, std::move(body.texts));
 }
 
 void on_scheme_request(WebKitURISchemeRequest* request, gpointer data) {
@@ -182,13 +183,12 @@ void drain_push(Shell& shell) {
   if (shell.pushes_in_flight >= kPushesInFlight || !shell.view) return;
   std::vector<PushEntry> batch = shell.push.take(kPushBatch);
   if (batch.empty()) return;
-  std::size_t cost = 0;
-  for (const PushEntry& entry : batch) cost += entry.cost();
+  PushCosts costs = PushQueue::costs_of(batch);
   GVariant* params = owned_bytestring(encode_push_batch(batch));
   ++shell.pushes_in_flight;
   struct Pending {
     Shell* shell;
-    std::size_t cost;
+    PushCosts costs;
   };
   webkit_web_view_send_message_to_page(
       shell.view, webkit_user_message_new(kPushMessage, params), nullptr,
@@ -197,10 +197,10 @@ void drain_push(Shell& shell) {
         WebKitUserMessage* reply = webkit_web_view_send_message_to_page_finish(WEBKIT_WEB_VIEW(view), result, nullptr);
         if (reply) g_object_unref(reply);
         --pending->shell->pushes_in_flight;
-        pending->shell->push.done(pending->cost);
+        pending->shell->push.done(pending->costs);
         drain_push(*pending->shell);
       },
-      new Pending{&shell, cost});
+      new Pending{&shell, std::move(costs)});
 }
 
 // The page extension sits in its folder beside the executable.
@@ -248,13 +248,16 @@ void install_page_bridge(Shell& shell, WebKitWebContext* web_context, WebKitUser
   shell.push.set_wakeup([&shell] { post_to_main([&shell] { drain_push(shell); }); });
 }
 
-void request_close(Shell& shell) {
+namespace {
+
+// Calls the page receiver's `method`; destroys the window unless it answers true.
+void ask_page(Shell& shell, const char* method) {
   if (!shell.page_loaded || !showing_own_page(shell)) {
     destroy_window(shell);
     return;
   }
   webkit_web_view_evaluate_javascript(
-      shell.view, host_call_script(kCloseRequested).c_str(), -1, nullptr, nullptr, nullptr,
+      shell.view, host_call_script(method).c_str(), -1, nullptr, nullptr, nullptr,
       [](GObject* view, GAsyncResult* result, gpointer data) {
         auto& shell = *static_cast<Shell*>(data);
         JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, nullptr);
@@ -264,5 +267,11 @@ void request_close(Shell& shell) {
       },
       &shell);
 }
+
+}  // namespace
+
+void request_close(Shell& shell) { ask_page(shell, kCloseRequested); }
+
+void request_quit(Shell& shell) { ask_page(shell, kQuitRequested); }
 
 }  // namespace qm::platform

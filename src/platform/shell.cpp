@@ -83,9 +83,26 @@ gboolean on_delete(GtkWidget*, GdkEvent*, gpointer data) {
   return TRUE;
 }
 
-gboolean on_sigterm(gpointer data) {
+// Longer than the page's own limit on flushing before it quits.
+constexpr guint kQuitGraceMs = 3000;
+
+gboolean on_quit_grace_over(gpointer data) {
   destroy_window(*static_cast<Shell*>(data));
   return G_SOURCE_REMOVE;
+}
+
+// A logout, `kill` or Ctrl+C: the page flushes its documents and ends the window as its Quit
+// does; a second signal, or a page that has not ended it in time, ends it at once.
+gboolean on_quit_signal(gpointer data) {
+  auto& shell = *static_cast<Shell*>(data);
+  if (shell.quit_requested) {
+    destroy_window(shell);
+    return G_SOURCE_CONTINUE;
+  }
+  shell.quit_requested = true;
+  g_timeout_add(kQuitGraceMs, on_quit_grace_over, &shell);
+  request_quit(shell);
+  return G_SOURCE_CONTINUE;
 }
 
 void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
@@ -99,9 +116,10 @@ void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
   }
 }
 
+// The app's pages, and the blob: and data: addresses of its downloads and images; about:blank
+// and its kin would replace the client with an empty page.
 bool own_or_local(std::string_view uri) {
-  return own_page_uri(uri) || uri == kOrigin || uri.starts_with("blob:") || uri.starts_with("data:") ||
-         uri.starts_with("about:");
+  return own_page_uri(uri) || uri == kOrigin || uri.starts_with("blob:") || uri.starts_with("data:");
 }
 
 // The window shows only the application's pages: a plain link cannot replace the client.
@@ -226,7 +244,7 @@ int run_shell(const AppContext& context, const Dispatcher& dispatcher, PushQueue
   shell.view = make_view(shell, web_context, automation);
   gtk_container_add(GTK_CONTAINER(shell.window), GTK_WIDGET(shell.view));
   restore_state(shell);
-  g_unix_signal_add(SIGTERM, on_sigterm, &shell);
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP}) g_unix_signal_add(signal, on_quit_signal, &shell);
 
   webkit_web_view_load_uri(shell.view, (std::string(kOrigin) + "/" + context.window.page).c_str());
   // Shown even when saved hidden: a window that never shows would leave the player nothing to use.

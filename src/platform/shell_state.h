@@ -24,6 +24,7 @@ struct Shell {
   WebKitWebView* view = nullptr;
   WindowState state;
   bool page_loaded = false;
+  bool quit_requested = false;  // a signal asked the process to end
   int pushes_in_flight = 0;
 };
 
@@ -42,5 +43,8 @@ void destroy_window(Shell& shell);
 
 // Asks the page whether it takes the window's close request; destroys the window when not.
 void request_close(Shell& shell);
+
+// Asks the page to flush and end the window; destroys the window when the page cannot.
+void request_quit(Shell& shell);
 
 }  // namespace qm::platform

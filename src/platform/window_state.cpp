@@ -4,6 +4,8 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "lib/private_file.h"
+
 namespace qm::platform {
 namespace {
 
@@ -61,17 +63,9 @@ std::optional<WindowState> load_window_state(const std::filesystem::path& dir) {
   return parse_window_state(text.str());
 }
 
-void save_window_state(const std::filesystem::path& dir, const WindowState& state) {
-  std::error_code ignored;
-  std::filesystem::create_directories(dir, ignored);
-  const auto target = dir / kWindowStateFile;
-  const auto temp = dir / (std::string(kWindowStateFile) + ".tmp");
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out << window_state_json(state);
-    if (!out) return;
-  }
-  std::filesystem::rename(temp, target, ignored);
+int save_window_state(const std::filesystem::path& dir, const WindowState& state) {
+  if (const int error = make_private_dirs(dir)) return error;
+  return replace_file_privately(dir / kWindowStateFile, window_state_json(state));
 }
 
 }  // namespace qm::platform

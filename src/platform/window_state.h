@@ -25,6 +25,8 @@ std::string window_state_json(const WindowState& state);
 std::optional<WindowState> parse_window_state(const std::string& text);
 
 std::optional<WindowState> load_window_state(const std::filesystem::path& dir);
-void save_window_state(const std::filesystem::path& dir, const WindowState& state);
+// Writes the file whole or not at all: on any failure (a full disk) the previous file stays.
+// Answers errno, or 0.
+int save_window_state(const std::filesystem::path& dir, const WindowState& state);
 
 }  // namespace qm::platform

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "lib/small_disk_test_support.h"
 #include "platform/app_paths.h"
 #include "platform/link_opener.h"
 
@@ -26,6 +27,19 @@ TEST(WindowState, RoundTripsThroughItsFile) {
   EXPECT_TRUE(back->maximized);
   EXPECT_FALSE(back->decorated);
   std::filesystem::remove_all(dir.parent_path());
+}
+
+TEST(WindowState, AFullDiskKeepsTheSavedState) {
+  test_support::SmallDisk disk;
+  QM_NEED_SMALL_DISK(disk);
+  const auto dir = disk.root() / "app";
+  ASSERT_EQ(save_window_state(dir, WindowState{900, 600, 40, 50, false, true, true, false}), 0);
+  disk.fill();
+  EXPECT_EQ(save_window_state(dir, WindowState{1200, 800, 0, 0, true, true, true, false}), ENOSPC);
+  const auto kept = load_window_state(dir);
+  ASSERT_TRUE(kept.has_value());
+  EXPECT_EQ(kept->width, 900);
+  EXPECT_FALSE(std::filesystem::exists(dir / (std::string(kWindowStateFile) + ".tmp")));
 }
 
 TEST(WindowState, UnusableFilesGiveTheDefinedSize) {

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <fstream>
+#include <sstream>
+
 #include "profiles/document_store.h"
 
 namespace qm {
@@ -41,6 +44,35 @@ TEST(DocumentCommands, EachPairKeepsItsOwnFileInTheFolderOfTheMoment) {
   const Answer large = answer_of(bodies.history_save, {{"data", std::string(kDocumentLimit, 'x')}});
   EXPECT_EQ(large.kind, Answer::Kind::Error);
   EXPECT_EQ(large.text, kTooLarge);
+  fs::remove_all(base);
+}
+
+TEST(DocumentCommands, ADamagedStoreDocumentKeepsTheHistoryUntouchedForTheRun) {
+  std::string base = (fs::temp_directory_path() / "qm-doc-commands-XXXXXX").string();
+  ASSERT_NE(::mkdtemp(base.data()), nullptr);
+  const fs::path folder(base);
+  CommandBodies bodies;
+  add_document_bodies(bodies, [&] { return folder; });
+  ASSERT_EQ(answer_of(bodies.history_save, {{"data", {{"a/-", {"look"}}}}}).text, "null");
+  const std::string history = document_text({{"a/-", {"look"}}});
+  std::ofstream(folder / "profiles.json") << "{ damaged";
+
+  EXPECT_EQ(answer_of(bodies.profiles_load, Json::object()).text, "null");
+  EXPECT_EQ(answer_of(bodies.history_load, Json::object()).text, R"({"a/-":["look"]})");
+  // The page starts from defaults and saves them; the user's history stays as it was.
+  EXPECT_EQ(answer_of(bodies.profiles_save, {{"data", {{"version", 1}}}}).text, "null");
+  EXPECT_EQ(answer_of(bodies.history_save, {{"data", Json::object()}}).text, "null");
+  std::ostringstream on_disk;
+  on_disk << std::ifstream(folder / "history.json").rdbuf();
+  EXPECT_EQ(on_disk.str(), history);
+  EXPECT_TRUE(fs::exists(folder / "profiles.json.bad"));
+
+  // The next run, whose store document is readable, saves its history again.
+  CommandBodies next;
+  add_document_bodies(next, [&] { return folder; });
+  EXPECT_EQ(answer_of(next.profiles_load, Json::object()).text, R"({"version":1})");
+  EXPECT_EQ(answer_of(next.history_save, {{"data", Json::object()}}).text, "null");
+  EXPECT_EQ(answer_of(next.history_load, Json::object()).text, "{}");
   fs::remove_all(base);
 }
 

@@ -8,7 +8,10 @@
 #include <mutex>
 #include <string_view>
 
+#include "lib/args.h"
+#include "lib/json_layout.h"
 #include "lib/os_error.h"
+#include "lib/private_file.h"
 
 namespace qm {
 namespace {
@@ -34,12 +37,6 @@ class Fd {
     if (fd_ >= 0) ::close(fd_);
   }
   int get() const { return fd_; }
-  // Closes now, so a failing close is reported; answers errno or 0.
-  int close() {
-    const int result = ::close(fd_);
-    fd_ = -1;
-    return result == 0 ? 0 : errno;
-  }
 
  private:
   int fd_;
@@ -65,29 +62,29 @@ FileBytes read_all(const std::filesystem::path& path) {
   }
 }
 
-// Creates or empties the file, writes every byte and flushes it to the disk; answers errno or 0.
-int write_durably(const std::filesystem::path& path, std::string_view text) {
-  Fd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
-  if (fd.get() < 0) return errno;
-  while (!text.empty()) {
-    const ssize_t n = ::write(fd.get(), text.data(), text.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return errno;
-    text.remove_prefix(static_cast<std::size_t>(n));
-  }
-  // Without this a power cut after the move can leave an empty document behind.
-  if (::fsync(fd.get()) != 0) return errno;
-  return fd.close();
+// The document's value as compact text, or nothing when the bytes are no document.
+std::optional<std::string> document_value(const std::string& bytes) {
+  if (std::string_view(bytes).starts_with(kByteOrderMark)) return std::nullopt;
+  auto members = relaid_members(bytes, JsonLayout{});
+  if (!members) return std::nullopt;
+  for (auto& [key, text] : *members)
+    if (key == "data") return std::move(text);
+  return std::nullopt;
 }
 
-// The document's value, or nothing when the bytes are no document.
-std::optional<Json> parse_document(const std::string& bytes) {
-  if (std::string_view(bytes).starts_with(kByteOrderMark)) return std::nullopt;
-  Json parsed = Json::parse(bytes, nullptr, false);
-  if (parsed.is_discarded() || !parsed.is_object()) return std::nullopt;
-  const auto data = parsed.find("data");
-  if (data == parsed.end()) return std::nullopt;
-  return std::move(*data);
+// The kept copies of damaged documents, newest first: name.bad, name.bad.1, name.bad.2.
+std::string kept_copy(const std::filesystem::path& path, int age) {
+  return path.string() + kBadSuffix + (age == 0 ? "" : "." + std::to_string(age));
+}
+
+// Moves the damaged document to name.bad, the older copies one step down. A document that is
+// the same as the newest copy is only removed, so the older copies all stay. Answers errno or 0.
+int move_aside(const std::filesystem::path& path, const std::string& bytes) {
+  const FileBytes newest = read_all(kept_copy(path, 0));
+  if (newest.error == 0 && newest.bytes == bytes) return ::unlink(path.c_str()) == 0 ? 0 : errno;
+  for (int age = kKeptCopies - 1; age > 0; --age)
+    if (::rename(kept_copy(path, age - 1).c_str(), kept_copy(path, age).c_str()) != 0 && errno != ENOENT) return errno;
+  return ::rename(path.c_str(), kept_copy(path, 0).c_str()) == 0 ? 0 : errno;
 }
 
 }  // namespace
@@ -96,37 +93,33 @@ std::filesystem::path data_file_path(const std::filesystem::path& app_data, cons
   return app_data / name;
 }
 
-std::string document_text(const Json& value) {
-  // nlohmann's objects are ordered maps of std::string, which compare byte by byte.
-  Json envelope = Json::object();
-  envelope["data"] = value;
-  return envelope.dump(2);
+std::string document_text(const Json& value) { return document_text_of(*relaid_json(value.dump(), kDocumentLayout)); }
+
+std::string document_text_of(std::string_view laid_out_value) {
+  return std::string("{\n  \"data\": ").append(laid_out_value).append("\n}");
 }
 
 Loaded load_document(const std::filesystem::path& path) {
   const std::lock_guard hold(lock_for(path));
   const FileBytes file = read_all(path);
-  if (file.error == ENOENT) return {nullptr, std::nullopt};
-  if (file.error != 0) return {nullptr, os_error_text(file.error)};
-  if (auto value = parse_document(file.bytes)) return {std::move(*value), std::nullopt};
+  if (file.error == ENOENT) return {"null", std::nullopt};
+  if (file.error != 0) return {"null", os_error_text(file.error)};
+  if (auto value = document_value(file.bytes)) return {std::move(*value), std::nullopt};
   // The page starts from defaults and saves them: keep the user's copy out of their way.
-  std::error_code error;
-  std::filesystem::rename(path, path.string() + kBadSuffix, error);
-  if (error) return {nullptr, os_error_text(error)};
-  return {nullptr, std::nullopt};
+  if (const int error = move_aside(path, file.bytes)) return {"null", os_error_text(error)};
+  return {"null", std::nullopt, true};
 }
 
 std::optional<std::string> save_document(const std::filesystem::path& path, const Json& value) {
-  const std::string text = document_text(value);
+  return save_document_text(path, *relaid_json(value.dump(), kDocumentLayout));
+}
+
+std::optional<std::string> save_document_text(const std::filesystem::path& path, std::string_view laid_out_value) {
+  const std::string text = document_text_of(laid_out_value);
   if (text.size() > kDocumentLimit) return kTooLarge;
-  std::error_code error;
-  std::filesystem::create_directories(path.parent_path(), error);
-  if (error) return os_error_text(error);
-  const std::filesystem::path temporary = path.string() + ".tmp";
+  if (const int failed = make_private_dirs(path.parent_path())) return os_error_text(failed);
   const std::lock_guard hold(lock_for(path));
-  if (const int failed = write_durably(temporary, text)) return os_error_text(failed);
-  std::filesystem::rename(temporary, path, error);
-  if (error) return os_error_text(error);
+  if (const int failed = replace_file_privately(path, text)) return os_error_text(failed);
   return std::nullopt;
 }
 

@@ -9,6 +9,8 @@
 #include <sstream>
 #include <thread>
 
+#include "lib/small_disk_test_support.h"
+
 namespace qm {
 namespace {
 
@@ -39,13 +41,13 @@ class Documents : public testing::Test {
 };
 
 TEST_F(Documents, AFreshFolderLoadsNullAndTheFirstSaveCreatesIt) {
-  EXPECT_EQ(load_document(doc).value, nullptr);
+  EXPECT_EQ(load_document(doc).value(), nullptr);
   EXPECT_FALSE(load_document(doc).error);
   EXPECT_FALSE(fs::exists(app_data));
   EXPECT_FALSE(save_document(doc, nullptr));
   EXPECT_EQ(read(doc), "{\n  \"data\": null\n}");
   EXPECT_FALSE(fs::exists(doc.string() + ".tmp"));
-  EXPECT_EQ(load_document(doc).value, nullptr);
+  EXPECT_EQ(load_document(doc).value(), nullptr);
   EXPECT_FALSE(fs::exists(doc.string() + kBadSuffix));
 }
 
@@ -69,7 +71,7 @@ TEST_F(Documents, WritesTwoSpaceIndentWithKeysInByteOrder) {
             "    \"é\": \"ünï\\u0001\"\n"
             "  }\n"
             "}");
-  EXPECT_EQ(load_document(doc).value, value);
+  EXPECT_EQ(load_document(doc).value(), value);
 }
 
 struct LoadCase {
@@ -89,7 +91,7 @@ TEST_P(LoadCases, LoadsTheDataOrNullAndKeepsWhatIsNoDocument) {
   write(doc.string() + kBadSuffix, "an older unreadable copy");
   const Loaded loaded = load_document(doc);
   EXPECT_FALSE(loaded.error) << *loaded.error;
-  EXPECT_EQ(loaded.value, c.value);
+  EXPECT_EQ(loaded.value(), c.value);
   if (c.moved_aside) {
     EXPECT_FALSE(fs::exists(doc));
     EXPECT_EQ(read(doc.string() + kBadSuffix), c.bytes);
@@ -126,7 +128,7 @@ TEST_F(Documents, TheSizeLimitCountsTheWholeText) {
   ASSERT_FALSE(save_document(doc, "previous"));
   const std::string longest(kDocumentLimit - envelope, 'x');
   EXPECT_EQ(save_document(doc, longest + "x"), kTooLarge);
-  EXPECT_EQ(load_document(doc).value, "previous");
+  EXPECT_EQ(load_document(doc).value(), "previous");
   EXPECT_FALSE(fs::exists(doc.string() + ".tmp"));
   EXPECT_FALSE(save_document(doc, longest));
   EXPECT_EQ(fs::file_size(doc), kDocumentLimit);
@@ -136,14 +138,15 @@ TEST_F(Documents, AFailedWriteOfTheTemporaryFileKeepsTheDocument) {
   ASSERT_FALSE(save_document(doc, "previous"));
   fs::create_directories(doc.string() + ".tmp");
   EXPECT_EQ(save_document(doc, "next"), "Is a directory (os error 21)");
-  EXPECT_EQ(load_document(doc).value, "previous");
+  EXPECT_EQ(load_document(doc).value(), "previous");
 }
 
 TEST_F(Documents, AFailedMoveKeepsTheDocumentAndTheNextSaveReplacesBoth) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root to save as another user";
   ASSERT_FALSE(save_document(doc, "previous"));
   // In a sticky folder another user may create the temporary file but not replace our document.
-  fs::permissions(root, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+  for (const fs::path& folder : {root, app_data.parent_path()})
+    fs::permissions(folder, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
   fs::permissions(app_data, fs::perms::all | fs::perms::sticky_bit);
   EXPECT_EXIT(
       {
@@ -153,11 +156,78 @@ TEST_F(Documents, AFailedMoveKeepsTheDocumentAndTheNextSaveReplacesBoth) {
         std::_Exit(0);
       },
       testing::ExitedWithCode(0), "^Operation not permitted \\(os error 1\\)$");
-  EXPECT_EQ(load_document(doc).value, "previous");
+  EXPECT_EQ(load_document(doc).value(), "previous");
   EXPECT_EQ(read(doc.string() + ".tmp"), document_text("next"));
   EXPECT_FALSE(save_document(doc, "last"));
-  EXPECT_EQ(load_document(doc).value, "last");
+  EXPECT_EQ(load_document(doc).value(), "last");
   EXPECT_FALSE(fs::exists(doc.string() + ".tmp"));
+}
+
+fs::perms mode_of(const fs::path& path) { return fs::status(path).permissions() & fs::perms::mask; }
+
+TEST_F(Documents, OnlyTheUserCanReadTheFolderAndTheDocuments) {
+  ASSERT_FALSE(save_document(doc, "first"));
+  EXPECT_EQ(mode_of(app_data), fs::perms::owner_all);
+  EXPECT_EQ(mode_of(app_data.parent_path()), fs::perms::owner_all);
+  EXPECT_EQ(mode_of(doc), fs::perms::owner_read | fs::perms::owner_write);
+
+  // A document of an older version, readable by all, becomes the user's own at its next save.
+  const fs::path history = app_data / "history.json";
+  write(history, document_text("typed"));
+  fs::permissions(history,
+                  fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
+  ASSERT_FALSE(save_document(history, "typed again"));
+  EXPECT_EQ(mode_of(history), fs::perms::owner_read | fs::perms::owner_write);
+
+  // A temporary file left behind, even one pointing elsewhere, is replaced, never written through.
+  const fs::path elsewhere = root / "elsewhere";
+  write(elsewhere, "not ours to change");
+  fs::create_symlink(elsewhere, doc.string() + ".tmp");
+  ASSERT_FALSE(save_document(doc, "second"));
+  EXPECT_EQ(read(elsewhere), "not ours to change");
+  EXPECT_EQ(load_document(doc).value(), "second");
+  EXPECT_EQ(mode_of(doc), fs::perms::owner_read | fs::perms::owner_write);
+}
+
+TEST_F(Documents, AFullDiskKeepsTheDocumentWhole) {
+  test_support::SmallDisk disk;
+  QM_NEED_SMALL_DISK(disk);
+  const fs::path small = disk.root() / "app" / "profiles.json";
+  ASSERT_FALSE(save_document(small, {{"profiles", {"kept"}}}));
+  disk.fill();
+  EXPECT_EQ(save_document(small, {{"profiles", std::string(8192, 'n')}}), "No space left on device (os error 28)");
+  EXPECT_EQ(load_document(small).value(), (Json{{"profiles", {"kept"}}}));
+  EXPECT_FALSE(fs::exists(small.string() + ".tmp"));
+}
+
+TEST_F(Documents, KeepsTheThreeNewestDamagedCopies) {
+  const auto kept = [&] {
+    std::vector<std::string> copies;
+    for (const char* suffix : {".bad", ".bad.1", ".bad.2", ".bad.3"}) {
+      const fs::path copy = doc.string() + suffix;
+      copies.push_back(fs::exists(copy) ? read(copy) : "-");
+    }
+    return copies;
+  };
+  struct Step {
+    const char* damaged;
+    std::vector<std::string> after;
+  };
+  for (const Step& step : {
+           Step{"one", {"one", "-", "-", "-"}},
+           Step{"two", {"two", "one", "-", "-"}},
+           // The same damage again (the page saved nothing in between): the older copies stay.
+           Step{"two", {"two", "one", "-", "-"}},
+           Step{"three", {"three", "two", "one", "-"}},
+           Step{"four", {"four", "three", "two", "-"}},
+       }) {
+    write(doc, step.damaged);
+    const Loaded loaded = load_document(doc);
+    EXPECT_FALSE(loaded.error);
+    EXPECT_TRUE(loaded.moved_aside) << step.damaged;
+    EXPECT_FALSE(fs::exists(doc)) << step.damaged;
+    EXPECT_EQ(kept(), step.after) << step.damaged;
+  }
 }
 
 TEST_F(Documents, OverlappingSavesLeaveOneWholeValue) {
@@ -169,7 +239,7 @@ TEST_F(Documents, OverlappingSavesLeaveOneWholeValue) {
     std::thread b([&] { EXPECT_FALSE(save_document(doc, second)); });
     a.join();
     b.join();
-    const Json loaded = load_document(doc).value;
+    const Json loaded = load_document(doc).value();
     ASSERT_TRUE(loaded == first || loaded == second) << "round " << round;
   }
 }

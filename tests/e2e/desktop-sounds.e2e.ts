@@ -54,11 +54,7 @@ async function start(): Promise<{ desktop: Desktop; sounds: string }> {
 }
 
 const call = (cmd: string, args: Record<string, unknown>) =>
-  app!.runAsync<SoundAnswer>(
-    'window.__qmSoundProbe.call(arguments[0], arguments[1]).then(arguments[arguments.length - 1]);',
-    cmd,
-    args,
-  );
+  app!.runAsync<SoundAnswer>('window.__qmSoundProbe.call(arguments[0], arguments[1]).then(arguments[arguments.length - 1]);', cmd, args);
 
 describe('sound files through the desktop host', () => {
   it('reads, lists and downloads sounds as raw bytes in the page', async () => {
@@ -87,7 +83,10 @@ describe('sound files through the desktop host', () => {
     const gone = await call('sound_fetch', { folder: 'Dovetide', name: 'gone.ogg', url: `${base}/gone.ogg`, mudHost: HOST });
     expect(gone.error).toBe('download failed (http status: 404)');
     const elsewhere = await call('sound_fetch', {
-      folder: 'Dovetide', name: 'x.ogg', url: `https://${HOST}\\@evil.example/x.ogg`, mudHost: HOST,
+      folder: 'Dovetide',
+      name: 'x.ogg',
+      url: `https://${HOST}\\@evil.example/x.ogg`,
+      mudHost: HOST,
     });
     expect(elsewhere.error).toBe("the sound's web address has no usable host");
   });

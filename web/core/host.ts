@@ -21,6 +21,11 @@ export const canSavePasswords: boolean = isDesktop;
 
 /** Commands whose answer is raw bytes travel through the app's own scheme, not the JSON bridge. */
 const BYTE_COMMANDS = new Set(['sound_read', 'sound_fetch']);
+/**
+ * The saved documents travel through the scheme too, as JSON text both ways: the script message
+ * handler copies and converts a large value several times on its way (seconds for a few MB).
+ */
+const DOCUMENT_COMMANDS = new Set(['profiles_load', 'profiles_save', 'history_load', 'history_save']);
 const IPC_PATH = '/__qm/ipc/';
 
 /** In a push batch, the length that marks a part as absent. */
@@ -113,6 +118,7 @@ export function rejectionText(error: unknown): string {
 /** Calls one host command; rejects with the host's error text unchanged. */
 export async function invoke<T = unknown>(cmd: string, args: Record<string, unknown> = {}): Promise<T> {
   if (BYTE_COMMANDS.has(cmd)) return (await invokeBytes(cmd, args)) as T;
+  if (DOCUMENT_COMMANDS.has(cmd)) return (await (await invokeScheme(cmd, args)).json()) as T;
   const handler = scope.webkit?.messageHandlers?.qm;
   if (!handler) throw 'the desktop host is not available';
   try {
@@ -134,9 +140,7 @@ async function invokeBytes(cmd: string, args: Record<string, unknown>): Promise<
   const answer = nextAnswer++;
   const arrived = new Promise<Uint8Array>((take) => awaitedBytes.set(answer, take));
   try {
-    // A string body: WebKitGTK crashes on Blob bodies.
-    const response = await fetch(`${IPC_PATH}${cmd}?answer=${answer}`, { method: 'POST', body: JSON.stringify(toWire(args)) });
-    if (!response.ok) throw await response.text();
+    const response = await invokeScheme(cmd, args, `?answer=${answer}`);
     if (response.status !== 204) throw 'the host answered without its bytes';
     return await arrived;
   } finally {
@@ -149,18 +153,32 @@ function takeBytes(answer: number, bytes: Uint8Array): void {
   awaitedBytes.get(answer)?.(bytes);
 }
 
-/** What the host calls into the page. */
+async function invokeScheme(cmd: string, args: Record<string, unknown>, query = ''): Promise<Response> {
+  // A string body: WebKitGTK crashes on Blob bodies.
+  const response = await fetch(IPC_PATH + cmd + query, { method: 'POST', body: JSON.stringify(toWire(args)) });
+  if (!response.ok) throw await response.text();
+  return response;
+}
+
+/** What the host calls into the page (the names are the host's too, in bridge_names.h). */
 interface HostReceiver {
   deliver(batch: Uint8Array): void;
   takeBytes(answer: number, bytes: Uint8Array): void;
   closeRequested(): boolean;
+  quitRequested(): boolean;
 }
 
 let closeHook: (() => void) | null = null;
+let quitHook: (() => void) | null = null;
 
 /** The window's close request goes to `hook`, which decides; without a hook the window closes. */
 export function onCloseRequested(hook: (() => void) | null): void {
   closeHook = hook;
+}
+
+/** A signal to the process (logout, kill) goes to `hook`, which flushes and ends the window; without one it ends at once. */
+export function onQuitRequested(hook: (() => void) | null): void {
+  quitHook = hook;
 }
 
 const utf8 = new TextDecoder();
@@ -206,6 +224,11 @@ if (isDesktop) {
     closeRequested() {
       if (!closeHook) return false;
       closeHook();
+      return true;
+    },
+    quitRequested() {
+      if (!quitHook) return false;
+      quitHook();
       return true;
     },
   };

@@ -1,7 +1,7 @@
 // Drives the real desktop app through WebKitWebDriver. The suite runs under
 // Xvfb and a private D-Bus session (see scripts/with-session.sh).
 import { spawn, type ChildProcess } from 'node:child_process';
-import { mkdtempSync, readFileSync, writeFileSync, chmodSync, existsSync } from 'node:fs';
+import { mkdtempSync, readFileSync, readdirSync, writeFileSync, chmodSync, existsSync } from 'node:fs';
 import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
@@ -175,6 +175,19 @@ export class Desktop {
   async screenshot(file: string): Promise<void> {
     const b64 = (await this.command('GET', '/screenshot')) as string;
     writeFileSync(file, Buffer.from(b64, 'base64'));
+  }
+
+  /** The app's own process (not the wrapper's or the web view's): the one started with this home. */
+  pid(): number {
+    for (const name of readdirSync('/proc').filter((entry) => /^\d+$/.test(entry))) {
+      try {
+        if (readFileSync(`/proc/${name}/cmdline`, 'utf8').split('\0')[0] !== APP) continue;
+        if (readFileSync(`/proc/${name}/environ`, 'utf8').split('\0').includes(`HOME=${this.home}`)) return Number(name);
+      } catch {
+        // the process ended meanwhile
+      }
+    }
+    throw new Error('the app process was not found');
   }
 
   /** Resolves with the app's exit code once it has ended. */

@@ -15,6 +15,8 @@ interface Link {
   inOrder: boolean;
   openedAt: number | null;
   endedAt: number | null;
+  /** With `timed`: when each block arrived (ms since the epoch) and its text. */
+  arrivals: [number, string][];
 }
 
 export interface LinkState {
@@ -23,22 +25,29 @@ export interface LinkState {
   bytes: number;
   inOrder: boolean;
   ms: number | null;
+  arrivals: [number, string][];
 }
+
+const text = new TextDecoder();
 
 const links: Link[] = [];
 
 const probe = {
-  /** Opens a link; `keep` keeps the bytes, else only counts them and checks the pattern. */
-  connect(host: string, port: number, tls: boolean, keep: boolean): number {
+  /**
+   * Opens a link; `keep` keeps the bytes, else only counts them and checks the pattern;
+   * `timed` notes when each block arrived instead.
+   */
+  connect(host: string, port: number, tls: boolean, keep: boolean, timed = false): number {
     const transport = new DesktopTcpTransport(host, port, tls);
-    const link: Link = { transport, events: [], received: [], bytes: 0, inOrder: true, openedAt: null, endedAt: null };
+    const link: Link = { transport, events: [], received: [], bytes: 0, inOrder: true, openedAt: null, endedAt: null, arrivals: [] };
     transport.connect({
       open: () => {
         link.events.push('open');
         link.openedAt = performance.now();
       },
       data: (bytes) => {
-        if (keep) for (const b of bytes) link.received.push(b);
+        if (timed) link.arrivals.push([performance.timeOrigin + performance.now(), text.decode(bytes)]);
+        else if (keep) for (const b of bytes) link.received.push(b);
         else if (bytes[0] !== patternByte(link.bytes) || bytes[bytes.length - 1] !== patternByte(link.bytes + bytes.length - 1))
           link.inOrder = false;
         link.bytes += bytes.length;
@@ -59,8 +68,8 @@ const probe = {
     links[link].transport.close();
   },
   state(link: number): LinkState {
-    const { events, received, bytes, inOrder, openedAt, endedAt } = links[link];
-    return { events, received, bytes, inOrder, ms: openedAt !== null && endedAt !== null ? endedAt - openedAt : null };
+    const { events, received, bytes, inOrder, openedAt, endedAt, arrivals } = links[link];
+    return { events, received, bytes, inOrder, ms: openedAt !== null && endedAt !== null ? endedAt - openedAt : null, arrivals };
   },
 };
 

@@ -235,6 +235,17 @@ describe('closing the window', () => {
     expect(t.page.events).toEqual(['destroy']);
   });
 
+  it('quits without asking when the process is asked to end, within 2 s though the flush hangs', async () => {
+    const t = await started();
+    t.tabs[0].setStatus('connected');
+    hangingLog(t);
+    t.page.quitHook!();
+    await vi.advanceTimersByTimeAsync(QUIT_FLUSH_MS - 1);
+    expect([t.store.quitPrompt, t.page.events]).toEqual([false, []]);
+    await vi.advanceTimersByTimeAsync(1);
+    expect(t.page.events).toEqual(['destroy']);
+  });
+
   it.each([
     ['"Ask before quitting" is off', false, 'connected'],
     ['no tab is connected', true, 'disconnected'],

@@ -155,6 +155,7 @@ export class ClientStore<T extends StoreTab = StoreTab> implements TabStore {
     if (page.desktop) {
       void this.services.pruneLogs(this.data.settings.logDays);
       page.onCloseRequested(() => void this.closeRequested());
+      page.onQuitRequested(() => void this.quit());
     } else {
       page.onLeaveQuestion(() => this.data.settings.confirmQuit && this.connectedCount > 0);
     }

@@ -15,6 +15,8 @@ export interface PageEnvironment {
   onLeaveQuestion(ask: () => boolean): void;
   /** Desktop app: the window's close request goes to `hook`, which decides. */
   onCloseRequested(hook: () => void): void;
+  /** Desktop app: the process was asked to end (logout, kill); `hook` flushes and ends the window. */
+  onQuitRequested(hook: () => void): void;
   /** Lets the window close after the page took its close request. */
   closeWindow(): Promise<void>;
   destroyWindow(): Promise<void>;

@@ -60,6 +60,7 @@ export class MemoryStorage implements TextStorage {
 export class FakePage implements PageEnvironment {
   focused = true;
   closeHook: (() => void) | null = null;
+  quitHook: (() => void) | null = null;
   leaveQuestion: (() => boolean) | null = null;
   unload: (() => void) | null = null;
   visibility: ((hidden: boolean) => void) | null = null;
@@ -81,6 +82,9 @@ export class FakePage implements PageEnvironment {
   }
   onCloseRequested(hook: () => void) {
     this.closeHook = hook;
+  }
+  onQuitRequested(hook: () => void) {
+    this.quitHook = hook;
   }
   async closeWindow() {
     this.events.push('close');

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace qm {
+
+// How a JSON text is laid out: compact, or indented by `indent` spaces a level with the
+// value itself starting at level `depth` (its closing bracket indented that far).
+struct JsonLayout {
+  int indent = -1;  // negative: compact
+  int depth = 0;
+};
+
+// The JSON text `text` laid out afresh, the members of every object in ascending byte order
+// of their keys (a repeated key keeps its last value), without building the value in memory;
+// none when `text` is not one JSON value.
+std::optional<std::string> relaid_json(std::string_view text, JsonLayout layout);
+
+// The members of the JSON object `text`, each value laid out as `relaid_json` does, in key
+// order; none when `text` is not one JSON object.
+using JsonMembers = std::vector<std::pair<std::string, std::string>>;
+std::optional<JsonMembers> relaid_members(std::string_view text, JsonLayout layout);
+
+}  // namespace qm

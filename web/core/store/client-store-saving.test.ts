@@ -236,7 +236,7 @@ describe('closing the window', () => {
   });
 
   it('quits without asking when the process is asked to end, within 2 s though the flush hangs', async () => {
-    const t = await started();
+    const t = await startedStore();
     t.tabs[0].setStatus('connected');
     hangingLog(t);
     t.page.quitHook!();

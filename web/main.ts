@@ -3,12 +3,15 @@
 import { mount } from 'svelte';
 import MainPage from './components/MainPage.svelte';
 import type { AppearanceApi } from './core/appearance/appearance-api';
+import { themeValue } from './components/page/theme-value';
 import { invoke, isDesktop, setZoom } from './core/host';
+import { LogWriter } from './core/logs/log-writer';
 import { idleUpdates, placeholderAppearance, placeholderParts, PlaceholderSoundEngine } from './core/placeholders';
 import { desktopBackend, webBackend } from './core/store/backends';
 import { ClientStore } from './core/store/client-store.svelte';
 import { StoreDocuments } from './core/store/documents';
 import { HostServices } from './core/store/host-services';
+import { systemClock } from './core/store/page';
 import { Tab } from './core/tab/tab.svelte';
 import { browserPage, pageStorage } from './page-environment';
 
@@ -29,7 +32,19 @@ const store = new ClientStore({
   services: new HostServices(isDesktop ? invoke : null),
   sound,
   appearance,
-  makeTab: (owner, profileId, characterId) => new Tab(owner, profileId, characterId, { parts: placeholderParts() }),
+  // Each tab gets its own log writer, which reads the tab's log name and tells it of a failed append.
+  makeTab: (owner, profileId, characterId) => {
+    const log: LogWriter = new LogWriter({
+      name: (): string => tab.logName,
+      settings: () => owner.logSettings,
+      append: isDesktop ? (file, text) => invoke('log_append', { file, text }) : null,
+      clock: systemClock,
+      themeValue: themeValue(document),
+      failed: (text) => tab.system(text),
+    });
+    const tab: Tab = new Tab(owner, profileId, characterId, { parts: { ...placeholderParts(), log } });
+    return tab;
+  },
 });
 
 mount(MainPage, { target: document.getElementById('app')!, props: { store, updates: idleUpdates } });

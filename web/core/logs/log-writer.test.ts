@@ -1,6 +1,7 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { FakeClock } from '../../../tests/fixtures/connection-fakes';
-import { LOG_FLUSH_MS, LogWriter, type LoggedLine, type LogSettings } from './log-writer';
+import { LOG_FLUSH_MS, LogWriter, type LogSettings } from './log-writer';
+import type { LoggedLine } from './log-writer-api';
 
 interface Append {
   file: string;

@@ -1,20 +1,14 @@
 // One tab's game log: committed lines gathered for a moment and appended to the day's text file
 // (and HTML file) in one host call each, every append of the writer after the previous one.
-import type { Clock } from '../connection/connection-types';
 import { rejectionText } from '../host';
 import { htmlLogHeader } from './log-header';
 import { logFileNames } from './log-names';
+import type { LoggedLine, LogWriterApi } from './log-writer-api';
 
 /** Lines are written at most this long after the first line of a batch. */
 export const LOG_FLUSH_MS = 500;
 
 export const LOG_FAILED_TEXT = "Couldn't write the log";
-
-/** A committed line as the log takes it: its text, and its markup read only for an HTML log. */
-export interface LoggedLine {
-  text: string;
-  markup(): string;
-}
 
 export interface LogSettings {
   logging: boolean;
@@ -31,14 +25,14 @@ export interface LogWriterOptions {
   settings: () => LogSettings;
   /** The host's append; null in the web client, which writes no logs. */
   append: LogAppend | null;
-  clock: Pick<Clock, 'now' | 'setTimeout' | 'clearTimeout'>;
+  clock: { now(): number; setTimeout(run: () => void, ms: number): unknown; clearTimeout(timer: unknown): void };
   /** A style variable's current value, for an HTML file's head. */
   themeValue: (name: string) => string;
   /** Tells the tab once, at the first failed append. */
   failed: (text: string) => void;
 }
 
-export class LogWriter {
+export class LogWriter implements LogWriterApi {
   private text: string[] = [];
   private html: string[] = [];
   private timer: unknown = null;

@@ -7,6 +7,7 @@ import type { JsonValue, ProtocolFlags, TerminalSize } from '../connection/conne
 import { MudConnection } from '../connection/mud-connection';
 import { createTransport, type Transport, type TransportTarget } from '../connection/transport';
 import { NO_LOGIN_WATCHER, type LoginWatcherApi } from '../login/login-watcher-api';
+import type { LoggedLine } from '../logs/log-writer-api';
 import type { LuaBridgeApi, LuaOp } from '../lua/lua-bridge-api';
 import { isGameProfile } from '../profiles/profiles';
 import type { ClientStore } from '../store/client-store.svelte';
@@ -207,8 +208,8 @@ export class Tab implements StoreTab {
     return this.lines.onLine(element, text);
   }
 
-  onCommit(element: unknown): void {
-    this.parts.log.add(element);
+  onCommit(line: LoggedLine): void {
+    this.parts.log.add(line);
   }
 
   flushLog(): Promise<void> {

@@ -12,9 +12,11 @@ export const LOG_THEME_VARIABLES: readonly string[] = [
   '--accent',
 ];
 
+// Spaces are kept inside the lines only: kept in the body too, the line feed after each line would
+// show as a blank line between every two.
 const LOG_RULES =
-  'body{background:var(--bg);color:var(--fg);font:14px/1.4 Consolas,"Cascadia Mono",monospace;white-space:pre-wrap;margin:16px}' +
-  '.line{min-height:1.4em}' +
+  'body{background:var(--bg);color:var(--fg);font:14px/1.4 Consolas,"Cascadia Mono",monospace;margin:16px}' +
+  '.line{min-height:1.4em;white-space:pre-wrap}' +
   '.echo{color:var(--echo)}' +
   '.from{margin-left:.4em;font-family:system-ui,sans-serif;font-size:.8em;opacity:.8}' +
   '.system{color:var(--accent);font-family:system-ui,sans-serif;font-size:.85em}';

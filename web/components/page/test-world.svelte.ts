@@ -5,6 +5,7 @@ import { desktopBackend } from '../../core/store/backends';
 import { ClientStore } from '../../core/store/client-store.svelte';
 import { StoreDocuments } from '../../core/store/documents';
 import { HostServices } from '../../core/store/host-services';
+import { NO_LOG_WRITER } from '../../core/logs/log-writer-api';
 import { placeholderAppearance, placeholderParts } from '../../core/placeholders';
 import { defaultStoreData } from '../../core/store/store-data';
 import { FakeHost, FakePage, RecordingSound } from '../../core/store/test-support';
@@ -59,7 +60,7 @@ export function pageWorld(profiles: MudProfile[] = [], { desktop = true, welcome
     appearance: placeholderAppearance,
     makeTab: (owner, profileId, characterId) =>
       new Tab(owner, profileId, characterId, {
-        parts: placeholderParts(),
+        parts: { ...placeholderParts(), log: NO_LOG_WRITER },
         makeTransport: () => {
           const transport = new FakeTransport();
           transports.push(transport);

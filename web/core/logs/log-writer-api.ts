@@ -11,3 +11,6 @@ export interface LogWriterApi {
   /** Settles when every append started so far has finished. */
   flush(): Promise<void>;
 }
+
+/** A log that keeps nothing, for tabs made where no log is wanted (tests, benchmarks). */
+export const NO_LOG_WRITER: LogWriterApi = { add() {}, flush: async () => {} };

@@ -11,6 +11,7 @@ import { FakeHost, FakePage, RecordingSound } from '../store/test-support';
 import type { EchoSegment } from '../text/echo-segment';
 import { runsText, type StyledRun } from '../text/styles';
 import type { LuaBridgeApi, LuaOp, StorageResult } from '../lua/lua-bridge-api';
+import { NO_LOG_WRITER } from '../logs/log-writer-api';
 import { placeholderAppearance, placeholderEngineLineSide, placeholderParts } from '../placeholders';
 import type { TabParts } from './parts';
 import { Tab, type TabOptions } from './tab.svelte';
@@ -157,6 +158,7 @@ export function tabWorld(options: WorldOptions = {}): TabWorld {
     },
     parts: {
       ...placeholderParts(),
+      log: NO_LOG_WRITER,
       ...(options.lua
         ? {
             engineSide: () => ({ ...placeholderEngineLineSide, usesLua: () => true }),

@@ -117,7 +117,7 @@ describe('game logs in the desktop app', () => {
       return true;`);
     for (let i = 0; i < 10; i++) {
       await link.send(`burst line ${i}\r\n`);
-      await new Promise((done) => setTimeout(done, 9));
+      await new Promise((done) => setTimeout(done, 5));
     }
     await desktop.waitForScript('the burst shown', `return ${SHOWN_LOG}?.textContent.includes('burst line 9')`);
     await new Promise((done) => setTimeout(done, 600));

@@ -2,8 +2,9 @@
 // every change does: in the web client into local storage as JSON text, in the desktop app through
 // the host bridge, whose message is a structured clone of the document.
 import type { AutomationSet } from '../web/core/automation/items';
+import { NO_APPEARANCE } from '../web/core/appearance/appearance-api';
 import { NO_LOG_WRITER } from '../web/core/logs/log-writer-api';
-import { placeholderAppearance, placeholderParts, PlaceholderSoundEngine } from '../web/core/placeholders';
+import { placeholderParts, PlaceholderSoundEngine } from '../web/core/placeholders';
 import { desktopBackend, webBackend, type DocumentBackend, type Invoke, type TextStorage } from '../web/core/store/backends';
 import { ClientStore } from '../web/core/store/client-store.svelte';
 import { StoreDocuments } from '../web/core/store/documents';
@@ -68,7 +69,7 @@ function storeOver(backend: DocumentBackend, desktop: boolean): ClientStore {
     documents: new StoreDocuments(backend, { webClient: !desktop }),
     services: new HostServices(null),
     sound: new PlaceholderSoundEngine(),
-    appearance: placeholderAppearance,
+    appearance: NO_APPEARANCE,
     makeTab: (owner, profileId, characterId) => new Tab(owner, profileId, characterId, { parts: { ...placeholderParts(), log: NO_LOG_WRITER } }),
   });
 }

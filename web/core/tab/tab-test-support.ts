@@ -11,8 +11,9 @@ import { FakeHost, FakePage, RecordingSound } from '../store/test-support';
 import type { EchoSegment } from '../text/echo-segment';
 import { runsText, type StyledRun } from '../text/styles';
 import type { LuaBridgeApi, LuaOp, StorageResult } from '../lua/lua-bridge-api';
+import { NO_APPEARANCE } from '../appearance/appearance-api';
 import { NO_LOG_WRITER } from '../logs/log-writer-api';
-import { placeholderAppearance, placeholderEngineLineSide, placeholderParts } from '../placeholders';
+import { placeholderEngineLineSide, placeholderParts } from '../placeholders';
 import type { TabParts } from './parts';
 import { Tab, type TabOptions } from './tab.svelte';
 import type { TabOutputView } from './tab-output';
@@ -141,7 +142,7 @@ export function tabWorld(options: WorldOptions = {}): TabWorld {
     documents: new StoreDocuments(desktopBackend(host.invoke), { webClient: false }),
     services: new HostServices(host.invoke),
     sound: new RecordingSound(),
-    appearance: placeholderAppearance,
+    appearance: NO_APPEARANCE,
     makeTab: (owner, profileId, characterId) => new Tab(owner, profileId, characterId, tabOptions),
   });
   const profile: MudProfile = { ...newProfile(), name: 'Test MUD', connection: { kind: 'telnet', host: '127.0.0.2', port: 4000, tls: false } };

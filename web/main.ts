@@ -4,15 +4,17 @@ import { mount } from 'svelte';
 import MainPage from './components/MainPage.svelte';
 import { pageAppearance } from './components/appearance/page-appearance';
 import { themeValue } from './components/appearance/theme-value';
+import { UPDATE_FIRST_CHECK_MS } from './core/build';
 import { invoke, isDesktop, setZoom } from './core/host';
 import { LogWriter } from './core/logs/log-writer';
-import { idleUpdates, placeholderParts, PlaceholderSoundEngine } from './core/placeholders';
+import { placeholderParts, PlaceholderSoundEngine } from './core/placeholders';
 import { desktopBackend, webBackend } from './core/store/backends';
 import { ClientStore } from './core/store/client-store.svelte';
 import { StoreDocuments } from './core/store/documents';
 import { HostServices } from './core/store/host-services';
 import { systemClock } from './core/store/page';
 import { Tab } from './core/tab/tab.svelte';
+import { UpdateStore } from './core/updates/update-store.svelte';
 import { browserPage, pageStorage } from './page-environment';
 
 const appearance = pageAppearance(setZoom);
@@ -39,4 +41,12 @@ const store = new ClientStore({
   },
 });
 
-mount(MainPage, { target: document.getElementById('app')!, props: { store, updates: idleUpdates } });
+const updates = new UpdateStore({
+  desktop: isDesktop,
+  invoke,
+  connectedCount: () => store.connectedCount,
+  flushAll: () => store.flushAll(),
+  firstCheckMs: UPDATE_FIRST_CHECK_MS,
+});
+
+mount(MainPage, { target: document.getElementById('app')!, props: { store, updates } });

@@ -4,6 +4,7 @@ import { mount } from 'svelte';
 import MainPage from './components/MainPage.svelte';
 import { pageAppearance } from './components/appearance/page-appearance';
 import { themeValue } from './components/appearance/theme-value';
+import type { OutputView } from './components/output/OutputView';
 import { UPDATE_FIRST_CHECK_MS } from './core/build';
 import { invoke, isDesktop, setZoom } from './core/host';
 import { LogWriter } from './core/logs/log-writer';
@@ -12,7 +13,7 @@ import { desktopBackend, webBackend } from './core/store/backends';
 import { ClientStore } from './core/store/client-store.svelte';
 import { StoreDocuments } from './core/store/documents';
 import { HostServices } from './core/store/host-services';
-import { systemClock } from './core/store/page';
+import { systemClock } from './core/clock';
 import { Tab } from './core/tab/tab.svelte';
 import { UpdateStore } from './core/updates/update-store.svelte';
 import { browserPage, pageStorage } from './page-environment';
@@ -20,7 +21,7 @@ import { browserPage, pageStorage } from './page-environment';
 const appearance = pageAppearance(setZoom);
 // The one sound engine and the one store, holding the default document until init has loaded.
 const sound = new PlaceholderSoundEngine();
-const store = new ClientStore({
+const store = new ClientStore<Tab<OutputView>>({
   page: browserPage(),
   documents: new StoreDocuments(isDesktop ? desktopBackend(invoke) : webBackend(pageStorage), { webClient: !isDesktop }),
   services: new HostServices(isDesktop ? invoke : null),
@@ -30,13 +31,13 @@ const store = new ClientStore({
   makeTab: (owner, profileId, characterId) => {
     const log: LogWriter = new LogWriter({
       name: (): string => tab.logName,
-      settings: () => owner.logSettings,
+      settings: () => store.logSettings,
       append: isDesktop ? (file, text) => invoke('log_append', { file, text }) : null,
       clock: systemClock,
       themeValue: themeValue(document),
       failed: (text) => tab.system(text),
     });
-    const tab: Tab = new Tab(owner, profileId, characterId, { parts: { ...placeholderParts(), log } });
+    const tab: Tab<OutputView> = new Tab<OutputView>(owner, profileId, characterId, { parts: { ...placeholderParts(), log } });
     return tab;
   },
 });

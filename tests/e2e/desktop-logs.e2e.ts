@@ -128,7 +128,12 @@ describe('game logs in the desktop app', () => {
     // The HTML log has one head, and draws every span in the colours the view drew it.
     const html = readFileSync(files.html, 'utf8');
     expect(html.match(/<!doctype html>/g)).toHaveLength(1);
-    expect(html.split('\n').filter((line) => line.startsWith('<div')).every((line) => line.endsWith('</div>'))).toBe(true);
+    expect(
+      html
+        .split('\n')
+        .filter((line) => line.startsWith('<div'))
+        .every((line) => line.endsWith('</div>')),
+    ).toBe(true);
     const shownColours = await desktop.run<string[][]>(SPAN_COLOURS);
     mkdirSync('build/screenshots', { recursive: true });
     await desktop.screenshot('build/screenshots/game-log-app.png');
@@ -140,10 +145,14 @@ describe('game logs in the desktop app', () => {
     expect(loggedColours).toEqual(shownColours);
     expect(shownColours.find(([text]) => text === 'red ')?.[1]).toBe('rgb(210, 106, 106)');
     // One line under the other, as in the view, with no blank line between.
-    const steps = await page.evaluate(`[...document.querySelectorAll('.line')].filter((line) => line.textContent.startsWith('burst')).map((line, i, all) => i ? line.getBoundingClientRect().top - all[i - 1].getBoundingClientRect().top : 0).slice(1)`);
+    const steps = await page.evaluate(
+      `[...document.querySelectorAll('.line')].filter((line) => line.textContent.startsWith('burst')).map((line, i, all) => i ? line.getBoundingClientRect().top - all[i - 1].getBoundingClientRect().top : 0).slice(1)`,
+    );
     expect(steps).toEqual(Array(9).fill(expect.closeTo(19.6, 0)));
     expect(await page.evaluate(`[document.title, document.querySelectorAll('script, img').length]`)).toEqual(['', 0]);
-    expect(await page.evaluate(`[...document.querySelectorAll('.line')].some((line) => line.textContent === ${JSON.stringify(HOSTILE)})`)).toBe(true);
+    expect(
+      await page.evaluate(`[...document.querySelectorAll('.line')].some((line) => line.textContent === ${JSON.stringify(HOSTILE)})`),
+    ).toBe(true);
   });
 
   it('tells the player once when the log cannot be written', async () => {

@@ -40,7 +40,9 @@ describe('loggedLine', () => {
     expect(markup).not.toMatch(/<script|<img/);
     expect(lines[1].text).toBe('<script>x</script>');
     const link = lines[2].markup;
-    expect(link).toContain('<a class="link" data-url="https://example.org/" title="https://example.org/">https://example.org/</a>"&gt;&lt;script&gt;');
+    expect(link).toContain(
+      '<a class="link" data-url="https://example.org/" title="https://example.org/">https://example.org/</a>"&gt;&lt;script&gt;',
+    );
     expect(link).not.toContain('href');
   });
 });

@@ -1,10 +1,17 @@
 // Applies a tab's three automation sets. It sends nothing: it answers what the tab should send or
 // run, reading the sets afresh on every use so that an edit in the panel applies at once.
-import type { ScopeSets } from '../store/tab';
 import { fillTemplate, parseSpeedwalk, splitCommands, type VariableLookup } from './commands';
 import type { AliasItem, AutomationSet } from './items';
 import { matchPattern } from './patterns';
 import { MAX_COMMANDS, type RunContext } from './run-context';
+
+/** What a tab's automation engine works with, asked on every use so that edits apply at once. */
+export interface ScopeSets {
+  global: AutomationSet;
+  profile: AutomationSet;
+  character: AutomationSet | null;
+  separator: string;
+}
 
 /** Alias expansions nest at most this deep; a piece reached here is sent without alias lookup. */
 export const ALIAS_DEPTH = 10;
@@ -74,7 +81,11 @@ export class AutomationEngine {
 
   /** Global variables, overridden by the profile's, overridden by the character's. */
   allVariables(): Record<string, string> {
-    return Object.fromEntries(this.sets().reverse().flatMap((set) => Object.entries(set.variables)));
+    return Object.fromEntries(
+      this.sets()
+        .reverse()
+        .flatMap((set) => Object.entries(set.variables)),
+    );
   }
 
   separator(): string {
@@ -160,7 +171,8 @@ export class AutomationEngine {
     for (const part of splitCommands(hit.alias.send, state.separator)) {
       if (isBlank(part)) continue;
       const walk = parseSpeedwalk(part);
-      const expanded = walk !== null ? push(state.output, walk) : this.command(state, fillTemplate(part, hit.groups, state.lookup), depth + 1);
+      const expanded =
+        walk !== null ? push(state.output, walk) : this.command(state, fillTemplate(part, hit.groups, state.lookup), depth + 1);
       if (!expanded) return false;
     }
     return true;

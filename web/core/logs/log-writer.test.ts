@@ -64,7 +64,11 @@ describe('LogWriter', () => {
     const html = appends[1].text;
     expect(html.startsWith('<!doctype html><meta charset="utf-8"><style>:root{--ansi-0:#eeeeee;')).toBe(true);
     expect(html).toContain('--bg:#101010');
-    expect(html.endsWith('</style>\n' + Array.from({ length: 10 }, (_, i) => `<div class="line"><span class="nf1">line ${i}</span></div>\n`).join(''))).toBe(true);
+    expect(
+      html.endsWith(
+        '</style>\n' + Array.from({ length: 10 }, (_, i) => `<div class="line"><span class="nf1">line ${i}</span></div>\n`).join(''),
+      ),
+    ).toBe(true);
   });
 
   it('writes nothing in the web client or while logging is off, and reads the settings at every line', async () => {

@@ -78,10 +78,12 @@ export class LogWriter implements LogWriterApi {
 
   private write(file: string, text: string): void {
     const append = this.options.append!;
-    this.chain = this.chain.then(() => append(file, text)).then(
-      () => {},
-      (error) => this.report(error),
-    );
+    this.chain = this.chain
+      .then(() => append(file, text))
+      .then(
+        () => {},
+        (error) => this.report(error),
+      );
   }
 
   private report(error: unknown): void {

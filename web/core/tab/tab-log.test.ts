@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { systemClock } from '../store/page';
+import { systemClock } from '../clock';
 import { LogWriter } from '../logs/log-writer';
 import type { Tab } from './tab.svelte';
 import { settle, tabWorld } from './tab-test-support';
@@ -58,6 +58,8 @@ describe("a tab's log", () => {
       await vi.advanceTimersByTimeAsync(500);
     }
     expect(world.host.count('log_append')).toBe(2);
-    expect(view.of('system').filter((text) => text.startsWith("Couldn't"))).toEqual(["Couldn't write the log: No space left on device (os error 28)"]);
+    expect(view.of('system').filter((text) => text.startsWith("Couldn't"))).toEqual([
+      "Couldn't write the log: No space left on device (os error 28)",
+    ]);
   });
 });

@@ -3,6 +3,7 @@
 // the host bridge, whose message is a structured clone of the document.
 import type { AutomationSet } from '../web/core/automation/items';
 import { NO_APPEARANCE } from '../web/core/appearance/appearance-api';
+import { NO_LOG_WRITER } from '../web/core/logs/log-writer-api';
 import { placeholderParts, PlaceholderSoundEngine } from '../web/core/placeholders';
 import { desktopBackend, webBackend, type DocumentBackend, type Invoke, type TextStorage } from '../web/core/store/backends';
 import { ClientStore } from '../web/core/store/client-store.svelte';
@@ -92,7 +93,8 @@ function storeOver(backend: DocumentBackend, desktop: boolean): ClientStore {
     services: new HostServices(null),
     sound: new PlaceholderSoundEngine(),
     appearance: NO_APPEARANCE,
-    makeTab: (owner, profileId, characterId) => new Tab(owner, profileId, characterId, { parts: placeholderParts() }),
+    makeTab: (owner, profileId, characterId) =>
+      new Tab(owner, profileId, characterId, { parts: { ...placeholderParts(), log: NO_LOG_WRITER } }),
   });
 }
 

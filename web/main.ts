@@ -3,9 +3,11 @@
 import { mount } from 'svelte';
 import MainPage from './components/MainPage.svelte';
 import { pageAppearance } from './components/appearance/page-appearance';
+import { themeValue } from './components/appearance/theme-value';
 import type { OutputView } from './components/output/OutputView';
 import { UPDATE_FIRST_CHECK_MS } from './core/build';
 import { invoke, isDesktop, setZoom } from './core/host';
+import { LogWriter } from './core/logs/log-writer';
 import { placeholderParts, PlaceholderSoundEngine } from './core/placeholders';
 import { desktopBackend, webBackend } from './core/store/backends';
 import { ClientStore } from './core/store/client-store.svelte';
@@ -14,6 +16,7 @@ import { HostServices } from './core/store/host-services';
 import { LuaBridge } from './core/lua/bridge';
 import type { LuaBridgeFactory } from './core/lua/lua-bridge-api';
 import { spawnLuaWorker } from './core/lua/spawn';
+import { systemClock } from './core/clock';
 import { Tab } from './core/tab/tab.svelte';
 import { UpdateStore } from './core/updates/update-store.svelte';
 import { browserPage, pageStorage } from './page-environment';
@@ -30,8 +33,19 @@ const store = new ClientStore<Tab<OutputView>>({
   services: new HostServices(isDesktop ? invoke : null),
   sound,
   appearance,
-  makeTab: (owner, profileId, characterId) =>
-    new Tab<OutputView>(owner, profileId, characterId, { parts: { ...placeholderParts(), luaBridge } }),
+  // Each tab gets its own log writer, which reads the tab's log name and tells it of a failed append.
+  makeTab: (owner, profileId, characterId) => {
+    const log: LogWriter = new LogWriter({
+      name: (): string => tab.logName,
+      settings: () => store.logSettings,
+      append: isDesktop ? (file, text) => invoke('log_append', { file, text }) : null,
+      clock: systemClock,
+      themeValue: themeValue(document),
+      failed: (text) => tab.system(text),
+    });
+    const tab: Tab<OutputView> = new Tab<OutputView>(owner, profileId, characterId, { parts: { ...placeholderParts(), luaBridge, log } });
+    return tab;
+  },
 });
 
 const updates = new UpdateStore({

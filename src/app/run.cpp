@@ -17,6 +17,8 @@
 #include "lib/fatal.h"
 #include "lib/host_runtime.h"
 #include "lib/push_queue.h"
+#include "logs/log_commands.h"
+#include "logs/log_files.h"
 #include "platform/app_paths.h"
 #include "platform/secret_service.h"
 #include "platform/shell.h"
@@ -82,6 +84,8 @@ int run(int argc, char** argv) {
   add_update_bodies(bodies, std::make_shared<Updater>(updates, std::make_shared<UpdateState>(), download_capped),
                     runtime.blocking_runner(), platform::end_application);
   add_document_bodies(bodies, [] { return platform::app_data_dir(build::kAppIdentifier); });
+  add_log_bodies(
+      bodies, [] { return logs_dir(platform::documents_dir()); }, runtime.blocking_runner());
   platform::SecretServiceStore secret_service(build::kAppIdentifier);
   SecretCommands secrets(secret_service, build::kProductName);
   secrets.add_bodies(bodies);

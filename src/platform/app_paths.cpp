@@ -7,9 +7,15 @@
 namespace qm::platform {
 namespace {
 
-std::filesystem::path home() {
+// The home folder; empty when HOME is not set.
+std::filesystem::path known_home() {
   const char* h = std::getenv("HOME");
-  return h && *h ? std::filesystem::path(h) : std::filesystem::path("/");
+  return h && *h ? std::filesystem::path(h) : std::filesystem::path();
+}
+
+std::filesystem::path home() {
+  const auto h = known_home();
+  return h.empty() ? std::filesystem::path("/") : h;
 }
 
 std::filesystem::path config_home() {
@@ -26,7 +32,10 @@ std::filesystem::path documents_from_user_dirs() {
   while (std::getline(in, line)) {
     if (!line.starts_with(kKey) || !line.ends_with('"')) continue;
     std::string value = line.substr(kKey.size(), line.size() - kKey.size() - 1);
-    if (value.starts_with("$HOME")) return home() / value.substr(value.size() > 5 && value[5] == '/' ? 6 : 5);
+    if (value.starts_with("$HOME")) {
+      const auto h = known_home();
+      return h.empty() ? h : h / value.substr(value.size() > 5 && value[5] == '/' ? 6 : 5);
+    }
     if (value.starts_with('/')) return value;
   }
   return {};
@@ -44,7 +53,9 @@ std::filesystem::path cache_dir() {
 
 std::filesystem::path documents_dir() {
   const auto from_file = documents_from_user_dirs();
-  return from_file.empty() ? home() / "Documents" : from_file;
+  if (!from_file.empty()) return from_file;
+  const auto h = known_home();
+  return h.empty() ? h : h / "Documents";
 }
 
 }  // namespace qm::platform

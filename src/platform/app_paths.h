@@ -12,7 +12,8 @@ std::filesystem::path app_data_dir(std::string_view app_identifier);
 // The user's cache folder: $XDG_CACHE_HOME, else ~/.cache. Read again on every call.
 std::filesystem::path cache_dir();
 
-// The user's Documents folder (XDG_DOCUMENTS_DIR of the user-dirs file, else ~/Documents).
+// The user's Documents folder (XDG_DOCUMENTS_DIR of the user-dirs file, else ~/Documents); empty
+// when neither names one (no HOME).
 std::filesystem::path documents_dir();
 
 }  // namespace qm::platform

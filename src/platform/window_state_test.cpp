@@ -61,6 +61,31 @@ TEST(AppPaths, FollowTheXdgFoldersOnEveryCall) {
   EXPECT_EQ(app_data_dir("org.example.App"), "/home/player/.config/org.example.App");
 }
 
+TEST(AppPaths, DocumentsComeFromTheUserDirsFileElseTheHomeFolder) {
+  const auto config = std::filesystem::temp_directory_path() / "qm-user-dirs-test";
+  std::filesystem::create_directories(config);
+  setenv("HOME", "/home/player", 1);
+  setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+  struct Case {
+    const char* file;
+    const char* documents;
+  };
+  for (const Case& c :
+       {Case{"", "/home/player/Documents"}, Case{"XDG_DOCUMENTS_DIR=\"$HOME/Papers\"\n", "/home/player/Papers"},
+        Case{"# XDG_DOCUMENTS_DIR=\"/x\"\nXDG_DOCUMENTS_DIR=\"/srv/docs\"\n", "/srv/docs"},
+        Case{"XDG_DOCUMENTS_DIR=\"relative\"\n", "/home/player/Documents"},
+        Case{"XDG_MUSIC_DIR=\"$HOME/Music\"\n", "/home/player/Documents"}}) {
+    std::ofstream(config / "user-dirs.dirs") << c.file;
+    EXPECT_EQ(documents_dir(), c.documents) << c.file;
+  }
+  unsetenv("HOME");
+  EXPECT_EQ(documents_dir(), "");
+  std::ofstream(config / "user-dirs.dirs") << "XDG_DOCUMENTS_DIR=\"/srv/docs\"\n";
+  EXPECT_EQ(documents_dir(), "/srv/docs");
+  unsetenv("XDG_CONFIG_HOME");
+  std::filesystem::remove_all(config);
+}
+
 TEST(LinkOpener, HandsOnTheParsedAddressOfItsFourSchemesOnly) {
   struct Case {
     const char* url;

@@ -3,7 +3,6 @@
 import type { LuaAliasRunner } from './automation/input-runner';
 import type { EngineLineSide } from './automation/line-side';
 import { NO_LOGIN_WATCHER, type LoginWatcherFactory } from './login/login-watcher-api';
-import type { LogWriterApi } from './logs/log-writer-api';
 import { LuaStopped, type LuaBridgeFactory } from './lua/lua-bridge-api';
 import type { BackdropSide, ScreenSide } from './screens/screen-side';
 import type { MediaPlayerApi } from './sound/media-player-api';
@@ -52,13 +51,12 @@ export const placeholderMediaPlayer = (): MediaPlayerApi => ({ reset() {}, gmcp(
 
 export const placeholderSoundLibrary = (): SoundLibraryApi => ({ list: async () => [] });
 
-export const placeholderLogWriter = (): LogWriterApi => ({ add() {}, flush: async () => {} });
-
 export const placeholderScreens = (): ScreenSide => ({ preload() {}, hold: () => false, releaseHeld() {}, rest() {}, drop() {} });
 
 export const placeholderBackdrop = (): BackdropSide => ({ here: () => false, refresh() {}, quit() {}, drop() {} });
 
-export function placeholderParts(): TabParts {
+/** Every part a tab owns that its subsystem does not give yet. */
+export function placeholderParts(): Omit<TabParts, 'log'> {
   return {
     login: placeholderLoginWatcher,
     luaBridge: placeholderLuaBridge,
@@ -66,7 +64,6 @@ export function placeholderParts(): TabParts {
     lines: placeholderLineHandling,
     sound: placeholderMediaPlayer(),
     library: placeholderSoundLibrary(),
-    log: placeholderLogWriter(),
     screens: placeholderScreens(),
     backdrop: placeholderBackdrop(),
   };

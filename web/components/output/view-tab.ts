@@ -1,6 +1,7 @@
 // What a tab offers the host of its output view. The tab keeps the view it is lent and
 // writes into it; the host reports the view's size and passes the view's questions on.
 import type { OutputView } from './OutputView';
+import type { LoggedLine } from '../../core/logs/log-writer-api';
 import type { LineVerdict } from '../../core/tab/tab-output';
 
 export interface ViewTab {
@@ -14,5 +15,5 @@ export interface ViewTab {
   /** The zone backdrop's setting or the theme changed. */
   refreshBackground(): void;
   onLine(element: HTMLElement, text: string): LineVerdict;
-  onCommit(element: HTMLElement): void;
+  onCommit(line: LoggedLine): void;
 }

@@ -7,6 +7,7 @@ import { StoreDocuments } from '../../core/store/documents';
 import { HostServices } from '../../core/store/host-services';
 import { NO_APPEARANCE } from '../../core/appearance/appearance-api';
 import { placeholderParts } from '../../core/placeholders';
+import { NO_LOG_WRITER } from '../../core/logs/log-writer-api';
 import { defaultStoreData } from '../../core/store/store-data';
 import { FakeHost, FakePage, RecordingSound } from '../../core/store/test-support';
 import { Tab } from '../../core/tab/tab.svelte';
@@ -64,7 +65,7 @@ export function pageWorld(profiles: MudProfile[] = [], { desktop = true, welcome
     appearance: NO_APPEARANCE,
     makeTab: (owner, profileId, characterId) =>
       new Tab<OutputView>(owner, profileId, characterId, {
-        parts: placeholderParts(),
+        parts: { ...placeholderParts(), log: NO_LOG_WRITER },
         makeTransport: () => {
           const transport = new FakeTransport();
           transports.push(transport);

@@ -10,6 +10,7 @@ import type { JsonValue, ProtocolFlags } from '../connection/connection-types';
 import type { MudConnection } from '../connection/mud-connection';
 import { createTransport, type Transport, type TransportTarget } from '../connection/transport';
 import type { LoginWatcherApi } from '../login/login-watcher-api';
+import type { LoggedLine } from '../logs/log-writer-api';
 import type { LuaBridgeApi, LuaOp } from '../lua/lua-bridge-api';
 import { isGameProfile, type MudProfile } from '../profiles/profiles';
 import type { StyledRun } from '../text/styles';
@@ -211,8 +212,8 @@ export class Tab<V extends TabOutputView = TabOutputView> implements StoreTab {
     return this.lines.onLine(element, text);
   }
 
-  onCommit(element: unknown): void {
-    this.parts.log.add(element);
+  onCommit(line: LoggedLine): void {
+    this.parts.log.add(line);
   }
 
   flushLog(): Promise<void> {

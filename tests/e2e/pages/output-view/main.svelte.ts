@@ -4,6 +4,7 @@ import TabView from '../../../../web/components/TabView.svelte';
 import { installAnsiClasses } from '../../../../web/components/appearance/ansi-sheet';
 import type { OutputView } from '../../../../web/components/output/OutputView';
 import type { ViewTab } from '../../../../web/components/output/view-tab';
+import type { LoggedLine } from '../../../../web/core/logs/log-writer-api';
 import type { LineVerdict } from '../../../../web/core/tab/tab-output';
 import { defaultSettings } from '../../../../web/core/settings/settings';
 
@@ -31,8 +32,8 @@ class StandInTab implements ViewTab {
   onLine(_element: HTMLElement, text: string): LineVerdict {
     return this.verdict(text);
   }
-  onCommit(element: HTMLElement): void {
-    this.commits.push(element.textContent ?? '');
+  onCommit(line: LoggedLine): void {
+    this.commits.push(line.text);
   }
 }
 

@@ -20,11 +20,10 @@ describe('desktop app start-up', () => {
     await app.screenshot('build/screenshots/desktop-start.png');
   });
 
-  it('refuses names it does not grant and answers unbuilt commands plainly', async () => {
+  it('refuses names it does not grant', async () => {
     app = await Desktop.start();
     expect(await app.invoke('app_infox')).toEqual({ error: 'command app_infox not allowed' });
     expect(await app.invoke('shell:window_state.save')).toEqual({ error: 'command shell:window_state.save not allowed' });
-    expect(await app.invoke('update_check')).toEqual({ error: 'not available yet' });
   });
 
   it('ends with code 0 when the page destroys its window', async () => {

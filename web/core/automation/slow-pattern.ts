@@ -15,7 +15,7 @@ const DESCRIPTION = 'You see a long, rambling description of a room full of furn
 /** A monotonic clock in milliseconds, finer than one. */
 export type Clock = () => number;
 
-const monotonic: Clock = () => performance.now();
+export const monotonic: Clock = () => performance.now();
 
 function probeCharacters(pattern: string): string[] {
   const plain = pattern.replace(/\\[^]/g, '');

@@ -4,6 +4,7 @@ import type { ScopeSets } from '../store/tab';
 import { fillTemplate, parseSpeedwalk, splitCommands, type VariableLookup } from './commands';
 import type { ActionItem, AliasItem, AutomationSet, HighlightItem, KeyItem, ScriptItem, TimerItem } from './items';
 import { noEffects, overlapsTaken, WHOLE_LINE, type LineEffects } from './line-effects';
+import { lineGrams, type LineGrams } from './line-grams';
 import { matchPattern, matchRule, type PatternMatch } from './patterns';
 import { MAX_COMMANDS, type RunContext } from './run-context';
 import { monotonic, type Clock } from './slow-pattern';
@@ -40,6 +41,8 @@ export interface AliasHit {
 }
 
 type ItemList = 'aliases' | 'actions' | 'highlights' | 'timers' | 'keys' | 'scripts';
+/** The rules matched against every game line. */
+type Rule = ActionItem | HighlightItem;
 const ITEM_LISTS: readonly ItemList[] = ['aliases', 'actions', 'highlights', 'timers', 'keys', 'scripts'];
 
 function isBlank(text: string): boolean {
@@ -173,7 +176,8 @@ export class AutomationEngine {
   /** The effects of a line; with a slow list each rule is timed and a slow one switched off and listed. */
   lineEffects(text: string, slow: string[] | null): LineEffects {
     const effects = noEffects(slow ?? []);
-    const match = slow === null ? matchRule : (line: string, rule: ActionItem | HighlightItem) => this.timedMatch(line, rule, effects.slow);
+    const grams = lineGrams(text);
+    const match = slow === null ? (line: string, rule: Rule) => matchRule(line, rule, grams) : (line: string, rule: Rule) => this.timedMatch(line, rule, grams, effects.slow);
     const sets = this.sets();
     const lookup: VariableLookup = (name) => variableIn(sets, name);
     for (const set of sets) {
@@ -284,9 +288,9 @@ export class AutomationEngine {
   }
 
   /** A rule's match, timed; a rule slower than `SLOW_RULE_MS` is switched off and listed. */
-  private timedMatch(text: string, rule: ActionItem | HighlightItem, slow: string[]): PatternMatch | null {
+  private timedMatch(text: string, rule: Rule, grams: LineGrams, slow: string[]): PatternMatch | null {
     const started = this.clock();
-    const found = matchRule(text, rule);
+    const found = matchRule(text, rule, grams);
     if (this.clock() - started > SLOW_RULE_MS) {
       rule.enabled = false;
       slow.push(rule.pattern);

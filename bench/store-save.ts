@@ -2,13 +2,14 @@
 // every change does: in the web client into local storage as JSON text, in the desktop app through
 // the host bridge, whose message is a structured clone of the document.
 import type { AutomationSet } from '../web/core/automation/items';
+import { placeholderAppearance, placeholderParts, PlaceholderSoundEngine } from '../web/core/placeholders';
 import { desktopBackend, webBackend, type DocumentBackend, type Invoke, type TextStorage } from '../web/core/store/backends';
 import { ClientStore } from '../web/core/store/client-store.svelte';
 import { StoreDocuments } from '../web/core/store/documents';
 import { HostServices } from '../web/core/store/host-services';
 import type { PageEnvironment } from '../web/core/store/page';
-import { PlaceholderSoundEngine } from '../web/core/store/placeholders';
 import { defaultStoreData } from '../web/core/store/store-data';
+import { Tab } from '../web/core/tab/tab.svelte';
 
 const ITEMS = 5000;
 const SAVES = 10;
@@ -66,6 +67,8 @@ function storeOver(backend: DocumentBackend, desktop: boolean): ClientStore {
     documents: new StoreDocuments(backend, { webClient: !desktop }),
     services: new HostServices(null),
     sound: new PlaceholderSoundEngine(),
+    appearance: placeholderAppearance,
+    makeTab: (owner, profileId, characterId) => new Tab(owner, profileId, characterId, { parts: placeholderParts() }),
   });
 }
 

@@ -5,6 +5,9 @@ cd "$(dirname "$0")/.."
 root=$(pwd)
 bash scripts/install-deps.sh --test
 
+echo "== host format check"
+find src tools -name '*.cpp' -o -name '*.h' | sort | xargs clang-format --dry-run -Werror
+
 echo "== page type check"
 node_modules/.bin/svelte-check --tsconfig ./tsconfig.json --threshold error --output human | tail -3
 

@@ -1,12 +1,15 @@
+// The page's composition root: it builds each subsystem (or its placeholder) and hands the store a
+// tab factory that gives every new tab its own parts.
 import { mount } from 'svelte';
 import MainPage from './components/MainPage.svelte';
+import type { AppearanceApi } from './core/appearance/appearance-api';
 import { invoke, isDesktop, setZoom } from './core/host';
+import { idleUpdates, placeholderAppearance, placeholderParts, PlaceholderSoundEngine } from './core/placeholders';
 import { desktopBackend, webBackend } from './core/store/backends';
 import { ClientStore } from './core/store/client-store.svelte';
 import { StoreDocuments } from './core/store/documents';
 import { HostServices } from './core/store/host-services';
-import { PlaceholderSoundEngine, placeholderAppearance, type AppearanceApi } from './core/store/placeholders';
-import { idleUpdates } from './components/updates';
+import { Tab } from './core/tab/tab.svelte';
 import { browserPage, pageStorage } from './page-environment';
 
 // The web view's zoom is the host's; the rest of the appearance is not applied yet.
@@ -26,6 +29,7 @@ const store = new ClientStore({
   services: new HostServices(isDesktop ? invoke : null),
   sound,
   appearance,
+  makeTab: (owner, profileId, characterId) => new Tab(owner, profileId, characterId, { parts: placeholderParts() }),
 });
 
 mount(MainPage, { target: document.getElementById('app')!, props: { store, updates: idleUpdates } });

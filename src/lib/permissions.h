@@ -19,7 +19,8 @@ class Permissions {
  public:
   struct Grant {
     std::string operation;
-    // For an operation with an address argument: the allowed address prefixes.
+    // For an operation with an address argument: the allowed address prefixes, in any
+    // letter case; an address with a control character or a blank is never allowed.
     std::vector<std::string> url_prefixes;
   };
 

@@ -20,9 +20,12 @@ TEST(Permissions, GrantsTheCommandsToTheMainWindowsOwnPagesOnly) {
 
 TEST(Permissions, LinkOpenerTakesOnlyItsFourSchemes) {
   const Permissions p = Permissions::standard();
-  for (const char* url : {"https://example.org", "http://x", "mailto:a@b.example", "tel:+123"})
+  for (const char* url : {"https://example.org", "http://x", "mailto:a@b.example", "tel:+123", "HTTPS://upper.example",
+                          "Mailto:a@b.example", "https://example.org/caf\u00e9"})
     EXPECT_TRUE(p.allows("main", true, kOpenUrl, {{"url", url}})) << url;
-  for (const char* url : {"file:///etc/passwd", "javascript:alert(1)", "ftp://x", "HTTPS://upper.example"})
+  for (const char* url : {"file:///etc/passwd", "javascript:alert(1)", "ftp://x", "https://a.example/\nrm",
+                          "https://a.example/ b", "https://a.example/\tb", "https://a.example/\x7f",
+                          "https://a.example/\u0085", "https://a.example/\u00a0", " https://a.example"})
     EXPECT_FALSE(p.allows("main", true, kOpenUrl, {{"url", url}})) << url;
   EXPECT_FALSE(p.allows("main", true, kOpenUrl, Json::object()));
 }

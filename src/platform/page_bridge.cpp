@@ -1,14 +1,17 @@
 #include <libsoup/soup.h>
 
 #include <string>
+#include <variant>
 
 #include "assets/serve.h"
 #include "lib/fatal.h"
+#include "lib/page_router.h"
 #include "lib/permissions.h"
 #include "lib/push_batch.h"
+#include "platform/bridge_names.h"
 #include "platform/link_opener.h"
 #include "platform/main_thread.h"
-#include "platform/push_message.h"
+#include "platform/page_scripts.h"
 #include "platform/shell_state.h"
 
 namespace qm::platform {
@@ -19,46 +22,13 @@ constexpr std::size_t kPushBatch = 1024 * 1024;
 // Batches on their way to the page at once: the next travels while the page handles one.
 constexpr int kPushesInFlight = 2;
 
-bool is_shell_operation(std::string_view name) { return name.starts_with("shell:"); }
-
 ChannelMaker channel_maker(Shell& shell) {
   return [&push = shell.push](std::uint32_t id) { return std::make_shared<PushChannel>(push, push.generation(), id); };
 }
 
-// The shell's own operations: destroying the window, zoom and the link opener.
-void run_shell_operation(Shell& shell, const std::string& name, const Json& args, const Reply& reply) {
-  if (name == kDestroyWindow) {
-    reply.ok(nullptr);
-    destroy_window(shell);
-  } else if (name == kSetZoom) {
-    const auto level = args.is_object() ? args.find("level") : args.end();
-    if (level == args.end() || !level->is_number() || level->get<double>() <= 0) {
-      reply.fail("invalid args `level` for command `" + name + "`: expected a positive number");
-      return;
-    }
-    webkit_web_view_set_zoom_level(shell.view, level->get<double>());
-    reply.ok(nullptr);
-  } else if (name == kOpenUrl) {
-    open_url(args.at("url").get<std::string>());
-    reply.ok(nullptr);
-  } else {
-    reply.fail(not_found_text(name));
-  }
-}
-
-// Checks the permission table, then runs a shell operation or hands the call to the dispatcher.
-void route(Shell& shell, Call call) {
-  if (!shell.context.permissions.allows(shell.context.window.label, showing_own_page(shell), call.name, call.args)) {
-    call.reply.fail(not_allowed_text(call.name));
-    return;
-  }
-  if (is_shell_operation(call.name)) {
-    run_shell_operation(shell, call.name, call.args, call.reply);
-    return;
-  }
-  const Reply reply = call.reply;
-  const std::string name = call.name;
-  if (!shell.dispatcher.invoke_handler(std::move(call))) reply.fail(not_found_text(name));
+void route(Shell& shell, std::string name, Json args, Reply reply) {
+  shell.router->route(Call{std::move(name), std::move(args), std::move(reply), channel_maker(shell)},
+                      showing_own_page(shell));
 }
 
 // --- commands through the script message handler (JSON answers) ---
@@ -86,16 +56,14 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMess
   });
 
   gchar* text = jsc_value_to_json(value, 0);
-  const Json message = Json::parse(text ? text : "null", nullptr, false);
+  auto message = parse_command_message(text ? text : "null");
   g_free(text);
-  const auto cmd = message.is_object() ? message.find("cmd") : message.end();
-  if (cmd == message.end() || !cmd->is_string()) {
-    reply.fail("a command call needs a command name");
+  if (auto* error = std::get_if<std::string>(&message)) {
+    reply.fail(*error);
     return TRUE;
   }
-  const auto args = message.find("args");
-  route(shell,
-        Call{cmd->get<std::string>(), args != message.end() ? *args : Json::object(), reply, channel_maker(shell)});
+  auto& call = std::get<CommandMessage>(message);
+  route(shell, std::move(call.name), std::move(call.args), reply);
   return TRUE;
 }
 
@@ -155,9 +123,7 @@ void serve_ipc(Shell& shell, WebKitURISchemeRequest* request, const std::string&
       g_object_unref(request);
     });
   });
-  Json args = Json::parse(read_body(request), nullptr, false);
-  if (!args.is_object()) args = Json::object();
-  route(shell, Call{name, std::move(args), reply, channel_maker(shell)});
+  route(shell, name, parse_command_body(read_body(request)), reply);
 }
 
 void on_scheme_request(WebKitURISchemeRequest* request, gpointer data) {
@@ -186,8 +152,9 @@ void drain_push(Shell& shell) {
   std::size_t cost = 0;
   for (const PushEntry& entry : batch) cost += entry.cost();
   auto* bytes = new Bytes(encode_push_batch(batch));
-  GVariant* params = g_variant_new_from_data(G_VARIANT_TYPE_BYTESTRING, bytes->data(), bytes->size(), TRUE,
-                                             [](gpointer p) { delete static_cast<Bytes*>(p); }, bytes);
+  GVariant* params = g_variant_new_from_data(
+      G_VARIANT_TYPE_BYTESTRING, bytes->data(), bytes->size(), TRUE, [](gpointer p) { delete static_cast<Bytes*>(p); },
+      bytes);
   ++shell.pushes_in_flight;
   struct Pending {
     Shell* shell;
@@ -242,6 +209,12 @@ void install_page_bridge(Shell& shell, WebKitWebContext* web_context, WebKitUser
   g_signal_connect(content, (std::string("script-message-with-reply-received::") + kMessageHandler).c_str(),
                    G_CALLBACK(on_message), &shell);
 
+  shell.router.emplace(shell.context, shell.dispatcher,
+                       ShellOperations{
+                           .destroy_window = [&shell] { destroy_window(shell); },
+                           .set_zoom = [&shell](double level) { webkit_web_view_set_zoom_level(shell.view, level); },
+                           .open_url = open_url,
+                       });
   shell.push.set_wakeup([&shell] { post_to_main([&shell] { drain_push(shell); }); });
 }
 
@@ -250,9 +223,8 @@ void request_close(Shell& shell) {
     destroy_window(shell);
     return;
   }
-  static constexpr const char* kAsk = "window.__qmHost ? window.__qmHost.closeRequested() : false";
   webkit_web_view_evaluate_javascript(
-      shell.view, kAsk, -1, nullptr, nullptr, nullptr,
+      shell.view, host_call_script(kCloseRequested).c_str(), -1, nullptr, nullptr, nullptr,
       [](GObject* view, GAsyncResult* result, gpointer data) {
         auto& shell = *static_cast<Shell*>(data);
         JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, nullptr);

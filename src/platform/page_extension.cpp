@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "platform/push_message.h"
+#include "platform/bridge_names.h"
 
 namespace {
 
@@ -21,14 +21,14 @@ void deliver(WebKitWebPage* page, GVariant* batch) {
   auto* js = static_cast<JSCContext*>(g_object_get_data(G_OBJECT(page), kContextKey));
   if (!js) return;
   JSCValue* global = jsc_context_get_global_object(js);
-  JSCValue* host = jsc_value_object_get_property(global, "__qmHost");
+  JSCValue* host = jsc_value_object_get_property(global, qm::platform::kHostObject);
   if (jsc_value_is_object(host)) {
     gsize size = 0;
     const void* bytes = g_variant_get_fixed_array(batch, &size, 1);
     // The script engine's own memory: it refuses buffers made over memory from elsewhere.
     JSCValue* array = jsc_value_new_typed_array(js, JSC_TYPED_ARRAY_UINT8, size);
     if (size) std::memcpy(jsc_value_typed_array_get_data(array, nullptr), bytes, size);
-    JSCValue* result = jsc_value_object_invoke_method(host, "deliver", JSC_TYPE_VALUE, array, G_TYPE_NONE);
+    JSCValue* result = jsc_value_object_invoke_method(host, qm::platform::kDeliver, JSC_TYPE_VALUE, array, G_TYPE_NONE);
     if (result) g_object_unref(result);
     jsc_context_clear_exception(js);
     g_object_unref(array);
@@ -54,5 +54,6 @@ void on_page_created(WebKitWebExtension*, WebKitWebPage* page, gpointer) {
 
 extern "C" G_MODULE_EXPORT void webkit_web_extension_initialize(WebKitWebExtension* extension) {
   g_signal_connect(extension, "page-created", G_CALLBACK(on_page_created), nullptr);
-  g_signal_connect(webkit_script_world_get_default(), "window-object-cleared", G_CALLBACK(on_window_object_cleared), nullptr);
+  g_signal_connect(webkit_script_world_get_default(), "window-object-cleared", G_CALLBACK(on_window_object_cleared),
+                   nullptr);
 }

@@ -8,6 +8,7 @@
 
 #include "lib/build_info.h"
 #include "platform/app_paths.h"
+#include "platform/bridge_names.h"
 #include "platform/page_scripts.h"
 #include "platform/shell_state.h"
 
@@ -142,8 +143,8 @@ void on_view_close(WebKitWebView*, gpointer data) { destroy_window(*static_cast<
 
 WebKitWebView* make_view(Shell& shell, WebKitWebContext* web_context, bool automation) {
   WebKitUserContentManager* content = webkit_user_content_manager_new();
-  add_user_script(content, kDesktopFlagScript);
-  add_user_script(content, kLinkClickScript);
+  add_user_script(content, desktop_flag_script().c_str());
+  add_user_script(content, link_click_script().c_str());
   install_page_bridge(shell, web_context, content);
 
   auto* view =

@@ -3,26 +3,23 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <optional>
 #include <string_view>
 
 #include "lib/context.h"
 #include "lib/dispatch.h"
+#include "lib/page_router.h"
 #include "lib/push_queue.h"
 #include "platform/window_state.h"
 
 namespace qm::platform {
-
-// The application's own scheme; the page lives at kOrigin.
-inline constexpr const char* kScheme = "quillmere";
-inline constexpr const char* kOrigin = "quillmere://app";
-inline constexpr const char* kIpcPrefix = "/__qm/ipc/";
-inline constexpr const char* kMessageHandler = "qm";
 
 // Everything the window's signal handlers share.
 struct Shell {
   const AppContext& context;
   const Dispatcher& dispatcher;
   PushQueue& push;
+  std::optional<PageRouter> router;  // set when the page bridge is installed
   GtkWidget* window = nullptr;
   WebKitWebView* view = nullptr;
   WindowState state;
@@ -37,7 +34,7 @@ bool own_page_uri(std::string_view uri);
 bool showing_own_page(const Shell& shell);
 
 // The page bridge: commands in through the message handler and the scheme's
-// POSTs, host pushes out through script evaluation.
+// POSTs, host pushes out as raw bytes through the page extension.
 void install_page_bridge(Shell& shell, WebKitWebContext* web_context, WebKitUserContentManager* content);
 
 // Saves the window's state, then destroys it; the event loop then ends.

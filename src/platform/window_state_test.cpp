@@ -47,11 +47,39 @@ TEST(AppPaths, FollowTheXdgFoldersOnEveryCall) {
   EXPECT_EQ(app_data_dir("org.example.App"), "/home/player/.config/org.example.App");
 }
 
-TEST(LinkOpener, OpensOnlyWebMailAndPhoneAddresses) {
-  for (const char* url : {"https://example.org/x", "http://a", "HTTP://A", "mailto:a@b.example", "tel:123"})
-    EXPECT_TRUE(openable_url(url)) << url;
-  for (const char* url : {"file:///etc/passwd", "javascript:x", "https://", "ftp://a", "quillmere://app/"})
-    EXPECT_FALSE(openable_url(url)) << url;
+TEST(LinkOpener, HandsOnTheParsedAddressOfItsFourSchemesOnly) {
+  struct Case {
+    const char* url;
+    const char* opened;  // null when refused
+  };
+  for (const Case& c : {
+           Case{"https://example.org/x", "https://example.org/x"},
+           Case{"http://a", "http://a"},
+           Case{"HTTP://A", "http://A"},
+           Case{"HtTpS://example.org/a?b=c#d", "https://example.org/a?b=c#d"},
+           Case{"mailto:a@b.example", "mailto:a@b.example"},
+           Case{"tel:123", "tel:123"},
+           Case{"file:///etc/passwd", nullptr},
+           Case{"javascript:x", nullptr},
+           Case{"https://", nullptr},
+           Case{"mailto:", nullptr},
+           Case{"ftp://a", nullptr},
+           Case{"quillmere://app/", nullptr},
+           Case{"https://a.example/\nx", nullptr},
+           Case{"https://a.example/\r", nullptr},
+           Case{"https://a.example/a b", nullptr},
+           Case{"https://a.example/\tb", nullptr},
+           Case{"https://a.example/\x01", nullptr},
+           Case{"https://a.example/\x7f", nullptr},
+           Case{"https://a.example/%zz", nullptr},
+           Case{"not an address", nullptr},
+       }) {
+    const auto opened = openable_url(c.url);
+    if (c.opened)
+      EXPECT_EQ(opened, std::optional<std::string>(c.opened)) << c.url;
+    else
+      EXPECT_FALSE(opened.has_value()) << c.url << " gave " << opened.value_or("");
+  }
 }
 
 }  // namespace

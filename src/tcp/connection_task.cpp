@@ -2,9 +2,6 @@
 
 #include <openssl/ssl.h>
 
-#include <optional>
-#include <vector>
-
 #include <asio/connect.hpp>
 #include <asio/ip/tcp.hpp>
 #include <asio/post.hpp>
@@ -12,6 +9,8 @@
 #include <asio/steady_timer.hpp>
 #include <asio/strand.hpp>
 #include <asio/write.hpp>
+#include <optional>
+#include <vector>
 
 #include "tcp/connections.h"
 #include "tcp/io_error.h"
@@ -100,7 +99,9 @@ class ConnectionTask : public std::enable_shared_from_this<ConnectionTask> {
     limit(Stage::Handshake, limits_.handshake, "the secure connection timed out");
     tls_->async_handshake(asio::ssl::stream_base::client, [self = shared_from_this()](const asio::error_code& error) {
       if (self->stage_ != Stage::Handshake) return;
-      if (error) return self->finish("secure connection failed (" + handshake_error_text(self->tls_->native_handle(), error) + ")");
+      if (error)
+        return self->finish("secure connection failed (" + handshake_error_text(self->tls_->native_handle(), error) +
+                            ")");
       self->open();
     });
   }
@@ -150,7 +151,8 @@ class ConnectionTask : public std::enable_shared_from_this<ConnectionTask> {
 
   void wait_command() {
     in_.commands.next([self = shared_from_this()](std::optional<TcpCommand> command) {
-      asio::post(self->strand_, [self, command = std::move(command)]() mutable { self->on_command(std::move(command)); });
+      asio::post(self->strand_,
+                 [self, command = std::move(command)]() mutable { self->on_command(std::move(command)); });
     });
   }
 
@@ -159,7 +161,9 @@ class ConnectionTask : public std::enable_shared_from_this<ConnectionTask> {
     if (!command || std::holds_alternative<TcpClose>(*command)) return shut_down();
     writing_ = std::move(std::get<TcpSend>(*command).bytes);
     if (writing_.empty()) return wait_command();
-    auto done = [self = shared_from_this()](const asio::error_code& error, std::size_t n) { self->on_written(error, n); };
+    auto done = [self = shared_from_this()](const asio::error_code& error, std::size_t n) {
+      self->on_written(error, n);
+    };
     if (tls_)
       asio::async_write(*tls_, asio::buffer(writing_), std::move(done));
     else

@@ -1,11 +1,10 @@
 #pragma once
 
+#include <asio/any_io_executor.hpp>
 #include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
-
-#include <asio/any_io_executor.hpp>
 
 #include "lib/dispatch.h"
 #include "lib/event_channel.h"

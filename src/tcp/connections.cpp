@@ -19,8 +19,9 @@ std::uint32_t Connections::connect(std::string host, std::uint16_t port, bool tl
       entry->second = std::move(queue.sender);
     }
   }
-  start_connection_task(workers_, blocking_, limits_,
-                        {std::move(host), port, tls, std::move(queue.receiver), std::move(channel), shared_from_this(), id});
+  start_connection_task(
+      workers_, blocking_, limits_,
+      {std::move(host), port, tls, std::move(queue.receiver), std::move(channel), shared_from_this(), id});
   return id;
 }
 

@@ -1,13 +1,12 @@
 #pragma once
 
+#include <asio/any_io_executor.hpp>
 #include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <unordered_map>
-
-#include <asio/any_io_executor.hpp>
 
 #include "lib/dispatch.h"
 #include "lib/event_channel.h"

@@ -61,7 +61,12 @@ INSTANTIATE_TEST_SUITE_P(
     Tcp, PeerEnds,
     testing::Values(PeerCase{"AcceptAndClose", [](Peer&) {}, "open close:null", {}},
                     PeerCase{"Reset", [](Peer& p) { p.reset(); }, "open close:the connection was lost", {}},
-                    PeerCase{"WriteThenClose", [](Peer& p) { p.write({104, 105}); }, "open data close:null", {104, 105}}),
+                    PeerCase{"WriteThenClose",
+                             [](Peer& p) {
+                               p.write({104, 105});
+                             },
+                             "open data close:null",
+                             {104, 105}}),
     [](const auto& info) { return info.param.name; });
 
 TEST(Connections, ABurstOfFortyThousandBytesArrivesWholeInReadsOfAtMost16KiB) {

@@ -1,8 +1,7 @@
 #pragma once
 
-#include <string>
-
 #include <asio/error_code.hpp>
+#include <string>
 
 namespace qm {
 

@@ -1,10 +1,9 @@
 #pragma once
 
+#include <asio/ip/tcp.hpp>
 #include <cstdint>
 #include <string>
 #include <vector>
-
-#include <asio/ip/tcp.hpp>
 
 namespace qm {
 

@@ -9,11 +9,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <asio/post.hpp>
 #include <csignal>
 #include <cstdlib>
 #include <stdexcept>
-
-#include <asio/post.hpp>
 
 namespace qm::test {
 namespace {
@@ -111,7 +110,8 @@ TestCa::TestCa() : key_(EVP_EC_gen("P-256")), cert_(make_cert(key_, "Quillmere t
   char path[] = "/tmp/qm-test-ca-XXXXXX";
   const int fd = mkstemp(path);
   const std::string text = pem([&](BIO* b) { PEM_write_bio_X509(b, cert_); });
-  if (fd < 0 || ::write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size())) throw std::runtime_error("CA file");
+  if (fd < 0 || ::write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size()))
+    throw std::runtime_error("CA file");
   ::close(fd);
   cert_file_ = path;
 }
@@ -158,7 +158,7 @@ void Peer::write(const Bytes& bytes) {
   std::size_t done = 0;
   while (done < bytes.size()) {
     const int n = tls ? SSL_write(ssl_, bytes.data() + done, static_cast<int>(bytes.size() - done))
-                       : static_cast<int>(::send(fd_, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL));
+                      : static_cast<int>(::send(fd_, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL));
     if (n <= 0) return;
     done += static_cast<std::size_t>(n);
   }
@@ -313,7 +313,8 @@ Bytes RecordingChannel::data() {
 
 Host::Host(ConnectionLimits limits)
     : conns(std::make_shared<Connections>(
-          workers.get_executor(), [this](std::function<void()> job) { asio::post(blocking, std::move(job)); }, limits)) {}
+          workers.get_executor(), [this](std::function<void()> job) { asio::post(blocking, std::move(job)); },
+          limits)) {}
 
 Host::~Host() {
   workers.stop();

@@ -4,6 +4,7 @@
 
 #include <openssl/ssl.h>
 
+#include <asio/thread_pool.hpp>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -15,8 +16,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-#include <asio/thread_pool.hpp>
 
 #include "lib/event_channel.h"
 #include "tcp/connections.h"

@@ -1,11 +1,10 @@
 #pragma once
 
+#include <asio/error_code.hpp>
+#include <asio/ssl/context.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
-
-#include <asio/error_code.hpp>
-#include <asio/ssl/context.hpp>
 
 namespace qm {
 

@@ -100,15 +100,27 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         Refusal{"Untrusted", "localhost", false, kLocalhost, kLoopbackIp, handshake,
                 "secure connection failed (certificate verify failed: unable to get local issuer certificate)"},
-        Refusal{"OtherName", "localhost", true, {"other.test"}, {}, handshake,
+        Refusal{"OtherName",
+                "localhost",
+                true,
+                {"other.test"},
+                {},
+                handshake,
                 "secure connection failed (certificate verify failed: hostname mismatch)"},
-        Refusal{"OtherAddress", "127.0.0.1", true, kLocalhost, {}, handshake,
+        Refusal{"OtherAddress",
+                "127.0.0.1",
+                true,
+                kLocalhost,
+                {},
+                handshake,
                 "secure connection failed (certificate verify failed: IP address mismatch)"},
         Refusal{"HangsUp", "localhost", true, kLocalhost, {}, hang_up, "secure connection failed (tls handshake eof)"},
-        Refusal{"Babbles", "localhost", true, kLocalhost, {}, babble, "secure connection failed (wrong version number)"},
+        Refusal{
+            "Babbles", "localhost", true, kLocalhost, {}, babble, "secure connection failed (wrong version number)"},
         Refusal{"SaysNothing", "localhost", true, kLocalhost, {}, say_nothing, "the secure connection timed out"},
         // The resolver reads "127.1" as 127.0.0.1, but it is neither an address nor a name to check.
-        Refusal{"NotAServerName", "127.1", true, kLocalhost, kLoopbackIp, say_nothing, "127.1 is not a valid server name"}),
+        Refusal{"NotAServerName", "127.1", true, kLocalhost, kLoopbackIp, say_nothing,
+                "127.1 is not a valid server name"}),
     [](const auto& info) { return info.param.name; });
 
 struct Ending {
@@ -128,15 +140,15 @@ TEST_P(TlsEnds, AnOpenLinkEndsAsThePeerEndsIt) {
   EXPECT_EQ(events->summary(), GetParam().events);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    AfterOpen, TlsEnds,
-    testing::Values(Ending{"CloseNotify",
-                           [](Peer& p) {
-                             if (p.accept_tls()) p.tls_shutdown();
-                           },
-                           "open close:null"},
-                    Ending{"NoCloseNotify", [](Peer& p) { p.accept_tls(); }, "open close:stream truncated"}),
-    [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(AfterOpen, TlsEnds,
+                         testing::Values(Ending{"CloseNotify",
+                                                [](Peer& p) {
+                                                  if (p.accept_tls()) p.tls_shutdown();
+                                                },
+                                                "open close:null"},
+                                         Ending{"NoCloseNotify", [](Peer& p) { p.accept_tls(); },
+                                                "open close:stream truncated"}),
+                         [](const auto& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace qm::test

@@ -5,11 +5,11 @@ import { desktopBackend } from '../../core/store/backends';
 import { ClientStore } from '../../core/store/client-store.svelte';
 import { StoreDocuments } from '../../core/store/documents';
 import { HostServices } from '../../core/store/host-services';
+import { placeholderAppearance, placeholderParts } from '../../core/placeholders';
 import { defaultStoreData } from '../../core/store/store-data';
 import { FakeHost, FakePage, RecordingSound } from '../../core/store/test-support';
-import { placeholderParts } from '../../core/tab/parts';
 import { Tab } from '../../core/tab/tab.svelte';
-import type { PageUpdates, UpdatePhase, UpdateOffer } from '../updates';
+import type { PageUpdates, UpdatePhase, UpdateOffer } from '../../core/updates/page-updates';
 
 export interface PageWorld {
   store: ClientStore;
@@ -56,6 +56,7 @@ export function pageWorld(profiles: MudProfile[] = [], { desktop = true, welcome
     documents: new StoreDocuments(desktopBackend(host.invoke), { webClient: !desktop }),
     services: new HostServices(host.invoke),
     sound: new RecordingSound(),
+    appearance: placeholderAppearance,
     makeTab: (owner, profileId, characterId) =>
       new Tab(owner, profileId, characterId, {
         parts: placeholderParts(),

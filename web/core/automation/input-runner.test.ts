@@ -1,7 +1,8 @@
 import { describe, expect, it } from 'vitest';
 import type { ScopeSets } from '../store/tab';
+import { placeholderLuaAliasRunner } from '../placeholders';
 import { AutomationEngine } from './engine';
-import { InputRunner, NESTED_TOO_DEEP, TOO_MANY_LUA_RUNS, placeholderLuaAliasRunner, type LuaAliasRunner } from './input-runner';
+import { InputRunner, NESTED_TOO_DEEP, TOO_MANY_LUA_RUNS, type LuaAliasRunner } from './input-runner';
 import { emptyAutomationSet, type AliasItem } from './items';
 import { LUA_ALIAS_RUNS, MAX_COMMANDS, TRUNCATED_NOTICE, inputNotice, newRunContext, spendCommand, type RunContext } from './run-context';
 

@@ -18,12 +18,6 @@ export interface LuaAliasRunner<Op> {
   runAlias(alias: AliasItem, matches: readonly string[], line: string): Promise<readonly Op[]>;
 }
 
-/** Until the Lua bridge exists: Lua never runs, so Lua aliases are skipped. */
-export const placeholderLuaAliasRunner: LuaAliasRunner<never> = {
-  alive: false,
-  runAlias: async () => [],
-};
-
 /** The tab's side of an input: its send road and the applying of Lua ops. */
 export interface InputTarget<Op> {
   /** Sends one command, spending the context's budget. */

@@ -3,19 +3,20 @@
 // views read its reactive fields directly and call its operations.
 import { untrack } from 'svelte';
 import { SvelteMap } from 'svelte/reactivity';
+import type { AppearanceApi } from '../appearance/appearance-api';
 import { emptyAutomationSet } from '../automation/items';
+import type { StorageTexts } from '../lua/lua-bridge-api';
 import { BUILTIN_PROFILE_ID, DEFAULT_SEPARATOR, type Character, type MudProfile } from '../profiles/profiles';
+import type { SoundEngineApi } from '../sound/sound-engine-api';
 import { member } from '../values';
 import type { StoreDocuments } from './documents';
 import type { HostServices } from './host-services';
 import { systemClock, type Clock, type PageEnvironment, type TimerHandle } from './page';
 import { acceptSave, declineSave, deleteProfile, saveProfile, shouldOfferSave, type TypedPasswords } from './profile-changes';
-import { Tab } from '../tab/tab.svelte';
-import { placeholderAppearance, type AppearanceApi, type SoundEngineApi } from './placeholders';
 import { routeCommand, type RouteOptions } from './route';
 import { DocumentSaver } from './saving';
 import { defaultStoreData, historyKey, type HistoryData, type StoreData } from './store-data';
-import type { SavedStorageScope, ScopeSets, StorageTexts, StoreTab, TabFactory } from './tab';
+import type { SavedStorageScope, ScopeSets, StoreTab, TabFactory } from './tab';
 
 /** At close and quit, the flush gets this long; whatever is not written by then is lost. */
 export const QUIT_FLUSH_MS = 2000;
@@ -43,8 +44,8 @@ export interface ClientStoreOptions {
   documents: StoreDocuments;
   services: HostServices;
   sound: SoundEngineApi;
-  appearance?: AppearanceApi;
-  makeTab?: TabFactory;
+  appearance: AppearanceApi;
+  makeTab: TabFactory;
   clock?: Clock;
 }
 
@@ -90,8 +91,8 @@ export class ClientStore {
     this.documents = options.documents;
     this.services = options.services;
     this.sound = options.sound;
-    this.appearance = options.appearance ?? placeholderAppearance;
-    this.makeTab = options.makeTab ?? ((store, profileId, characterId) => new Tab(store, profileId, characterId));
+    this.appearance = options.appearance;
+    this.makeTab = options.makeTab;
     this.clock = options.clock ?? systemClock;
     this.now = this.clock.now();
     this.saving = new DocumentSaver(this.clock, this.documents, () => this.#document, (text) => this.active?.system(text));

@@ -23,14 +23,6 @@ export interface ScopeSets {
   separator: string;
 }
 
-/** The saved Lua storage texts a tab's worker starts with. */
-export interface StorageTexts {
-  /** Null for a tab without a character. */
-  character: string | null;
-  mud: string;
-  global: string;
-}
-
 /** How a routed line arrives: typed by the user somewhere or not, kept in the history or not. */
 export interface RoutedLineOptions {
   unattended: boolean;

@@ -4,7 +4,8 @@ import { ClientStore } from './client-store.svelte';
 import { StoreDocuments } from './documents';
 import { HostServices } from './host-services';
 import type { PageEnvironment } from './page';
-import type { SoundEngineApi } from './placeholders';
+import { placeholderAppearance } from '../placeholders';
+import type { SoundEngineApi } from '../sound/sound-engine-api';
 import type { ConnectionStatus, RoutedLineOptions, SaveOffer, SavedStorageScope, StoreTab, TabOutput } from './tab';
 
 type Handler = (args: Record<string, unknown>) => unknown;
@@ -216,6 +217,7 @@ export function testStore({ desktop = true } = {}): TestStore {
     documents,
     services: new HostServices(desktop ? host.invoke : null),
     sound,
+    appearance: placeholderAppearance,
     makeTab: (owner, profileId, characterId) => {
       const tab = new TestTab(owner, profileId, characterId);
       tabs.push(tab);

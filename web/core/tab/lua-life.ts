@@ -2,7 +2,7 @@
 // connect waits for, and the death limit.
 import { newRunContext } from '../automation/run-context';
 import { rejectionText } from '../host';
-import { LuaStopped, type LuaBridgeApi, type StorageOutcome } from './parts';
+import { LuaStopped, type LuaBridgeApi, type StorageOutcome } from '../lua/lua-bridge-api';
 import type { Tab } from './tab.svelte';
 
 /** This many deaths within LUA_DEATH_WINDOW_MS switch Lua off in the tab. */

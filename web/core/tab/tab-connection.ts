@@ -6,7 +6,7 @@ import type { MudConnection } from '../connection/mud-connection';
 import { isSecureConnection } from '../connection/transport';
 import { BUILTIN_PROFILE_ID, isGameHost, isGameProfile, secretAccount, type Character, type MudProfile } from '../profiles/profiles';
 import { runsText } from '../text/styles';
-import type { LoginActions } from './parts';
+import type { LoginActions } from '../login/login-watcher-api';
 import type { Tab } from './tab.svelte';
 
 export const PASSWORD_REJECTED_TEXT =

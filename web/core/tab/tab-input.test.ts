@@ -3,7 +3,9 @@ import type { FakeTransport } from '../../../tests/fixtures/connection-fakes';
 import type { AliasItem, KeyItem } from '../automation/items';
 import { newRunContext, TRUNCATED_NOTICE } from '../automation/run-context';
 import { MASKED_ECHO } from './input-rules';
-import { NO_LOGIN_WATCHER, placeholderEngineLineSide, type LuaOp } from './parts';
+import { NO_LOGIN_WATCHER } from '../login/login-watcher-api';
+import type { LuaOp } from '../lua/lua-bridge-api';
+import { placeholderEngineLineSide } from '../placeholders';
 import { TOO_FAST_TEXT } from './tab-input';
 import { settle, tabWorld, type TabWorld } from './tab-test-support';
 

@@ -7,7 +7,7 @@ import { inputNotice, newRunContext, spendCommand, type RunContext } from '../au
 import { PASSWORD_COMMAND_PATTERN } from '../profiles/profiles';
 import type { RoutedLineOptions } from '../store/tab';
 import { isQuitCommand, parseRoute, planLine } from './input-rules';
-import type { LuaBridgeApi, LuaOp } from './parts';
+import type { LuaBridgeApi, LuaOp } from '../lua/lua-bridge-api';
 import type { Tab } from './tab.svelte';
 
 /** Unattended commands one tab may send within UNATTENDED_WINDOW_MS; more are dropped. */

@@ -1,7 +1,9 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { BUILTIN_PROFILE_ID, newCharacter, type ProfileConnection } from '../profiles/profiles';
 import { LUA_OFF_TEXT, SCRIPTS_RELOADED_TEXT } from './lua-life';
-import { LuaStopped, NO_LOGIN_WATCHER, placeholderEngineLineSide, type LoginWatcherFactory } from './parts';
+import { NO_LOGIN_WATCHER, type LoginWatcherFactory } from '../login/login-watcher-api';
+import { LuaStopped } from '../lua/lua-bridge-api';
+import { placeholderEngineLineSide } from '../placeholders';
 import type { Tab } from './tab.svelte';
 import { GAME_PASSWORD_TEXT } from './tab-connection';
 import { gameText, RecordingView, settle, tabWorld } from './tab-test-support';

@@ -10,7 +10,9 @@ import { HostServices } from '../store/host-services';
 import { FakeHost, FakePage, RecordingSound } from '../store/test-support';
 import type { EchoSegment } from '../text/echo-segment';
 import { runsText, type StyledRun } from '../text/styles';
-import { placeholderEngineLineSide, placeholderParts, type LuaBridgeApi, type LuaOp, type StorageResult, type TabParts } from './parts';
+import type { LuaBridgeApi, LuaOp, StorageResult } from '../lua/lua-bridge-api';
+import { placeholderAppearance, placeholderEngineLineSide, placeholderParts } from '../placeholders';
+import type { TabParts } from './parts';
 import { Tab, type TabOptions } from './tab.svelte';
 import type { TabOutputView } from './tab-output';
 
@@ -138,6 +140,7 @@ export function tabWorld(options: WorldOptions = {}): TabWorld {
     documents: new StoreDocuments(desktopBackend(host.invoke), { webClient: false }),
     services: new HostServices(host.invoke),
     sound: new RecordingSound(),
+    appearance: placeholderAppearance,
     makeTab: (owner, profileId, characterId) => new Tab(owner, profileId, characterId, tabOptions),
   });
   const profile: MudProfile = { ...newProfile(), name: 'Test MUD', connection: { kind: 'telnet', host: '127.0.0.2', port: 4000, tls: false } };

@@ -6,12 +6,15 @@ import { newRunContext, type RunContext } from '../automation/run-context';
 import type { JsonValue, ProtocolFlags, TerminalSize } from '../connection/connection-types';
 import { MudConnection } from '../connection/mud-connection';
 import { createTransport, type Transport, type TransportTarget } from '../connection/transport';
+import { NO_LOGIN_WATCHER, type LoginWatcherApi } from '../login/login-watcher-api';
+import type { LuaBridgeApi, LuaOp } from '../lua/lua-bridge-api';
 import { isGameProfile } from '../profiles/profiles';
 import type { ClientStore } from '../store/client-store.svelte';
 import { systemClock, type Clock, type TimerHandle } from '../store/page';
 import type { ConnectionStatus, RoutedLineOptions, SaveOffer, SavedStorageScope, StoreTab } from '../store/tab';
 import { LuaLife, luaDied, reloadLua } from './lua-life';
-import { NO_LOGIN_WATCHER, placeholderParts, type LoginWatcherApi, type LuaBridgeApi, type LuaOp, type TabParts } from './parts';
+import type { TabLineHandling } from './line-handling';
+import type { TabParts } from './parts';
 import {
   countdownText,
   COUNTDOWN_TICK_MS,
@@ -40,10 +43,10 @@ export const SOUND_TROUBLE_LIMIT = 20;
 export const SOUND_TROUBLE_TEXT = "Some sounds couldn't be played. The sound button lists them.";
 
 export interface TabOptions {
+  parts: TabParts;
   clock?: Clock;
   /** Uniform in [0, 1): the reconnect delays' factor. */
   random?: () => number;
-  parts?: TabParts;
   makeTransport?: (target: TransportTarget) => Transport;
 }
 
@@ -78,6 +81,7 @@ export class Tab implements StoreTab {
   login: LoginWatcherApi = NO_LOGIN_WATCHER;
   readonly engine: AutomationEngine;
   readonly parts: TabParts;
+  private readonly lines: TabLineHandling;
   readonly clock: Clock;
   readonly makeTransport: (target: TransportTarget) => Transport;
   private readonly random: () => number;
@@ -122,16 +126,17 @@ export class Tab implements StoreTab {
     readonly store: ClientStore,
     readonly profileId: string,
     characterId: string | null,
-    options: TabOptions = {},
+    options: TabOptions,
   ) {
     this.characterId = characterId;
     this.clock = options.clock ?? systemClock;
     this.random = options.random ?? Math.random;
-    this.parts = options.parts ?? placeholderParts();
+    this.parts = options.parts;
     this.makeTransport = options.makeTransport ?? createTransport;
     this.history = store.historyFor(profileId, characterId);
     this.historyPos = this.history.length;
     this.engine = new AutomationEngine(() => store.scopes(this.profileId, this.characterId));
+    this.lines = this.parts.lines(this);
     this.refreshTitle();
   }
 
@@ -198,9 +203,8 @@ export class Tab implements StoreTab {
     this.output?.system(text);
   }
 
-  /** A finished game line; automation's part comes with the line handling. */
-  onLine(_element: unknown, _text: string): LineVerdict {
-    return undefined;
+  onLine(element: unknown, text: string): LineVerdict {
+    return this.lines.onLine(element, text);
   }
 
   onCommit(element: unknown): void {
@@ -440,16 +444,39 @@ export class Tab implements StoreTab {
     this.parts.sound.lua(op);
   }
 
-  // ---- what the line handling and storage sync fill in
+  // ---- GMCP, timers, map and meter, storage sync (the line handling)
 
-  gmcp(_pkg: string, _value: JsonValue): void {}
-  restartTimers(): void {}
-  stopTimers(): void {}
-  pushVars(): void {}
-  refreshMeter(): void {}
-  refreshMap(): void {}
-  async syncStorage(_bridge: LuaBridgeApi | null = this.lua): Promise<void> {}
-  storageUpdated(_scope: SavedStorageScope, _text: string): void {}
+  gmcp(pkg: string, value: JsonValue): void {
+    this.lines.gmcp(pkg, value);
+  }
+
+  restartTimers(): void {
+    this.lines.restartTimers();
+  }
+
+  stopTimers(): void {
+    this.lines.stopTimers();
+  }
+
+  pushVars(): void {
+    this.lines.pushVars();
+  }
+
+  refreshMeter(): void {
+    this.lines.refreshMeter();
+  }
+
+  refreshMap(): void {
+    this.lines.refreshMap();
+  }
+
+  syncStorage(bridge: LuaBridgeApi | null = this.lua): Promise<void> {
+    return this.lines.syncStorage(bridge);
+  }
+
+  storageUpdated(scope: SavedStorageScope, text: string): void {
+    this.lines.storageUpdated(scope, text);
+  }
 
   soundProblem(text: string): void {
     if (!this.soundTrouble.includes(text)) this.soundTrouble = [...this.soundTrouble, text].slice(-SOUND_TROUBLE_LIMIT);

@@ -1,5 +1,5 @@
+#include "app/run.h"
 #include "lib/fatal.h"
-#include "lib/run.h"
 
 int main(int argc, char** argv) {
   qm::set_thread_name("main");

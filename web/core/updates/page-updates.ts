@@ -1,12 +1,15 @@
-// The update state as the main page shows it. The update store implements it; until it exists the
-// page shows an idle one, which never offers anything.
-import type { UpdateStoreApi } from '../core/store/placeholders';
+// The page's update state as the main page starts and shows it; the update store implements it.
 
 export type UpdatePhase = 'idle' | 'checking' | 'none' | 'downloading' | 'ready' | 'error';
 
 export interface UpdateOffer {
   version: string;
   notes?: string;
+}
+
+/** The update store as the main page starts it in the desktop app. */
+export interface UpdateStoreApi {
+  init(): Promise<void>;
 }
 
 export interface PageUpdates extends UpdateStoreApi {
@@ -17,12 +20,3 @@ export interface PageUpdates extends UpdateStoreApi {
   offer(): void;
   install(): Promise<void>;
 }
-
-export const idleUpdates: PageUpdates = {
-  status: 'idle',
-  available: null,
-  prompt: false,
-  init: async () => {},
-  offer: () => {},
-  install: async () => {},
-};

@@ -1,4 +1,4 @@
-#include "lib/run.h"
+#include "app/run.h"
 
 #include <openssl/ssl.h>
 #include <pthread.h>

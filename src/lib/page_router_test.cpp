@@ -1,0 +1,120 @@
+#include "lib/page_router.h"
+
+#include <gtest/gtest.h>
+
+#include "lib/commands.h"
+
+namespace qm {
+namespace {
+
+const AssetTable kNoAssets{};
+
+// A router over the real permission table, with the window's operations recorded.
+struct Fixture {
+  AppContext context = generate_context(kNoAssets);
+  Dispatcher dispatcher{host_commands(bodies()), [](std::function<void()> job) { job(); }};
+  std::vector<std::string> done;
+  std::optional<std::string> open_error;
+  PageRouter router{context, dispatcher,
+                    ShellOperations{
+                        .destroy_window = [this] { done.push_back("destroy"); },
+                        .set_zoom = [this](double level) { done.push_back("zoom " + std::to_string(level)); },
+                        .open_url =
+                            [this](const std::string& url) {
+                              done.push_back("open " + url);
+                              return open_error;
+                            },
+                    }};
+
+  static CommandBodies bodies() {
+    CommandBodies b;
+    b.app_info = [](const Call& call) { call.reply.ok("info"); };
+    return b;
+  }
+
+  // The call's answer: {"ok": value} or {"error": text}.
+  Json call(const std::string& name, Json args, bool own_page = true) {
+    Json answer;
+    router.route(
+        Call{name, std::move(args), Reply([&](Answer a) {
+               answer = a.kind == Answer::Kind::Json ? Json{{"ok", Json::parse(a.text)}} : Json{{"error", a.text}};
+             }),
+             nullptr},
+        own_page);
+    return answer;
+  }
+};
+
+TEST(PageRouter, RefusesBeforeAnythingRunsThenRoutesByName) {
+  Fixture f;
+  EXPECT_EQ(f.call("app_info", Json::object(), false), (Json{{"error", "command app_info not allowed"}}));
+  EXPECT_EQ(f.call("shell:window.destroy", Json::object(), false),
+            (Json{{"error", "command shell:window.destroy not allowed"}}));
+  EXPECT_EQ(f.call("shell:path.resolve", Json::object()), (Json{{"error", "command shell:path.resolve not allowed"}}));
+  EXPECT_TRUE(f.done.empty());
+  EXPECT_EQ(f.call("app_info", Json::object()), (Json{{"ok", "info"}}));
+  EXPECT_EQ(f.call("shell:window.destroy", Json::object()), (Json{{"ok", nullptr}}));
+  EXPECT_EQ(f.done, (std::vector<std::string>{"destroy"}));
+}
+
+TEST(PageRouter, ZoomTakesOnlyLevelsTheViewCanShow) {
+  const std::string refused =
+      "invalid args `level` for command `shell:webview.set_zoom`: expected a number from 0.25 to 5";
+  struct Case {
+    Json args;
+    bool taken;
+  };
+  for (const Case& c : {Case{{{"level", 1.25}}, true}, Case{{{"level", 0.25}}, true}, Case{{{"level", 5}}, true},
+                        Case{{{"level", 0.24}}, false}, Case{{{"level", 5.01}}, false}, Case{{{"level", 1e308}}, false},
+                        Case{{{"level", -1}}, false}, Case{{{"level", 0}}, false}, Case{{{"level", "2"}}, false},
+                        Case{Json::object(), false}, Case{Json::array(), false}}) {
+    Fixture f;
+    const Json expected = c.taken ? Json{{"ok", nullptr}} : Json{{"error", refused}};
+    EXPECT_EQ(f.call("shell:webview.set_zoom", c.args), expected) << c.args;
+    EXPECT_EQ(f.done.size(), c.taken ? 1u : 0u) << c.args;
+  }
+}
+
+TEST(PageRouter, OpenerAnswersTheHandlersFailure) {
+  Fixture f;
+  EXPECT_EQ(f.call("shell:opener.open_url", {{"url", "HTTPS://example.org/a"}}), (Json{{"ok", nullptr}}));
+  f.open_error = "no handler";
+  EXPECT_EQ(f.call("shell:opener.open_url", {{"url", "mailto:a@b.example"}}), (Json{{"error", "no handler"}}));
+  EXPECT_EQ(f.call("shell:opener.open_url", {{"url", "https://a.example/\nx"}}),
+            (Json{{"error", "command shell:opener.open_url not allowed"}}));
+  EXPECT_EQ(f.done, (std::vector<std::string>{"open HTTPS://example.org/a", "open mailto:a@b.example"}));
+}
+
+TEST(CommandMessage, ReadsTheNameAndArguments) {
+  struct Case {
+    const char* text;
+    Json expected;  // {"name", "args"} or {"error"}
+  };
+  const Json no_name = {{"error", "a command call needs a command name"}};
+  for (const Case& c : {
+           Case{R"({"cmd":"app_info","args":{"a":1}})", {{"name", "app_info"}, {"args", {{"a", 1}}}}},
+           Case{R"({"cmd":"app_info"})", {{"name", "app_info"}, {"args", Json::object()}}},
+           Case{R"({"cmd":"x","args":[1]})", {{"name", "x"}, {"args", {1}}}},
+           Case{R"({"cmd":5})", no_name},
+           Case{R"({"args":{}})", no_name},
+           Case{R"(["app_info"])", no_name},
+           Case{"null", no_name},
+           Case{"{", no_name},
+       }) {
+    const auto message = parse_command_message(c.text);
+    const Json got =
+        std::holds_alternative<std::string>(message)
+            ? Json{{"error", std::get<std::string>(message)}}
+            : Json{{"name", std::get<CommandMessage>(message).name}, {"args", std::get<CommandMessage>(message).args}};
+    EXPECT_EQ(got, c.expected) << c.text;
+  }
+}
+
+TEST(CommandMessage, ABodyThatIsNoObjectCarriesNoArguments) {
+  EXPECT_EQ(parse_command_body(R"({"folder":"f"})"), (Json{{"folder", "f"}}));
+  for (const char* body : {"", "[1]", "\"x\"", "{", "null"})
+    EXPECT_EQ(parse_command_body(body), Json::object()) << body;
+}
+
+}  // namespace
+}  // namespace qm

@@ -1,0 +1,32 @@
+#pragma once
+
+// The names the host and the page share across the bridge; the page's side is web/core/host.ts.
+namespace qm::platform {
+
+// The application's own scheme; the page lives at kOrigin, commands that answer bytes under kIpcPrefix.
+inline constexpr const char* kScheme = "quillmere";
+inline constexpr const char* kOrigin = "quillmere://app";
+inline constexpr const char* kIpcPrefix = "/__qm/ipc/";
+
+// The script message handler the page posts its commands to (window.webkit.messageHandlers.qm).
+inline constexpr const char* kMessageHandler = "qm";
+
+// Set on the page's window before any script runs: the page is the desktop app's.
+inline constexpr const char* kDesktopFlag = "__qmDesktop";
+
+// The page's receiver of host calls (window.__qmHost) and its methods: `deliver` takes one
+// batch of host pushes, `closeRequested` the window's close request, `quitRequested` the
+// request to flush and end that a signal to the process brings.
+inline constexpr const char* kHostObject = "__qmHost";
+inline constexpr const char* kDeliver = "deliver";
+inline constexpr const char* kCloseRequested = "closeRequested";
+inline constexpr const char* kQuitRequested = "quitRequested";
+
+// The message that carries one batch of host pushes (bytes as the push batch format has
+// them) from the window to the web view's process, and its answer once the page took it.
+inline constexpr const char* kPushMessage = "qm-push";
+
+// Where the web view's process finds the page extension, beside the executable.
+inline constexpr const char* kExtensionDir = "web-extensions";
+
+}  // namespace qm::platform

@@ -1,0 +1,19 @@
+// What a tab asks of its automation engine beyond input expansion.
+import type { KeyItem } from './items';
+
+/** An item named in a Lua error message: its kind and its label. */
+export interface ItemLabel {
+  kind: 'alias' | 'action' | 'timer' | 'key' | 'script';
+  label: string;
+}
+
+export interface EngineLineSide {
+  usesLua(): boolean;
+  /** The live scripts, global scope first, then profile, then character. */
+  scripts(): { id: string; code: string }[];
+  /** The first live key binding of that combination in scope order. */
+  key(combo: string): KeyItem | null;
+  find(itemId: string): ItemLabel | null;
+  /** Switches a folder in every scope; true when a folder of that name exists. */
+  setFolder(name: string, on: boolean): boolean;
+}

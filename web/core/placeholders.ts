@@ -1,0 +1,97 @@
+// The do-nothing stand-ins for the subsystems not built yet. Each subsystem that lands replaces its
+// stand-in where the page is composed (`web/main.ts`) and removes it here.
+import type { AppearanceApi } from './appearance/appearance-api';
+import type { LuaAliasRunner } from './automation/input-runner';
+import type { EngineLineSide } from './automation/line-side';
+import { NO_LOGIN_WATCHER, type LoginWatcherFactory } from './login/login-watcher-api';
+import type { LogWriterApi } from './logs/log-writer-api';
+import { LuaStopped, type LuaBridgeFactory } from './lua/lua-bridge-api';
+import type { BackdropSide, ScreenSide } from './screens/screen-side';
+import type { MediaPlayerApi } from './sound/media-player-api';
+import type { SoundEngineApi } from './sound/sound-engine-api';
+import type { SoundLibraryApi } from './sound/sound-library-api';
+import type { TabLineHandling } from './tab/line-handling';
+import type { TabParts } from './tab/parts';
+import type { PageUpdates } from './updates/page-updates';
+
+/** Until the login watcher exists every connection has none. */
+export const placeholderLoginWatcher: LoginWatcherFactory = () => NO_LOGIN_WATCHER;
+
+/** Until the Lua bridge exists no bridge is made: `usesLua` is false for every tab. */
+export const placeholderLuaBridge: LuaBridgeFactory = () => {
+  throw new LuaStopped();
+};
+
+/** Until the Lua bridge exists: Lua never runs, so Lua aliases are skipped. */
+export const placeholderLuaAliasRunner: LuaAliasRunner<never> = {
+  alive: false,
+  runAlias: async () => [],
+};
+
+/** Until the engine's line side exists: no Lua, no key bindings, no items to name or folders to switch. */
+export const placeholderEngineLineSide: EngineLineSide = {
+  usesLua: () => false,
+  scripts: () => [],
+  key: () => null,
+  find: () => null,
+  setFolder: () => false,
+};
+
+/** Until the line handling exists: lines pass untouched, no timers, map, meter or storage sync. */
+export const placeholderLineHandling = (): TabLineHandling => ({
+  onLine: () => undefined,
+  gmcp() {},
+  restartTimers() {},
+  stopTimers() {},
+  pushVars() {},
+  refreshMeter() {},
+  refreshMap() {},
+  syncStorage: async () => {},
+  storageUpdated() {},
+});
+
+export const placeholderMediaPlayer = (): MediaPlayerApi => ({ reset() {}, gmcp() {}, lua() {}, dispose() {} });
+
+export const placeholderSoundLibrary = (): SoundLibraryApi => ({ list: async () => [] });
+
+export const placeholderLogWriter = (): LogWriterApi => ({ add() {}, flush: async () => {} });
+
+export const placeholderScreens = (): ScreenSide => ({ preload() {}, hold: () => false, releaseHeld() {}, rest() {}, drop() {} });
+
+export const placeholderBackdrop = (): BackdropSide => ({ here: () => false, refresh() {}, quit() {}, drop() {} });
+
+export function placeholderParts(): TabParts {
+  return {
+    login: placeholderLoginWatcher,
+    luaBridge: placeholderLuaBridge,
+    engineSide: () => placeholderEngineLineSide,
+    lines: placeholderLineHandling,
+    sound: placeholderMediaPlayer(),
+    library: placeholderSoundLibrary(),
+    log: placeholderLogWriter(),
+    screens: placeholderScreens(),
+    backdrop: placeholderBackdrop(),
+  };
+}
+
+export class PlaceholderSoundEngine implements SoundEngineApi {
+  applySettings(): void {}
+  setFocused(): void {}
+  setActiveTab(): void {}
+}
+
+export const placeholderAppearance: AppearanceApi = {
+  applyAppearance: () => false,
+  applyZoom: async () => {},
+  isDarkTheme: () => true,
+};
+
+/** Until the update store exists the page shows an idle one, which never offers anything. */
+export const idleUpdates: PageUpdates = {
+  status: 'idle',
+  available: null,
+  prompt: false,
+  init: async () => {},
+  offer: () => {},
+  install: async () => {},
+};

@@ -9,7 +9,9 @@ import { desktopBackend, webBackend } from './core/store/backends';
 import { ClientStore } from './core/store/client-store.svelte';
 import { StoreDocuments } from './core/store/documents';
 import { HostServices } from './core/store/host-services';
+import { LineHandler } from './core/tab/line-handler';
 import { Tab } from './core/tab/tab.svelte';
+import { domLinePainter } from './components/output/line-paint';
 import { browserPage, pageStorage } from './page-environment';
 
 // The web view's zoom is the host's; the rest of the appearance is not applied yet.
@@ -29,7 +31,10 @@ const store = new ClientStore({
   services: new HostServices(isDesktop ? invoke : null),
   sound,
   appearance,
-  makeTab: (owner, profileId, characterId) => new Tab(owner, profileId, characterId, { parts: placeholderParts() }),
+  makeTab: (owner, profileId, characterId) =>
+    new Tab(owner, profileId, characterId, {
+      parts: { ...placeholderParts(), engineSide: (engine) => engine, lines: (tab) => new LineHandler(tab, domLinePainter) },
+    }),
 });
 
 mount(MainPage, { target: document.getElementById('app')!, props: { store, updates: idleUpdates } });

@@ -3,6 +3,7 @@
 import type { ScopeSets } from '../store/tab';
 import { fillTemplate, parseSpeedwalk, splitCommands, type VariableLookup } from './commands';
 import type { ActionItem, AliasItem, AutomationSet, HighlightItem, KeyItem, ScriptItem, TimerItem } from './items';
+import type { EngineLineSide, ItemLabel } from './line-side';
 import { noEffects, overlapsTaken, WHOLE_LINE, type LineEffects } from './line-effects';
 import { lineGrams, type LineGrams } from './line-grams';
 import { matchPattern, matchRule, type PatternMatch } from './patterns';
@@ -19,12 +20,6 @@ export const SLOW_RULE_MS = 100;
  * are not repeated for this long, so such a rule set does not match every line twice.
  */
 export const SLOW_PASS_QUIET_MS = 10_000;
-
-/** An item named in a Lua error message: its kind and its label. */
-export interface ItemLabel {
-  kind: 'alias' | 'action' | 'timer' | 'key' | 'script';
-  label: string;
-}
 
 /** One element of an expanded input: a command to send, or a Lua alias to run. */
 export type InputPiece = { cmd: string } | { alias: AliasItem; matches: string[] };
@@ -73,7 +68,7 @@ interface Expanding {
   context: RunContext;
 }
 
-export class AutomationEngine {
+export class AutomationEngine implements EngineLineSide {
   /** Until this time a slow pass is not repeated rule by rule. */
   private untimedUntil = -Infinity;
 

@@ -23,6 +23,7 @@ export const VARIABLE_VALUE_LIMIT = 65_536;
 export const VARIABLES_TOTAL_LIMIT = 524_288;
 
 export const TOO_FAST_TEXT = 'Scripts are sending too fast, so some commands were skipped.';
+export const ACTIONS_TOO_FAST_TEXT = 'Actions are sending too fast, so some were skipped.';
 export const TOO_MANY_ECHOES_TEXT = `A script printed more than ${ECHO_OP_LIMIT} lines at once, so the rest were skipped.`;
 
 /** A typed line (no options) or a line routed in from another tab. */
@@ -103,16 +104,23 @@ export function luaSend(tab: Tab, text: string, context: RunContext, gmcp = fals
 
 /** Counts one unattended send; false (with a warning at most every 10 s) when the window is full. */
 function paceUnattended(tab: Tab): boolean {
-  const now = tab.clock.now();
+  return paceSends(tab, 1, tab.clock.now(), TOO_FAST_TEXT);
+}
+
+/**
+ * Counts `count` unattended sends at `now`, all or none: false when they would overfill the
+ * window, with the warning at most every 10 s (action and script sends share both).
+ */
+export function paceSends(tab: Tab, count: number, now: number, warning: string): boolean {
   tab.actionSends = tab.actionSends.filter((at) => now - at <= UNATTENDED_WINDOW_MS);
-  if (tab.actionSends.length >= UNATTENDED_SEND_LIMIT) {
+  if (tab.actionSends.length + count > UNATTENDED_SEND_LIMIT) {
     if (now - tab.warnedFlood > FLOOD_WARNING_GAP_MS) {
       tab.warnedFlood = now;
-      tab.system(TOO_FAST_TEXT);
+      tab.system(warning);
     }
     return false;
   }
-  tab.actionSends.push(now);
+  for (let i = 0; i < count; i++) tab.actionSends.push(now);
   return true;
 }
 

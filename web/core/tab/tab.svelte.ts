@@ -118,6 +118,8 @@ export class Tab implements StoreTab {
   private soundTroubleSaid = false;
   map: unknown = null;
   trail: unknown[] = [];
+  /** The current connection was made with the built-in game's profile. */
+  gameConnection = false;
   mapListed = false;
   meterListed = false;
   bgListed = false;
@@ -207,6 +209,10 @@ export class Tab implements StoreTab {
     return this.lines.onLine(element, text);
   }
 
+  completions(prefix: string): readonly string[] {
+    return this.lines.completions(prefix);
+  }
+
   onCommit(element: unknown): void {
     this.parts.log.add(element);
   }
@@ -243,6 +249,7 @@ export class Tab implements StoreTab {
     this.parts.sound.reset();
     if (isGameProfile(profile) && this.store.animatedLogin) this.parts.screens.preload();
 
+    this.gameConnection = isGameProfile(profile);
     const session = new MudConnection(connectionOptions(this, profile), tabListener(this, profile), this.clock);
     this.session = session;
     session.setSize(this.size.cols, this.size.rows);

@@ -1,0 +1,28 @@
+// The web client composed as web/main.ts composes it, with its store handed to the test as
+// `window.qm`: the test edits automation in place through it, as the automation panel does.
+import { mount } from 'svelte';
+import MainPage from '../../../../web/components/MainPage.svelte';
+import { domLinePainter } from '../../../../web/components/output/line-paint';
+import { idleUpdates, placeholderAppearance, placeholderParts, PlaceholderSoundEngine } from '../../../../web/core/placeholders';
+import { webBackend } from '../../../../web/core/store/backends';
+import { ClientStore } from '../../../../web/core/store/client-store.svelte';
+import { StoreDocuments } from '../../../../web/core/store/documents';
+import { HostServices } from '../../../../web/core/store/host-services';
+import { LineHandler } from '../../../../web/core/tab/line-handler';
+import { Tab } from '../../../../web/core/tab/tab.svelte';
+import { browserPage, pageStorage } from '../../../../web/page-environment';
+
+const store = new ClientStore({
+  page: browserPage(),
+  documents: new StoreDocuments(webBackend(pageStorage), { webClient: true }),
+  services: new HostServices(null),
+  sound: new PlaceholderSoundEngine(),
+  appearance: placeholderAppearance,
+  makeTab: (owner, profileId, characterId) =>
+    new Tab(owner, profileId, characterId, {
+      parts: { ...placeholderParts(), engineSide: (engine) => engine, lines: (tab) => new LineHandler(tab, domLinePainter) },
+    }),
+});
+
+mount(MainPage, { target: document.getElementById('app')!, props: { store, updates: idleUpdates } });
+Object.assign(window, { qm: { store } });

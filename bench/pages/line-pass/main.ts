@@ -14,12 +14,12 @@ const pick = seededPick(0x11e5);
 const words = 'the a old stone wind dark river lantern ashen gate north bright whispers across under orc troll guard'.split(' ');
 const sentence = (n: number) => Array.from({ length: n }, () => words[pick(words.length)]).join(' ');
 
-/** Every twentieth rule word shows up in the text, so some rules fire on some lines. */
+/** Half the lines name a rule, so some highlights, actions and regular expressions fire. */
 function gameLines(): string[][] {
   return Array.from({ length: LINES }, (_, n) => {
     const kind = n % 4;
-    if (kind === 0) return [`${sentence(2)} tells you '`, `${sentence(6)} rule${pick(50) * 20}'`];
-    if (kind === 1) return [`You hit the ${sentence(1)} `, `for ${pick(99)} damage.`];
+    if (kind === 0) return [`${sentence(2)} tells you '`, `${sentence(6)} rule${pick(1000)}'`];
+    if (kind === 1) return [`You hit the ${sentence(1)} `, `for ${pick(99)} damage. rule${2 * pick(500) + 1} strikes back.`];
     if (kind === 2) return [`[ooc] ${sentence(2)}: `, sentence(10)];
     return [sentence(14)];
   });

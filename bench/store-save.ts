@@ -2,7 +2,8 @@
 // every change does: in the web client into local storage as JSON text, in the desktop app through
 // the host bridge, whose message is a structured clone of the document.
 import type { AutomationSet } from '../web/core/automation/items';
-import { placeholderAppearance, placeholderParts, PlaceholderSoundEngine } from '../web/core/placeholders';
+import { NO_APPEARANCE } from '../web/core/appearance/appearance-api';
+import { placeholderParts, PlaceholderSoundEngine } from '../web/core/placeholders';
 import { desktopBackend, webBackend, type DocumentBackend, type Invoke, type TextStorage } from '../web/core/store/backends';
 import { ClientStore } from '../web/core/store/client-store.svelte';
 import { StoreDocuments } from '../web/core/store/documents';
@@ -67,7 +68,7 @@ function storeOver(backend: DocumentBackend, desktop: boolean): ClientStore {
     documents: new StoreDocuments(backend, { webClient: !desktop }),
     services: new HostServices(null),
     sound: new PlaceholderSoundEngine(),
-    appearance: placeholderAppearance,
+    appearance: NO_APPEARANCE,
     makeTab: (owner, profileId, characterId) => new Tab(owner, profileId, characterId, { parts: placeholderParts() }),
   });
 }

@@ -2,9 +2,9 @@
 // tab factory that gives every new tab its own parts.
 import { mount } from 'svelte';
 import MainPage from './components/MainPage.svelte';
-import type { AppearanceApi } from './core/appearance/appearance-api';
+import { pageAppearance } from './components/appearance/page-appearance';
 import { invoke, isDesktop, setZoom } from './core/host';
-import { idleUpdates, placeholderAppearance, placeholderParts, PlaceholderSoundEngine } from './core/placeholders';
+import { idleUpdates, placeholderParts, PlaceholderSoundEngine } from './core/placeholders';
 import { desktopBackend, webBackend } from './core/store/backends';
 import { ClientStore } from './core/store/client-store.svelte';
 import { StoreDocuments } from './core/store/documents';
@@ -14,15 +14,7 @@ import { Tab } from './core/tab/tab.svelte';
 import { domLinePainter } from './components/output/line-paint';
 import { browserPage, pageStorage } from './page-environment';
 
-// The web view's zoom is the host's; the rest of the appearance is not applied yet.
-const appearance: AppearanceApi = {
-  ...placeholderAppearance,
-  applyZoom: (zoom) => setZoom(zoom).then(
-    () => {},
-    (error) => console.error("Couldn't zoom", error),
-  ),
-};
-
+const appearance = pageAppearance(setZoom);
 // The one sound engine and the one store, holding the default document until init has loaded.
 const sound = new PlaceholderSoundEngine();
 const store = new ClientStore({

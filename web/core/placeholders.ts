@@ -1,6 +1,5 @@
 // The do-nothing stand-ins for the subsystems not built yet. Each subsystem that lands replaces its
 // stand-in where the page is composed (`web/main.ts`) and removes it here.
-import type { AppearanceApi } from './appearance/appearance-api';
 import type { LuaAliasRunner } from './automation/input-runner';
 import type { EngineLineSide } from './automation/line-side';
 import { NO_LOGIN_WATCHER, type LoginWatcherFactory } from './login/login-watcher-api';
@@ -87,12 +86,6 @@ export class PlaceholderSoundEngine implements SoundEngineApi {
   setFocused(): void {}
   setActiveTab(): void {}
 }
-
-export const placeholderAppearance: AppearanceApi = {
-  applyAppearance: () => false,
-  applyZoom: async () => {},
-  isDarkTheme: () => true,
-};
 
 /** Until the update store exists the page shows an idle one, which never offers anything. */
 export const idleUpdates: PageUpdates = {

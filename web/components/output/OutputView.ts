@@ -15,7 +15,6 @@ import { windowFrames, type Frames } from './frames';
 import { HoverStamp } from './hover-stamp';
 import { echoSpan, gameLine, otherLine, scriptLine, SpanTemplates, splitSegmentLines, textSpan } from './line-markup';
 import { linkLine } from './link-markup';
-import { installAnsiClasses } from './ansi-sheet';
 import { measurePane } from './measure';
 import { Stage } from './staging';
 import { newestLines, Tail } from './tail';
@@ -97,7 +96,6 @@ export class OutputView implements TabOutputView {
     this.doc = host.ownerDocument;
     this.now = options.now ?? Date.now;
     this.frames = options.frames ?? windowFrames(this.doc.defaultView!);
-    installAnsiClasses(this.doc);
     this.shownSpans = new SpanTemplates(this.doc, true);
     this.loggedSpans = new SpanTemplates(this.doc, false);
     this.wrap = this.div('wrap');

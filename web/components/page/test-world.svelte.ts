@@ -5,7 +5,8 @@ import { desktopBackend } from '../../core/store/backends';
 import { ClientStore } from '../../core/store/client-store.svelte';
 import { StoreDocuments } from '../../core/store/documents';
 import { HostServices } from '../../core/store/host-services';
-import { placeholderAppearance, placeholderParts } from '../../core/placeholders';
+import { NO_APPEARANCE } from '../../core/appearance/appearance-api';
+import { placeholderParts } from '../../core/placeholders';
 import { defaultStoreData } from '../../core/store/store-data';
 import { FakeHost, FakePage, RecordingSound } from '../../core/store/test-support';
 import { Tab } from '../../core/tab/tab.svelte';
@@ -56,7 +57,7 @@ export function pageWorld(profiles: MudProfile[] = [], { desktop = true, welcome
     documents: new StoreDocuments(desktopBackend(host.invoke), { webClient: !desktop }),
     services: new HostServices(host.invoke),
     sound: new RecordingSound(),
-    appearance: placeholderAppearance,
+    appearance: NO_APPEARANCE,
     makeTab: (owner, profileId, characterId) =>
       new Tab(owner, profileId, characterId, {
         parts: placeholderParts(),

@@ -9,3 +9,10 @@ export interface AppearanceApi {
   /** The theme's dark flag; an unknown theme counts as dark. */
   isDarkTheme(themeId: string): boolean;
 }
+
+/** Applies nothing: for tests and benchmarks that run without a page to draw on. */
+export const NO_APPEARANCE: AppearanceApi = {
+  applyAppearance: () => false,
+  applyZoom: async () => {},
+  isDarkTheme: () => true,
+};

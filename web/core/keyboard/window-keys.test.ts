@@ -14,6 +14,15 @@ describe('zoomStep', () => {
   ])('$zoom by $step gives $to', ({ zoom, step, to }) => {
     expect(zoomStep(zoom, step)).toBe(to);
   });
+
+  it.each([
+    { from: 1, steps: [0.1, 0.1, 0.1], to: 1.3 },
+    { from: 1.7, steps: [0], to: 1 },
+    { from: 0.5, steps: Array(15).fill(0.1), to: 2 },
+    { from: 2, steps: Array(15).fill(-0.1), to: 0.5 },
+  ])('presses from $from land exactly on $to', ({ from, steps, to }) => {
+    expect(steps.reduce(zoomStep, from)).toBe(to);
+  });
 });
 
 describe('tabSwitchDigit', () => {

@@ -4,7 +4,7 @@ import { ClientStore } from './client-store.svelte';
 import { StoreDocuments } from './documents';
 import { HostServices } from './host-services';
 import type { PageEnvironment } from './page';
-import { placeholderAppearance } from '../placeholders';
+import { NO_APPEARANCE, type AppearanceApi } from '../appearance/appearance-api';
 import type { SoundEngineApi } from '../sound/sound-engine-api';
 import type { ConnectionStatus, RoutedLineOptions, SaveOffer, SavedStorageScope, StoreTab, TabOutput } from './tab';
 
@@ -205,7 +205,7 @@ export interface TestStore {
 }
 
 /** A store over fakes: the desktop app with a fake host, or the web client over memory storage. */
-export function testStore({ desktop = true } = {}): TestStore {
+export function testStore({ desktop = true, appearance = NO_APPEARANCE }: { desktop?: boolean; appearance?: AppearanceApi } = {}): TestStore {
   const host = new FakeHost();
   const storage = new MemoryStorage();
   const page = new FakePage(desktop);
@@ -217,7 +217,7 @@ export function testStore({ desktop = true } = {}): TestStore {
     documents,
     services: new HostServices(desktop ? host.invoke : null),
     sound,
-    appearance: placeholderAppearance,
+    appearance,
     makeTab: (owner, profileId, characterId) => {
       const tab = new TestTab(owner, profileId, characterId);
       tabs.push(tab);

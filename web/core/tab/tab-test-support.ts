@@ -11,7 +11,8 @@ import { FakeHost, FakePage, RecordingSound } from '../store/test-support';
 import type { EchoSegment } from '../text/echo-segment';
 import { runsText, type StyledRun } from '../text/styles';
 import type { LuaBridgeApi, LuaOp, StorageResult } from '../lua/lua-bridge-api';
-import { placeholderAppearance, placeholderEngineLineSide, placeholderParts } from '../placeholders';
+import { NO_APPEARANCE } from '../appearance/appearance-api';
+import { placeholderEngineLineSide, placeholderParts } from '../placeholders';
 import type { TabParts } from './parts';
 import { Tab, type TabOptions } from './tab.svelte';
 import type { TabOutputView } from './tab-output';
@@ -140,7 +141,7 @@ export function tabWorld(options: WorldOptions = {}): TabWorld {
     documents: new StoreDocuments(desktopBackend(host.invoke), { webClient: false }),
     services: new HostServices(host.invoke),
     sound: new RecordingSound(),
-    appearance: placeholderAppearance,
+    appearance: NO_APPEARANCE,
     makeTab: (owner, profileId, characterId) => new Tab(owner, profileId, characterId, tabOptions),
   });
   const profile: MudProfile = { ...newProfile(), name: 'Test MUD', connection: { kind: 'telnet', host: '127.0.0.2', port: 4000, tls: false } };

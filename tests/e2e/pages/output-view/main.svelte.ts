@@ -1,6 +1,7 @@
 // Mounts one TabView with a stand-in tab and hands both to the test as `window.qm`.
 import { mount } from 'svelte';
 import TabView from '../../../../web/components/TabView.svelte';
+import { installAnsiClasses } from '../../../../web/components/appearance/ansi-sheet';
 import type { OutputView } from '../../../../web/components/output/OutputView';
 import type { ViewTab } from '../../../../web/components/output/view-tab';
 import type { LineVerdict } from '../../../../web/core/tab/tab-output';
@@ -35,6 +36,8 @@ class StandInTab implements ViewTab {
   }
 }
 
+// The page's colour classes, which the main page installs with its appearance.
+installAnsiClasses(document);
 const tab = new StandInTab();
 const state = $state({ active: true, settings: defaultSettings(), links: [] as string[], clicks: 0 });
 mount(TabView, {

@@ -2,8 +2,9 @@
 // `window.qm`: the test edits automation in place through it, as the automation panel does.
 import { mount } from 'svelte';
 import MainPage from '../../../../web/components/MainPage.svelte';
+import { pageAppearance } from '../../../../web/components/appearance/page-appearance';
 import { domLinePainter } from '../../../../web/components/output/line-paint';
-import { idleUpdates, placeholderAppearance, placeholderParts, PlaceholderSoundEngine } from '../../../../web/core/placeholders';
+import { idleUpdates, placeholderParts, PlaceholderSoundEngine } from '../../../../web/core/placeholders';
 import { webBackend } from '../../../../web/core/store/backends';
 import { ClientStore } from '../../../../web/core/store/client-store.svelte';
 import { StoreDocuments } from '../../../../web/core/store/documents';
@@ -17,7 +18,8 @@ const store = new ClientStore({
   documents: new StoreDocuments(webBackend(pageStorage), { webClient: true }),
   services: new HostServices(null),
   sound: new PlaceholderSoundEngine(),
-  appearance: placeholderAppearance,
+  // The web client zooms nothing of its own.
+  appearance: pageAppearance(async () => {}),
   makeTab: (owner, profileId, characterId) =>
     new Tab(owner, profileId, characterId, {
       parts: { ...placeholderParts(), engineSide: (engine) => engine, lines: (tab) => new LineHandler(tab, domLinePainter) },

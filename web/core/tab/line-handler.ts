@@ -1,15 +1,18 @@
 // A tab's handling of finished game lines (words, automation effects, action sounds and sends,
 // the guard against actions that trigger themselves), its automation timers and the dispatch of
 // GMCP messages. It owns the words, the actions' recent firings and the running timers.
-import type { LinePainter } from '../automation/line-painter';
-import type { JsonValue } from '../connection/connection-types';
+import type { AutomationEngine } from '../automation/engine';
 import type { ActionSound } from '../automation/items';
+import type { LinePainter } from '../automation/line-painter';
+import type { ConnectionStatus, JsonValue } from '../connection/connection-types';
+import type { LoginWatcherApi } from '../login/login-watcher-api';
 import type { SoundRequest } from '../sound/sound-request';
+import type { Clock } from '../store/page';
 import { AutomationTimers } from './automation-timers';
 import { dispatchGmcp } from './gmcp-dispatch';
 import type { TabLineHandling } from './line-handling';
-import { ACTIONS_TOO_FAST_TEXT, paceSends } from './tab-input';
-import type { Tab } from './tab.svelte';
+import type { TabParts } from './parts';
+import { ACTIONS_TOO_FAST_TEXT } from './tab-input';
 import type { LineVerdict } from './tab-output';
 import { WordMemory } from './words';
 
@@ -33,6 +36,24 @@ function actionSoundRequest(sound: ActionSound): SoundRequest {
   return { channel: sound.channel, name: sound.file, volume: sound.volume / 100, loops: sound.channel === 'effects' ? 1 : -1 };
 }
 
+/** What the line handling needs of its tab. */
+export interface LineHost {
+  readonly engine: AutomationEngine;
+  readonly clock: Clock;
+  readonly status: ConnectionStatus;
+  readonly history: readonly string[];
+  readonly login: Pick<LoginWatcherApi, 'markLoggedIn'>;
+  readonly store: { automationChanged(): void };
+  readonly parts: Pick<TabParts, 'sound' | 'screens' | 'backdrop' | 'map' | 'meter'>;
+  /** The current connection was made with the built-in game's profile. */
+  readonly gameConnection: boolean;
+  system(text: string): void;
+  /** Sends commands as unattended ones; true when any went out. */
+  sendAutomated(commands: readonly string[]): boolean;
+  /** Counts unattended sends in the tab's window, all or none; false (with the warning) when full. */
+  paceSends(count: number, now: number, warning: string): boolean;
+}
+
 export class LineHandler implements TabLineHandling {
   private readonly words = new WordMemory();
   /** Action id -> times of its recent firings. */
@@ -41,7 +62,7 @@ export class LineHandler implements TabLineHandling {
   private saidSlow = false;
 
   constructor(
-    private readonly tab: Tab,
+    private readonly tab: LineHost,
     private readonly painter: LinePainter,
   ) {
     this.timers = new AutomationTimers(tab.clock, (id) => this.fireTimer(id));
@@ -64,7 +85,7 @@ export class LineHandler implements TabLineHandling {
     const now = tab.clock.now();
     for (const send of effects.sends) {
       if (this.looping(send.actionId, now)) continue;
-      if (paceSends(tab, send.commands.length, now, ACTIONS_TOO_FAST_TEXT)) tab.sendAutomated(send.commands);
+      if (tab.paceSends(send.commands.length, now, ACTIONS_TOO_FAST_TEXT)) tab.sendAutomated(send.commands);
     }
     return effects.gag;
   }

@@ -28,7 +28,7 @@ import {
   STOPPED_TEXT,
 } from './reconnect';
 import { connectionOptions, loginActions, savedPassword, tabListener } from './tab-connection';
-import { applyOps, luaSend, pressKey, remember, runInput, sendAutomated, sendLine } from './tab-input';
+import { applyOps, luaSend, paceSends, pressKey, remember, runInput, sendAutomated, sendLine } from './tab-input';
 import type { LineVerdict, TabOutputView } from './tab-output';
 
 /** The login counts as done this long after connecting without a login prompt... */
@@ -517,6 +517,10 @@ export class Tab implements StoreTab {
 
   sendAutomated(commands: readonly string[], unattended = true, routedIn = false): boolean {
     return sendAutomated(this, commands, unattended, routedIn);
+  }
+
+  paceSends(count: number, now: number, warning: string): boolean {
+    return paceSends(this, count, now, warning);
   }
 
   pressKey(combo: string): boolean {

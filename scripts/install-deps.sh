@@ -11,7 +11,7 @@ packages=(
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav
 )
 if [ "${1:-}" = "--test" ]; then
-  packages+=(xvfb xauth dbus-daemon webkit2gtk-driver gnome-keyring libsecret-tools chromium socat openssl clang-format)
+  packages+=(xvfb xauth dbus-daemon webkit2gtk-driver gnome-keyring libsecret-tools chromium socat openssl clang-format minisign)
 fi
 
 missing=()

@@ -15,6 +15,10 @@ echo "== host build (test build)"
 cmake -S . -B build/test -G Ninja -DQM_TEST_BUILD=ON >/dev/null
 cmake --build build/test
 
+echo "== Debian package (release build)"
+deb=$(bash scripts/package-deb.sh)
+bash scripts/check-deb.sh "$deb"
+
 echo "== web client build"
 QM_PAGE_OUT="$root/build/web-page" node_modules/.bin/vite build --logLevel warn
 

@@ -3,8 +3,9 @@
 import { mount } from 'svelte';
 import MainPage from './components/MainPage.svelte';
 import { pageAppearance } from './components/appearance/page-appearance';
+import { UPDATE_FIRST_CHECK_MS } from './core/build';
 import { invoke, isDesktop, setZoom } from './core/host';
-import { idleUpdates, placeholderParts, PlaceholderSoundEngine } from './core/placeholders';
+import { placeholderParts, PlaceholderSoundEngine } from './core/placeholders';
 import { desktopBackend, webBackend } from './core/store/backends';
 import { ClientStore } from './core/store/client-store.svelte';
 import { StoreDocuments } from './core/store/documents';
@@ -12,6 +13,7 @@ import { HostServices } from './core/store/host-services';
 import { LineHandler } from './core/tab/line-handler';
 import { Tab } from './core/tab/tab.svelte';
 import { domLinePainter } from './components/output/line-paint';
+import { UpdateStore } from './core/updates/update-store.svelte';
 import { browserPage, pageStorage } from './page-environment';
 
 const appearance = pageAppearance(setZoom);
@@ -29,4 +31,12 @@ const store = new ClientStore({
     }),
 });
 
-mount(MainPage, { target: document.getElementById('app')!, props: { store, updates: idleUpdates } });
+const updates = new UpdateStore({
+  desktop: isDesktop,
+  invoke,
+  connectedCount: () => store.connectedCount,
+  flushAll: () => store.flushAll(),
+  firstCheckMs: UPDATE_FIRST_CHECK_MS,
+});
+
+mount(MainPage, { target: document.getElementById('app')!, props: { store, updates } });

@@ -23,6 +23,9 @@
 #include "profiles/document_commands.h"
 #include "secrets/secret_commands.h"
 #include "tcp/tcp_commands.h"
+#include "update/build_settings.h"
+#include "update/download.h"
+#include "update/update_commands.h"
 
 namespace qm {
 namespace {
@@ -71,9 +74,12 @@ int run(int argc, char** argv) {
 
   CommandBodies bodies;
   add_tcp_bodies(bodies, conns);
-  bodies.app_info = [](const Call& call) {
-    call.reply.ok_json_text(app_info_json(build::kFlavour, build::kVersion, build::kUpdatePublicKey));
+  const UpdateSettings updates = update_settings_of_build(platform::cache_dir() / "quillmere" / "updates");
+  bodies.app_info = [key = updates.public_key](const Call& call) {
+    call.reply.ok_json_text(app_info_json(build::kFlavour, build::kVersion, key));
   };
+  add_update_bodies(bodies, std::make_shared<Updater>(updates, std::make_shared<UpdateState>(), download_capped),
+                    runtime.blocking_runner(), platform::end_application);
   add_document_bodies(bodies, [] { return platform::app_data_dir(build::kAppIdentifier); });
   platform::SecretServiceStore secret_service(build::kAppIdentifier);
   SecretCommands secrets(secret_service, build::kProductName);

@@ -36,6 +36,12 @@ std::filesystem::path documents_from_user_dirs() {
 
 std::filesystem::path app_data_dir(std::string_view app_identifier) { return config_home() / app_identifier; }
 
+std::filesystem::path cache_dir() {
+  const char* c = std::getenv("XDG_CACHE_HOME");
+  if (c && *c == '/') return c;
+  return home() / ".cache";
+}
+
 std::filesystem::path documents_dir() {
   const auto from_file = documents_from_user_dirs();
   return from_file.empty() ? home() / "Documents" : from_file;

@@ -9,6 +9,9 @@ namespace qm::platform {
 // ~/.config) joined with the application identifier. Read again on every call.
 std::filesystem::path app_data_dir(std::string_view app_identifier);
 
+// The user's cache folder: $XDG_CACHE_HOME, else ~/.cache. Read again on every call.
+std::filesystem::path cache_dir();
+
 // The user's Documents folder (XDG_DOCUMENTS_DIR of the user-dirs file, else ~/Documents).
 std::filesystem::path documents_dir();
 

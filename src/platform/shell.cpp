@@ -9,11 +9,15 @@
 #include "lib/build_info.h"
 #include "platform/app_paths.h"
 #include "platform/bridge_names.h"
+#include "platform/main_thread.h"
 #include "platform/page_scripts.h"
 #include "platform/shell_state.h"
 
 namespace qm::platform {
 namespace {
+
+// The shell while its event loop runs; only the main thread touches it.
+Shell* running_shell = nullptr;
 
 std::filesystem::path state_dir(const Shell& shell) { return app_data_dir(shell.context.app_identifier); }
 
@@ -195,6 +199,12 @@ void destroy_window(Shell& shell) {
   gtk_widget_destroy(shell.window);
 }
 
+void end_application() {
+  post_to_main([] {
+    if (running_shell) destroy_window(*running_shell);
+  });
+}
+
 bool open_display(int& argc, char**& argv) {
   if (gtk_init_check(&argc, &argv)) return true;
   std::fprintf(stderr,
@@ -222,7 +232,9 @@ int run_shell(const AppContext& context, const Dispatcher& dispatcher, PushQueue
   // Shown even when saved hidden: a window that never shows would leave the player nothing to use.
   gtk_widget_show_all(shell.window);
   gtk_widget_grab_focus(GTK_WIDGET(shell.view));
+  running_shell = &shell;
   gtk_main();
+  running_shell = nullptr;
   g_object_unref(web_context);
   return 0;
 }

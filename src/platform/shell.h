@@ -18,4 +18,7 @@ bool open_display(int& argc, char**& argv);
 // window is gone; answers the process's exit code.
 int run_shell(const AppContext& context, const Dispatcher& dispatcher, PushQueue& push, ShellOptions options);
 
+// Ends the application as closing its window does (the window state saved, exit code 0). From any thread.
+void end_application();
+
 }  // namespace qm::platform

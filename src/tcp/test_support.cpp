@@ -195,6 +195,18 @@ void Peer::read_some() {
   [[maybe_unused]] const ssize_t n = ::recv(fd_, buffer, sizeof buffer, 0);
 }
 
+std::string Peer::read_head() {
+  const bool tls = secured();
+  std::string head;
+  char c;
+  while (!head.ends_with("\r\n\r\n")) {
+    const int n = tls ? SSL_read(ssl_, &c, 1) : static_cast<int>(::recv(fd_, &c, 1, 0));
+    if (n <= 0) return {};
+    head += c;
+  }
+  return head;
+}
+
 void Peer::tls_shutdown() { SSL_shutdown(ssl_); }
 
 bool Peer::socket_at_end() {

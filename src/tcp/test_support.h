@@ -61,6 +61,8 @@ class Peer {
   Bytes read_to_end(bool* close_notify = nullptr);
   // Reads what has arrived (at least one byte, or the end).
   void read_some();
+  // Reads an HTTP request's head, through TLS once it is up; empty when the stream ends first.
+  std::string read_head();
   // Sends TLS's close-notify alert.
   void tls_shutdown();
   // After TLS ended: whether the plain socket then reports its end of stream.

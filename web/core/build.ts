@@ -16,3 +16,8 @@ export const GAME_DOMAIN: string = setting(import.meta.env.VITE_QM_GAME_DOMAIN, 
 export const GAME_IP: string = setting(import.meta.env.VITE_QM_GAME_IP, '192.0.2.10');
 export const GAME_WS_URL: string = setting(import.meta.env.VITE_QM_GAME_WS, `wss://${GAME_DOMAIN}/ws`);
 export const GAME_WEB_URL = `https://${GAME_DOMAIN}`;
+
+// A test build may shorten the wait before the first update check (VITE_QM_UPDATE_FIRST_CHECK_MS,
+// in milliseconds); without it the store keeps its own.
+const firstCheck = Number(import.meta.env.VITE_QM_UPDATE_FIRST_CHECK_MS);
+export const UPDATE_FIRST_CHECK_MS: number | undefined = Number.isFinite(firstCheck) && firstCheck > 0 ? firstCheck : undefined;

@@ -12,7 +12,6 @@ import type { SoundEngineApi } from './sound/sound-engine-api';
 import type { SoundLibraryApi } from './sound/sound-library-api';
 import type { TabLineHandling } from './tab/line-handling';
 import type { TabParts } from './tab/parts';
-import type { PageUpdates } from './updates/page-updates';
 
 /** Until the login watcher exists every connection has none. */
 export const placeholderLoginWatcher: LoginWatcherFactory = () => NO_LOGIN_WATCHER;
@@ -86,13 +85,3 @@ export class PlaceholderSoundEngine implements SoundEngineApi {
   setFocused(): void {}
   setActiveTab(): void {}
 }
-
-/** Until the update store exists the page shows an idle one, which never offers anything. */
-export const idleUpdates: PageUpdates = {
-  status: 'idle',
-  available: null,
-  prompt: false,
-  init: async () => {},
-  offer: () => {},
-  install: async () => {},
-};

@@ -10,7 +10,7 @@ import { placeholderParts } from '../../core/placeholders';
 import { defaultStoreData } from '../../core/store/store-data';
 import { FakeHost, FakePage, RecordingSound } from '../../core/store/test-support';
 import { Tab } from '../../core/tab/tab.svelte';
-import type { PageUpdates, UpdatePhase, UpdateOffer } from '../../core/updates/page-updates';
+import type { AppInfo, PageUpdates, UpdatePhase, UpdateOffer } from '../../core/updates/page-updates';
 
 export interface PageWorld {
   store: ClientStore;
@@ -22,11 +22,14 @@ export interface PageWorld {
 }
 
 export class TestUpdates implements PageUpdates {
+  info = $state<AppInfo | null>(null);
   status = $state<UpdatePhase>('idle');
   available = $state<UpdateOffer | null>(null);
+  error = $state('');
   prompt = $state(false);
   installs = 0;
   async init() {}
+  async check() {}
   offer() {
     this.prompt = true;
   }

@@ -4,13 +4,15 @@ import { mount } from 'svelte';
 import MainPage from '../../../../web/components/MainPage.svelte';
 import { pageAppearance } from '../../../../web/components/appearance/page-appearance';
 import { domLinePainter } from '../../../../web/components/output/line-paint';
-import { idleUpdates, placeholderParts, PlaceholderSoundEngine } from '../../../../web/core/placeholders';
+import { invoke } from '../../../../web/core/host';
+import { placeholderParts, PlaceholderSoundEngine } from '../../../../web/core/placeholders';
 import { webBackend } from '../../../../web/core/store/backends';
 import { ClientStore } from '../../../../web/core/store/client-store.svelte';
 import { StoreDocuments } from '../../../../web/core/store/documents';
 import { HostServices } from '../../../../web/core/store/host-services';
 import { LineHandler } from '../../../../web/core/tab/line-handler';
 import { Tab } from '../../../../web/core/tab/tab.svelte';
+import { UpdateStore } from '../../../../web/core/updates/update-store.svelte';
 import { browserPage, pageStorage } from '../../../../web/page-environment';
 
 const store = new ClientStore({
@@ -26,5 +28,8 @@ const store = new ClientStore({
     }),
 });
 
-mount(MainPage, { target: document.getElementById('app')!, props: { store, updates: idleUpdates } });
+// The web client never updates itself.
+const updates = new UpdateStore({ desktop: false, invoke, connectedCount: () => store.connectedCount, flushAll: () => store.flushAll() });
+
+mount(MainPage, { target: document.getElementById('app')!, props: { store, updates } });
 Object.assign(window, { qm: { store } });

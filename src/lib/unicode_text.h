@@ -1,0 +1,13 @@
+#pragma once
+
+#include <string_view>
+
+namespace qm {
+
+// `text` without the white space (Unicode's White_Space property) at either end.
+std::string_view trim_space(std::string_view text);
+
+// True when `text` is well-formed UTF-8 (no overlong forms, surrogates or values past U+10FFFF).
+bool valid_utf8(std::string_view text);
+
+}  // namespace qm

@@ -6,7 +6,8 @@ import { svelteTesting } from '@testing-library/svelte/vite';
 const version = readFileSync(new URL('./VERSION', import.meta.url), 'utf8').trim();
 
 // Two projects: the page's core runs in Node without a DOM (and Node packages such as ws must
-// resolve as in Node); component tests get Svelte's browser runtime and opt into happy-dom per file.
+// resolve as in Node); component tests, and the core's few "*.dom.test.ts" that mount a view of
+// the store, get Svelte's browser runtime and opt into happy-dom per file.
 export default defineConfig({
   define: { __QM_VERSION__: JSON.stringify(version) },
   plugins: [svelte()],
@@ -16,12 +17,15 @@ export default defineConfig({
     projects: [
       {
         extends: true,
-        test: { name: 'core', include: ['web/core/**/*.test.ts', 'tests/fixtures/**/*.test.ts'] },
+        test: { name: 'core', include: ['web/core/**/*.test.ts', 'tests/fixtures/**/*.test.ts'], exclude: ['web/core/**/*.dom.test.ts'] },
       },
       {
         extends: true,
         plugins: [svelteTesting()],
-        test: { name: 'components', include: ['web/components/**/*.test.ts', 'web/screens/**/*.test.ts', 'web/*.test.ts', 'tests/unit/**/*.test.ts'] },
+        test: {
+          name: 'components',
+          include: ['web/components/**/*.test.ts', 'web/screens/**/*.test.ts', 'web/*.test.ts', 'web/core/**/*.dom.test.ts'],
+        },
       },
     ],
   },

@@ -8,8 +8,35 @@ const PASSES = 7;
 
 function transcript(): string {
   const next = seededPick(0x2545f491);
-  const words = ['the', 'goblin', 'strikes', 'you', 'with', 'a', 'rusty', 'blade', 'north', 'gate', 'market', 'square', '[HP:120/140]', 'gold', 'coins'];
-  const escapes = ['\x1b[0m', '\x1b[1;31m', '\x1b[32m', '\x1b[1;33m', '\x1b[0;36m', '\x1b[38;5;208m', '\x1b[38;2;120;200;80m', '\x1b[48;5;17m', '\x1b[4m', '\x1b[2K'];
+  const words = [
+    'the',
+    'goblin',
+    'strikes',
+    'you',
+    'with',
+    'a',
+    'rusty',
+    'blade',
+    'north',
+    'gate',
+    'market',
+    'square',
+    '[HP:120/140]',
+    'gold',
+    'coins',
+  ];
+  const escapes = [
+    '\x1b[0m',
+    '\x1b[1;31m',
+    '\x1b[32m',
+    '\x1b[1;33m',
+    '\x1b[0;36m',
+    '\x1b[38;5;208m',
+    '\x1b[38;2;120;200;80m',
+    '\x1b[48;5;17m',
+    '\x1b[4m',
+    '\x1b[2K',
+  ];
   const parts: string[] = [];
   let size = 0;
   while (size < TRANSCRIPT_BYTES) {

@@ -29,7 +29,15 @@ interface Round {
 async function writeLines([from, to, burstChars]: [number, number, number]): Promise<Half> {
   const qm = (window as unknown as { qm: { tab: { view: { write(runs: unknown[]): void } } } }).qm;
   const view = qm.tab.view;
-  const style = (fg: { kind: string; index: number } | null, bold = false) => ({ fg, bg: null, bold, dim: false, italic: false, underline: false, inverse: false });
+  const style = (fg: { kind: string; index: number } | null, bold = false) => ({
+    fg,
+    bg: null,
+    bold,
+    dim: false,
+    italic: false,
+    underline: false,
+    inverse: false,
+  });
   const palette = (index: number) => ({ kind: 'palette', index });
   const styles = [style(palette(3)), style(palette(1), true), style(palette(208)), style(palette(6)), style(null)];
   // Each burst is made as it is written, as a parser would hand it over, so nothing piles up.

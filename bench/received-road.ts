@@ -3,7 +3,8 @@
 // finished lines. MiB are of the transcript, so the compressed figure includes inflating.
 import { MccpDeflater } from '../tests/fixtures/mccp-deflater';
 import { toBytes } from '../tests/fixtures/script';
-import type { Clock, ConnectionListener } from '../web/core/connection/connection-types';
+import type { TimeoutClock } from '../web/core/clock';
+import type { ConnectionListener } from '../web/core/connection/connection-types';
 import { MudConnection } from '../web/core/connection/mud-connection';
 import type { Transport, TransportHandlers } from '../web/core/connection/transport';
 import type { StyledRun } from '../web/core/text/styles';
@@ -18,9 +19,11 @@ const [IAC, WILL, SB, SE, GA, MCCP2] = [255, 251, 250, 240, 249, 86];
 /** An evening of play: rooms, fights and chat in 16, 256 and true colour, UTF-8, IAC IAC, a GA prompt every ~20 lines. */
 function transcript(): Uint8Array[] {
   const pick = seededPick(0x51a7e);
-  const words = 'the a old stone wind dark river lantern ashen gate café north bright Ælfric whispers über naïve 東 across under «here»'.split(' ');
+  const words =
+    'the a old stone wind dark river lantern ashen gate café north bright Ælfric whispers über naïve 東 across under «here»'.split(' ');
   const sentence = (n: number) => Array.from({ length: n }, () => words[pick(words.length)]).join(' ');
-  const colour = () => [`\x1b[${pick(2)};3${1 + pick(7)}m`, `\x1b[38;5;${pick(256)}m`, `\x1b[38;2;${pick(256)};${pick(256)};${pick(256)}m`][pick(3)];
+  const colour = () =>
+    [`\x1b[${pick(2)};3${1 + pick(7)}m`, `\x1b[38;5;${pick(256)}m`, `\x1b[38;2;${pick(256)};${pick(256)};${pick(256)}m`][pick(3)];
   const encoder = new TextEncoder();
   const messages: Uint8Array[] = [];
   let total = 0;
@@ -75,7 +78,7 @@ class LineCounter implements ConnectionListener {
 }
 
 // The road is measured, not the flood guard: every reading of the clock starts a new flood window.
-function benchClock(): Clock {
+function benchClock(): TimeoutClock {
   let time = 0;
   return { now: () => (time += 1000), setTimeout: () => null, clearTimeout: () => {} };
 }
@@ -83,7 +86,11 @@ function benchClock(): Clock {
 function run(chunks: Uint8Array[]): { seconds: number; lines: number } {
   const listener = new LineCounter();
   const transport = new BenchTransport();
-  const conn = new MudConnection({ name: 'Bench', makeTransport: () => transport, client: { name: 'Quillmere', version: '0' }, secure: false }, listener, benchClock());
+  const conn = new MudConnection(
+    { name: 'Bench', makeTransport: () => transport, client: { name: 'Quillmere', version: '0' }, secure: false },
+    listener,
+    benchClock(),
+  );
   conn.connect();
   const handlers = transport.handlers as TransportHandlers;
   handlers.open();

@@ -16,10 +16,20 @@ const ITEMS = 5000;
 const SAVES = 10;
 
 function bigSet(): AutomationSet {
-  const common = (kind: string, i: number) => ({ id: `${kind}-${i}-0000-4000-8000-000000000000`, enabled: i % 7 !== 0, folder: `folder ${i % 40}` });
+  const common = (kind: string, i: number) => ({
+    id: `${kind}-${i}-0000-4000-8000-000000000000`,
+    enabled: i % 7 !== 0,
+    folder: `folder ${i % 40}`,
+  });
   const range = Array.from({ length: ITEMS }, (_, i) => i);
   return {
-    aliases: range.map((i) => ({ ...common('alias', i), pattern: `^k${i} (\\w+)$`, match: 'regex', send: `kill $1;loot corpse ${i}`, lua: false })),
+    aliases: range.map((i) => ({
+      ...common('alias', i),
+      pattern: `^k${i} (\\w+)$`,
+      match: 'regex',
+      send: `kill $1;loot corpse ${i}`,
+      lua: false,
+    })),
     actions: range.map((i) => ({
       ...common('action', i),
       pattern: `The goblin ${i} attacks you`,
@@ -30,10 +40,21 @@ function bigSet(): AutomationSet {
       substitute: '',
       sound: i % 3 === 0 ? { file: `hit${i % 9}.ogg`, channel: 'effects', volume: 60 } : null,
     })),
-    highlights: range.map((i) => ({ ...common('hl', i), pattern: `name${i}`, match: 'contains', fg: '#ffcc00', bg: '', wholeLine: i % 2 === 0 })),
+    highlights: range.map((i) => ({
+      ...common('hl', i),
+      pattern: `name${i}`,
+      match: 'contains',
+      fg: '#ffcc00',
+      bg: '',
+      wholeLine: i % 2 === 0,
+    })),
     timers: range.map((i) => ({ ...common('timer', i), seconds: 30 + (i % 600), send: `drink water ${i}`, lua: false })),
     keys: range.map((i) => ({ ...common('key', i), key: `Ctrl+Alt+F${i}`, send: `cast spell ${i}`, lua: false })),
-    scripts: range.map((i) => ({ ...common('script', i), name: `script ${i}`, code: `-- script ${i}\nlocal n = ${i}\nfunction on${i}() send("say " .. n) end\n` })),
+    scripts: range.map((i) => ({
+      ...common('script', i),
+      name: `script ${i}`,
+      code: `-- script ${i}\nlocal n = ${i}\nfunction on${i}() send("say " .. n) end\n`,
+    })),
     variables: { target: 'goblin', hp: '120' },
     disabledFolders: ['folder 3'],
   } as AutomationSet;
@@ -46,7 +67,8 @@ const items = new Map<string, string>();
 const storage: TextStorage = { getItem: (key) => items.get(key) ?? null, setItem: (key, value) => void items.set(key, value) };
 items.set('quillmere.profiles', text);
 // The host bridge clones its message when it is posted; profiles_load answers the same document.
-const bridge = desktopBackend((async (cmd: string, args: unknown) => (cmd === 'profiles_load' ? JSON.parse(text) : void structuredClone(args))) as Invoke);
+const bridge = desktopBackend((async (cmd: string, args: unknown) =>
+  cmd === 'profiles_load' ? JSON.parse(text) : void structuredClone(args)) as Invoke);
 const none = () => {};
 
 function storeOver(backend: DocumentBackend, desktop: boolean): ClientStore {

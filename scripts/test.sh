@@ -10,6 +10,13 @@ find src tools -name '*.cpp' -o -name '*.h' | sort | xargs clang-format --dry-ru
 
 echo "== page type check"
 node_modules/.bin/svelte-check --tsconfig ./tsconfig.json --threshold error --output human | tail -3
+# The page's logic on its own, without the DOM library.
+node_modules/.bin/tsc -p web/core/tsconfig.json
+
+echo "== page lint"
+node_modules/.bin/eslint --max-warnings 0 web tests bench scripts ./*.config.ts eslint.config.js
+node scripts/check-import-cycles.mjs web/core
+node_modules/.bin/prettier --check --log-level warn "web/**/*.{ts,svelte}" "tests/**/*.ts" "bench/**/*.ts" "scripts/*.mjs" "./*.config.ts" eslint.config.js
 
 echo "== host build (test build)"
 cmake -S . -B build/test -G Ninja -DQM_TEST_BUILD=ON >/dev/null

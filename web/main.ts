@@ -3,6 +3,7 @@
 import { mount } from 'svelte';
 import MainPage from './components/MainPage.svelte';
 import { pageAppearance } from './components/appearance/page-appearance';
+import type { OutputView } from './components/output/OutputView';
 import { UPDATE_FIRST_CHECK_MS } from './core/build';
 import { invoke, isDesktop, setZoom } from './core/host';
 import { placeholderParts, PlaceholderSoundEngine } from './core/placeholders';
@@ -19,14 +20,14 @@ import { browserPage, pageStorage } from './page-environment';
 const appearance = pageAppearance(setZoom);
 // The one sound engine and the one store, holding the default document until init has loaded.
 const sound = new PlaceholderSoundEngine();
-const store = new ClientStore({
+const store = new ClientStore<Tab<OutputView>>({
   page: browserPage(),
   documents: new StoreDocuments(isDesktop ? desktopBackend(invoke) : webBackend(pageStorage), { webClient: !isDesktop }),
   services: new HostServices(isDesktop ? invoke : null),
   sound,
   appearance,
   makeTab: (owner, profileId, characterId) =>
-    new Tab(owner, profileId, characterId, {
+    new Tab<OutputView>(owner, profileId, characterId, {
       parts: { ...placeholderParts(), engineSide: (engine) => engine, lines: (tab) => new LineHandler(tab, domLinePainter) },
     }),
 });

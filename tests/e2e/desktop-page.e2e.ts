@@ -48,7 +48,10 @@ const FOCUSED = `return document.activeElement?.getAttribute('aria-label') ?? do
 
 describe('the desktop app', () => {
   it('connects saved characters, plays in two tabs by keyboard, zooms, and quits with both documents saved', async () => {
-    game = await GameServer.start({ script: [{ send: [COLOUR_LINES, GAME_PROMPT] }, { respond: 'echo', prompt: GAME_PROMPT }], lifetime: 110_000 });
+    game = await GameServer.start({
+      script: [{ send: [COLOUR_LINES, GAME_PROMPT] }, { respond: 'echo', prompt: GAME_PROMPT }],
+      lifetime: 110_000,
+    });
     const { home, folder } = homeFor(game.ports.tcp);
     app = await Desktop.start({ home });
     const desktop = app;
@@ -57,11 +60,16 @@ describe('the desktop app', () => {
     await desktop.waitForScript('coloured text', `return !!${SHOWN_LOG}?.querySelector('span.nf1')`);
     await desktop.waitForScript('the input focused', `${FOCUSED} === 'Command input'`);
     // The page sees every Tab press, so GTK's own focus moves never take it.
-    await desktop.run(`window.qmTabKeys = 0; window.addEventListener('keydown', (e) => { if (e.key === 'Tab') window.qmTabKeys++; }, true); return true;`);
+    await desktop.run(
+      `window.qmTabKeys = 0; window.addEventListener('keydown', (e) => { if (e.key === 'Tab') window.qmTabKeys++; }, true); return true;`,
+    );
 
     await desktop.keys('look;north', KEY.enter);
     // The two tabs connect in either order; Bo's is the active one.
-    const sent = () => game!.connections.map((link) => link.records.filter((record) => record.kind === 'line').map((record) => (record as { text: string }).text));
+    const sent = () =>
+      game!.connections.map((link) =>
+        link.records.filter((record) => record.kind === 'line').map((record) => (record as { text: string }).text),
+      );
     await expect.poll(sent, { timeout: 5000 }).toEqual(expect.arrayContaining([['look', 'north'], []]));
     await desktop.waitForScript('the echo', `return ${SHOWN_LOG}?.querySelector('.echo')?.textContent === 'look;north'`);
     await desktop.waitForScript(
@@ -86,12 +94,21 @@ describe('the desktop app', () => {
     await desktop.chord(KEY.control, 'f');
     await desktop.waitForScript('the find bar', `${FOCUSED} === 'Find in the text'`);
     await desktop.keys('north');
-    await desktop.waitForScript('a match', `return /^\\d+ of 2$/.test(document.querySelector('[role="search"] .count')?.textContent ?? '')`);
+    await desktop.waitForScript(
+      'a match',
+      `return /^\\d+ of 2$/.test(document.querySelector('[role="search"] .count')?.textContent ?? '')`,
+    );
     await desktop.keys(KEY.escape);
-    await desktop.waitForScript('the find bar closed', `return !document.querySelector('[role="search"]') && document.activeElement?.getAttribute('aria-label') === 'Command input'`);
+    await desktop.waitForScript(
+      'the find bar closed',
+      `return !document.querySelector('[role="search"]') && document.activeElement?.getAttribute('aria-label') === 'Command input'`,
+    );
 
     execFileSync('python3', ['tests/e2e/support/close-window.py', TITLE]);
-    await desktop.waitForScript('the quit question', `return document.querySelector('[role="alertdialog"][aria-label="Quit Quillmere?"]')?.textContent.includes('2 characters are still connected.')`);
+    await desktop.waitForScript(
+      'the quit question',
+      `return document.querySelector('[role="alertdialog"][aria-label="Quit Quillmere?"]')?.textContent.includes('2 characters are still connected.')`,
+    );
     // By keyboard: the question takes the focus on its first field, then Cancel, then Quit.
     await desktop.waitForScript('the question focused', `return document.activeElement?.closest('[role="alertdialog"]') !== null`);
     await desktop.keys(KEY.tab, KEY.tab);

@@ -129,11 +129,9 @@ describe('the profile editor in the desktop app', () => {
     await openConnect(app);
     await app.click(await button(app, 'Edit', MUD_NAME));
     await waitDialog(app, `Edit ${MUD_NAME}`);
-    expect(await app.run(`${FINDERS} const input = findField('Password', 'Ann'); return [input.value, input.placeholder, input.autocomplete];`)).toEqual([
-      '',
-      'Saved (leave blank to keep)',
-      'new-password',
-    ]);
+    expect(
+      await app.run(`${FINDERS} const input = findField('Password', 'Ann'); return [input.value, input.placeholder, input.autocomplete];`),
+    ).toEqual(['', 'Saved (leave blank to keep)', 'new-password']);
     // Unchanged, Escape closes at once and the focus goes back to the button that opened it.
     await app.keys(KEYS.escape);
     await waitDialog(app, null);

@@ -7,7 +7,16 @@ import { join } from 'node:path';
 import { GameServer } from '../fixtures/game-server';
 import { COLOUR_LINES, GAME_PROMPT } from '../fixtures/scenarios';
 import { Desktop } from './support/desktop';
-import { CYRILLIC_FONT_READY, CYRILLIC_LINE, READ_LOOK, SIXTEEN_COLOURS, THEME_IDS, expectedLook, themeSettings, type Look } from './support/theme-look';
+import {
+  CYRILLIC_FONT_READY,
+  CYRILLIC_LINE,
+  READ_LOOK,
+  SIXTEEN_COLOURS,
+  THEME_IDS,
+  expectedLook,
+  themeSettings,
+  type Look,
+} from './support/theme-look';
 
 const APP_IDENTIFIER = 'org.quillmere.Quillmere';
 const CONTROL = '\uE009';

@@ -25,7 +25,17 @@ async function updateServer(ca: TestCa, work: string): Promise<{ server: Server;
   const bytes = Buffer.from(`A stand-in for the ${VERSION} package.\n`);
   const file = join(work, PACKAGE);
   writeFileSync(file, bytes);
-  execFileSync('minisign', ['-S', '-s', join(SIGNING, 'test.key'), '-x', `${file}.minisig`, '-t', `timestamp:1\tfile:${PACKAGE}`, '-m', file]);
+  execFileSync('minisign', [
+    '-S',
+    '-s',
+    join(SIGNING, 'test.key'),
+    '-x',
+    `${file}.minisig`,
+    '-t',
+    `timestamp:1\tfile:${PACKAGE}`,
+    '-m',
+    file,
+  ]);
   const signature = base64(readFileSync(`${file}.minisig`));
   const requests: string[] = [];
   const server = createServer({ key: ca.key, cert: ca.cert }, (request, response) => {
@@ -49,14 +59,17 @@ async function updateServer(ca: TestCa, work: string): Promise<{ server: Server;
 /** A stand-in for pkexec + apt-get: keeps what it was given, then exits with `code`. */
 function installer(work: string, code: number): string {
   const script = join(work, 'install.sh');
-  writeFileSync(script, [
-    '#!/bin/sh',
-    `echo "$#" > '${work}/argc'`,
-    `echo "$1" > '${work}/argument'`,
-    `cp "$1" '${work}/installed.deb'`,
-    ...(code === 0 ? [] : [`echo 'E: Could not get lock /var/lib/dpkg/lock-frontend' >&2`]),
-    `exit ${code}`,
-  ].join('\n'));
+  writeFileSync(
+    script,
+    [
+      '#!/bin/sh',
+      `echo "$#" > '${work}/argc'`,
+      `echo "$1" > '${work}/argument'`,
+      `cp "$1" '${work}/installed.deb'`,
+      ...(code === 0 ? [] : [`echo 'E: Could not get lock /var/lib/dpkg/lock-frontend' >&2`]),
+      `exit ${code}`,
+    ].join('\n'),
+  );
   chmodSync(script, 0o755);
   return script;
 }
@@ -91,7 +104,10 @@ async function setUp(code: number) {
   cleanups.push(() => ca.remove());
   const feed = await updateServer(ca, work);
   cleanups.push(() => new Promise((done) => feed.server.close(done)));
-  const game = await GameServer.start({ script: [{ send: ['Welcome.\r\n', GAME_PROMPT] }, { respond: 'echo', prompt: GAME_PROMPT }], lifetime: 110_000 });
+  const game = await GameServer.start({
+    script: [{ send: ['Welcome.\r\n', GAME_PROMPT] }, { respond: 'echo', prompt: GAME_PROMPT }],
+    lifetime: 110_000,
+  });
   cleanups.push(() => game.close());
   const homeDir = home(game.ports.tcp);
   const app = await Desktop.start({
@@ -127,7 +143,9 @@ describe('updates in the desktop app', () => {
     await app.screenshot('build/screenshots/update-question.png');
     expect(existsSync(join(work, 'argc'))).toBe(false);
 
-    await app.click(await app.element(`return [...${PROMPT}.querySelectorAll('button')].find((b) => b.textContent === 'Install and restart')`));
+    await app.click(
+      await app.element(`return [...${PROMPT}.querySelectorAll('button')].find((b) => b.textContent === 'Install and restart')`),
+    );
     expect(await app.exitCode(30_000)).toBe(0);
     expect(readFileSync(join(work, 'argc'), 'utf8')).toBe('1\n');
     const given = readFileSync(join(work, 'argument'), 'utf8').trim();
@@ -144,7 +162,10 @@ describe('updates in the desktop app', () => {
     const button = `return [...document.querySelectorAll('header button.connect')].find((b) => b.textContent === 'Disconnect')`;
     await app.waitForScript('the tab connected', button);
     await app.click(await app.element(button));
-    await app.waitForScript('the tab disconnected', `return [...document.querySelectorAll('header button.connect')].some((b) => b.textContent === 'Connect')`);
+    await app.waitForScript(
+      'the tab disconnected',
+      `return [...document.querySelectorAll('header button.connect')].some((b) => b.textContent === 'Connect')`,
+    );
     await app.waitForScript('the update ready', `return ${CHIP('Update ready')}`, 20_000);
     await app.click(await app.element(`return ${CHIP('Update ready')}`));
     const failed = await app.waitForScript<string>('the failure chip', `return (${CHIP('Update failed')})?.title`, 20_000);

@@ -1,33 +1,25 @@
 // The output view and its TabView host in chromium: measuring, following the newest text,
 // copying, finding, staging, and how it looks.
 import { mkdirSync } from 'node:fs';
-import { afterAll, beforeAll, beforeEach, describe, expect, it } from 'vitest';
-import type { BrowserContext, Page } from 'playwright-core';
-import { launchBrowser, servePage } from './support/browser';
+import { beforeAll, beforeEach, describe, expect, it } from 'vitest';
+import type { Page } from 'playwright-core';
+import { browserSession } from './support/browser';
 import { buildHarness } from './support/harness';
 
 const SCREENSHOTS = 'build/screenshots';
 
-let browser: BrowserContext;
-let site: Awaited<ReturnType<typeof servePage>>;
+const session = browserSession(() => buildHarness('output-view'));
 let page: Page;
 
 beforeAll(async () => {
-  site = await servePage(await buildHarness('output-view'));
-  browser = await launchBrowser();
-  await browser.grantPermissions(['clipboard-read', 'clipboard-write'], { origin: site.url.replace(/\/$/, '') });
-});
-
-afterAll(async () => {
-  await browser?.close();
-  await site?.close();
+  await session.browser.grantPermissions(['clipboard-read', 'clipboard-write'], { origin: session.site.url.replace(/\/$/, '') });
 });
 
 beforeEach(async () => {
-  page?.isClosed() === false && (await page.close());
-  page = await browser.newPage();
+  if (page?.isClosed() === false) await page.close();
+  page = await session.browser.newPage();
   await page.setViewportSize({ width: 1200, height: 800 });
-  await page.goto(site.url);
+  await page.goto(session.site.url);
   await page.waitForFunction(() => (window as unknown as Harness).qm?.tab.view);
 });
 
@@ -46,7 +38,10 @@ interface Harness {
       active: boolean;
       links: string[];
       clicks: number;
-      settings: { output: { copyOnSelect: boolean; zoneBackgrounds: boolean; showEcho: boolean; timestamps: boolean }; appearance: { fontSize: number; theme: string } };
+      settings: {
+        output: { copyOnSelect: boolean; zoneBackgrounds: boolean; showEcho: boolean; timestamps: boolean };
+        appearance: { fontSize: number; theme: string };
+      };
     };
   };
 }
@@ -66,7 +61,15 @@ type View = {
 /** Writes lines of plain text (one run each), or coloured runs given as [text, palette index | null]. */
 async function write(text: string | [string, number | null][]): Promise<void> {
   await page.evaluate((text) => {
-    const style = (fg: number | null) => ({ fg: fg === null ? null : { kind: 'palette', index: fg }, bg: null, bold: false, dim: false, italic: false, underline: false, inverse: false });
+    const style = (fg: number | null) => ({
+      fg: fg === null ? null : { kind: 'palette', index: fg },
+      bg: null,
+      bold: false,
+      dim: false,
+      italic: false,
+      underline: false,
+      inverse: false,
+    });
     const runs = typeof text === 'string' ? [{ text, style: style(null) }] : text.map(([piece, fg]) => ({ text: piece, style: style(fg) }));
     (window as unknown as Harness).qm.tab.view.write(runs);
   }, text);
@@ -296,7 +299,7 @@ describe('copy on select', () => {
     expect(await page.evaluate(() => (window as unknown as Harness).qm.state.clicks)).toBe(1);
     await page.click('a.link');
     expect(await page.evaluate(() => (window as unknown as Harness).qm.state.links)).toEqual(['https://example.org/help']);
-    expect(page.url()).toBe(site.url);
+    expect(page.url()).toBe(session.site.url);
   });
 });
 
@@ -310,8 +313,18 @@ describe('hover timestamps', () => {
     const stamp = await page.evaluate(() => {
       const element = document.querySelector<HTMLElement>('.stamp')!;
       const second = document.querySelectorAll<HTMLElement>('.chunk > .line')[1];
-      const expected = new Date(Number(second.getAttribute('data-t'))).toLocaleTimeString(undefined, { hour: '2-digit', minute: '2-digit', second: '2-digit' });
-      return { text: element.textContent, expected, top: element.getBoundingClientRect().top, lineTop: second.getBoundingClientRect().top, logged: second.textContent };
+      const expected = new Date(Number(second.getAttribute('data-t'))).toLocaleTimeString(undefined, {
+        hour: '2-digit',
+        minute: '2-digit',
+        second: '2-digit',
+      });
+      return {
+        text: element.textContent,
+        expected,
+        top: element.getBoundingClientRect().top,
+        lineTop: second.getBoundingClientRect().top,
+        logged: second.textContent,
+      };
     });
     expect(stamp.text).toBe(stamp.expected);
     expect(stamp.text).toMatch(/\d\d.\d\d.\d\d/);
@@ -333,7 +346,12 @@ describe('find', () => {
         const range = [...CSS.highlights.get('qm-find')!][0] as Range;
         const pane = view.element.getBoundingClientRect();
         const rect = range.getBoundingClientRect();
-        return { ...result, text: range.toString(), line: range.startContainer.parentElement!.closest('.line')!.textContent, offCentre: Math.abs(rect.top + rect.height / 2 - (pane.top + pane.height / 2)) };
+        return {
+          ...result,
+          text: range.toString(),
+          line: range.startContainer.parentElement!.closest('.line')!.textContent,
+          offCentre: Math.abs(rect.top + rect.height / 2 - (pane.top + pane.height / 2)),
+        };
       }, dir);
     const newest = await step(1);
     expect(newest).toMatchObject({ index: 3, total: 3, text: 'orc', line: 'ORC and orc' });
@@ -374,7 +392,13 @@ describe('staging', () => {
         found: view.find('orc', -1),
       };
     });
-    expect(staged).toEqual({ wrapClass: 'wrap staging', sky: '1', skyColour: 'rgb(13, 13, 20)', oldShown: [false, false], found: { index: 0, total: 0 } });
+    expect(staged).toEqual({
+      wrapClass: 'wrap staging',
+      sky: '1',
+      skyColour: 'rgb(13, 13, 20)',
+      oldShown: [false, false],
+      found: { index: 0, total: 0 },
+    });
 
     await write('By what name do you wish to be known? ');
     const ended = await page.evaluate(() => {
@@ -421,7 +445,20 @@ describe('how it looks', () => {
     await page.evaluate(() => {
       const { view } = (window as unknown as Harness).qm.tab;
       view.echo('look crier');
-      view.write([{ text: 'The crier says: "Market day tomorrow!"\nHP 120/140 MP 80/80> ', style: { fg: { kind: 'palette', index: 214 }, bg: null, bold: false, dim: false, italic: false, underline: false, inverse: false } }]);
+      view.write([
+        {
+          text: 'The crier says: "Market day tomorrow!"\nHP 120/140 MP 80/80> ',
+          style: {
+            fg: { kind: 'palette', index: 214 },
+            bg: null,
+            bold: false,
+            dim: false,
+            italic: false,
+            underline: false,
+            inverse: false,
+          },
+        },
+      ]);
       view.system('Connected to Dovetide.');
       view.error('The saved password was rejected.');
       view.find('goblin', -1);

@@ -35,7 +35,8 @@ async function openClient(automation: unknown): Promise<{ page: Page; link: Game
 }
 
 const output = (page: Page) => page.locator('.tab-view:visible [role="log"]');
-const lines = (link: GameConnection) => link.records.filter((record) => record.kind === 'line').map((record) => (record as { text: string }).text);
+const lines = (link: GameConnection) =>
+  link.records.filter((record) => record.kind === 'line').map((record) => (record as { text: string }).text);
 
 /** The saved document as the page left it in its storage. */
 async function saved(page: Page): Promise<{ profiles: { id: string; automation: { actions: { enabled: boolean }[] } }[] }> {
@@ -62,7 +63,12 @@ const sleep = (ms: number) => new Promise((done) => setTimeout(done, Math.max(0,
 describe('line automation', () => {
   it('an action that triggers itself fires 15 times, then is switched off with one line and saved off', async () => {
     const attack = 'The orc attacks you!\r\n';
-    game.queue([{ send: GAME_PROMPT }, { wait: 300 }, { send: Array(16).fill(attack), pieces: Array(15).fill(attack.length), gap: 40 }, { respond: 'echo', prompt: GAME_PROMPT }]);
+    game.queue([
+      { send: GAME_PROMPT },
+      { wait: 300 },
+      { send: Array(16).fill(attack), pieces: Array(15).fill(attack.length), gap: 40 },
+      { respond: 'echo', prompt: GAME_PROMPT },
+    ]);
     const { page, link } = await openClient({ actions: [{ id: 'flee', pattern: 'attacks you', send: 'flee' }] });
     const switchedOff = 'Switched off the action "attacks you": it fired too often in a row. Check it doesn\'t match its own result.';
     await expect.poll(() => output(page).locator('.line.system').allTextContents(), { timeout: 10_000 }).toContain(switchedOff);
@@ -70,7 +76,9 @@ describe('line automation', () => {
     await new Promise((done) => setTimeout(done, 1000));
     expect(lines(link)).toEqual(Array(15).fill('flee'));
     expect(await output(page).locator('.line.system', { hasText: 'Switched off' }).count()).toBe(1);
-    await expect.poll(async () => (await saved(page))?.profiles.find((p) => p.id === 'dovetide')?.automation.actions[0].enabled, { timeout: 5000 }).toBe(false);
+    await expect
+      .poll(async () => (await saved(page))?.profiles.find((p) => p.id === 'dovetide')?.automation.actions[0].enabled, { timeout: 5000 })
+      .toBe(false);
     await page.close();
   });
 
@@ -96,9 +104,16 @@ describe('line automation', () => {
     const title = output(page).locator('.line', { hasText: 'The Quillmere Test Game' });
     expect(await title.evaluate((line: HTMLElement) => line.style.background)).toBe('rgb(255, 204, 0)');
     const green = output(page).locator('span[style]', { hasText: /^green$/ });
-    expect(await green.evaluate((span: HTMLElement) => [getComputedStyle(span).color, span.style.background])).toEqual(['rgb(255, 0, 255)', 'rgb(0, 51, 0)']);
+    expect(await green.evaluate((span: HTMLElement) => [getComputedStyle(span).color, span.style.background])).toEqual([
+      'rgb(255, 0, 255)',
+      'rgb(0, 51, 0)',
+    ]);
     // A highlight paints its first match in each line: "blue", then the blue of "bright blue".
-    expect(await output(page).locator('span[style*="color"]', { hasText: /^blue$/ }).count()).toBe(2);
+    expect(
+      await output(page)
+        .locator('span[style*="color"]', { hasText: /^blue$/ })
+        .count(),
+    ).toBe(2);
     await page.screenshot({ path: 'build/screenshots/automation-colours.png' });
     await page.close();
   });
@@ -128,7 +143,9 @@ describe('line automation', () => {
         store.automationChanged();
       });
       const changedAt = watch.now();
-      await expect.poll(() => [watch.times('tock', changedAt).length, watch.times('tick', changedAt).length], { timeout: 6000 }).toEqual([1, 1]);
+      await expect
+        .poll(() => [watch.times('tock', changedAt).length, watch.times('tick', changedAt).length], { timeout: 6000 })
+        .toEqual([1, 1]);
       // The untouched timer keeps its beat: 4 s after its last firing, not 4 s after the change.
       expect(Math.abs(watch.times('tock', changedAt)[0] - (firstTock + 4000))).toBeLessThan(700);
       // The changed one starts again with its new period.

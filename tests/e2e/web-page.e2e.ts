@@ -6,7 +6,7 @@ import type { BrowserContext, Page } from 'playwright-core';
 import { GameServer, type GameConnection } from '../fixtures/game-server';
 import { COLOUR_LINES, GAME_PROMPT } from '../fixtures/scenarios';
 import { negotiation, prompt, type Step } from '../fixtures/script';
-import { launchBrowser, seedProfiles, servePage } from './support/browser';
+import { browserSession, launchBrowser, seedProfiles } from './support/browser';
 import { buildGamePage } from './support/game-page';
 
 const ECHO = 1;
@@ -14,28 +14,24 @@ const ECHO = 1;
 const PLAY: Step[] = [{ send: [COLOUR_LINES, GAME_PROMPT] }, { respond: 'echo', prompt: GAME_PROMPT }];
 
 let game: GameServer;
-let browser: BrowserContext;
-let site: Awaited<ReturnType<typeof servePage>>;
 
 beforeAll(async () => {
   game = await GameServer.start({ script: PLAY, lifetime: 300_000 });
-  site = await servePage(await buildGamePage(game.url('ws')));
-  browser = await launchBrowser({ viewport: { width: 1100, height: 720 } });
   mkdirSync('build/screenshots', { recursive: true });
 });
 
 afterAll(async () => {
-  await browser?.close();
-  await site?.close();
   await game?.close();
 });
 
+const session = browserSession(() => buildGamePage(game.url('ws')), { viewport: { width: 1100, height: 720 } });
+
 /** Opens the client with a fresh local storage (holding this profiles document, when given) and waits for its first connection. */
 async function openClient(stored: unknown = null, connections = 1): Promise<{ page: Page; links: GameConnection[] }> {
-  const page = await browser.newPage();
+  const page = await session.browser.newPage();
   await seedProfiles(page, stored === null ? null : JSON.stringify(stored));
   const before = game.connections.length;
-  await page.goto(site.url);
+  await page.goto(session.site.url);
   const links: GameConnection[] = [];
   for (let n = 1; n <= connections; n++) links.push(await game.connection(before + n, 10_000));
   return { page, links };
@@ -43,7 +39,8 @@ async function openClient(stored: unknown = null, connections = 1): Promise<{ pa
 
 const input = (page: Page) => page.getByRole('textbox', { name: 'Command input' });
 const output = (page: Page) => page.locator('.tab-view:visible [role="log"]');
-const lines = (link: GameConnection) => link.records.filter((record) => record.kind === 'line').map((record) => (record as { text: string }).text);
+const lines = (link: GameConnection) =>
+  link.records.filter((record) => record.kind === 'line').map((record) => (record as { text: string }).text);
 
 async function send(page: Page, text: string): Promise<void> {
   await input(page).fill(text);
@@ -136,17 +133,25 @@ describe('the web client', () => {
   it('two tabs: "#all say hi" reaches both, Alt+2 and Left and Right on an empty input switch tabs', async () => {
     const stored = {
       version: 1,
-      profiles: [{ id: 'dovetide', name: 'Dovetide', characters: [{ id: 'ann', name: 'Ann', connectAtLaunch: true }, { id: 'cy', name: 'Cy', connectAtLaunch: true }] }],
+      profiles: [
+        {
+          id: 'dovetide',
+          name: 'Dovetide',
+          characters: [
+            { id: 'ann', name: 'Ann', connectAtLaunch: true },
+            { id: 'cy', name: 'Cy', connectAtLaunch: true },
+          ],
+        },
+      ],
     };
     const { page, links } = await openClient(stored, 2);
     const [ann, cy] = links;
     const activeTab = () => page.locator('[role="tab"][aria-selected="true"] .title').textContent();
     await expect.poll(activeTab, { timeout: 10_000 }).toBe('Cy');
     // Ann's tab got text while Cy's was active.
-    await expect.poll(() => page.getByRole('tab').evaluateAll((tabs) => tabs.map((tab) => tab.getAttribute('aria-label'))), { timeout: 10_000 }).toEqual([
-      'Ann, connected, new text',
-      'Cy, connected',
-    ]);
+    await expect
+      .poll(() => page.getByRole('tab').evaluateAll((tabs) => tabs.map((tab) => tab.getAttribute('aria-label'))), { timeout: 10_000 })
+      .toEqual(['Ann, connected, new text', 'Cy, connected']);
 
     await send(page, '#all say hi');
     await ann.next({ kind: 'line', text: 'say hi' });
@@ -255,9 +260,13 @@ describe('the web client', () => {
     const audit = async () => {
       await page.evaluate(axe);
       return page.evaluate(async () => {
-        const run = (window as unknown as { axe: { run(): Promise<{ violations: { id: string; impact: string; nodes: { target: string[] }[] }[] }> } }).axe;
+        const run = (
+          window as unknown as { axe: { run(): Promise<{ violations: { id: string; impact: string; nodes: { target: string[] }[] }[] }> } }
+        ).axe;
         const result = await run.run();
-        return result.violations.filter((v) => v.impact === 'serious' || v.impact === 'critical').map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`);
+        return result.violations
+          .filter((v) => v.impact === 'serious' || v.impact === 'critical')
+          .map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`);
       });
     };
     expect(await audit()).toEqual([]);
@@ -266,12 +275,26 @@ describe('the web client', () => {
     await page.locator('body').focus();
     for (let i = 0; i < 14; i++) {
       await page.keyboard.press('Tab');
-      reached.push(await page.evaluate(() => {
-        const element = document.activeElement as HTMLElement | null;
-        return element ? element.getAttribute('aria-label') ?? element.textContent?.trim() ?? element.tagName : '';
-      }));
+      reached.push(
+        await page.evaluate(() => {
+          const element = document.activeElement as HTMLElement | null;
+          return element ? (element.getAttribute('aria-label') ?? element.textContent?.trim() ?? element.tagName) : '';
+        }),
+      );
     }
-    expect(reached).toEqual(expect.arrayContaining(['Dovetide, connected', 'Close Dovetide', 'New connection', 'Room map (Alt+M)', 'Damage meter', 'Aliases, actions, keys and scripts (Ctrl+K)', 'Settings (Ctrl+,)', 'Disconnect', 'Command input']));
+    expect(reached).toEqual(
+      expect.arrayContaining([
+        'Dovetide, connected',
+        'Close Dovetide',
+        'New connection',
+        'Room map (Alt+M)',
+        'Damage meter',
+        'Aliases, actions, keys and scripts (Ctrl+K)',
+        'Settings (Ctrl+,)',
+        'Disconnect',
+        'Command input',
+      ]),
+    );
     await page.getByRole('button', { name: 'New connection' }).click();
     await expect.poll(() => page.getByRole('dialog', { name: 'Connect' }).count()).toBe(1);
     expect(await audit()).toEqual([]);
@@ -293,7 +316,7 @@ describe('the web client on a touch screen', () => {
   it('recalls with the ↑ button, lists the last commands when it is held, and asks before disconnecting', async () => {
     const page = await touch.newPage();
     const before = game.connections.length;
-    await page.goto(site.url);
+    await page.goto(session.site.url);
     const link = await game.connection(before + 1, 10_000);
     await expect.poll(() => page.getByRole('tab').getAttribute('aria-label'), { timeout: 10_000 }).toBe('Dovetide, connected');
     await send(page, 'look');

@@ -1,25 +1,14 @@
-import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import type { BrowserContext, Page } from 'playwright-core';
-import { launchBrowser, seedProfiles, servePage } from './support/browser';
+import { describe, expect, it } from 'vitest';
+import type { Page } from 'playwright-core';
+import { browserSession, seedProfiles } from './support/browser';
 
-let browser: BrowserContext;
-let site: Awaited<ReturnType<typeof servePage>>;
-
-beforeAll(async () => {
-  site = await servePage();
-  browser = await launchBrowser();
-});
-
-afterAll(async () => {
-  await browser?.close();
-  await site?.close();
-});
+const session = browserSession();
 
 /** Opens the page with this stored profiles text, waits for the store, then hides the page (which saves). */
 async function runWith(text: string): Promise<Page> {
-  const page = await browser.newPage();
+  const page = await session.browser.newPage();
   await seedProfiles(page, text);
-  await page.goto(site.url);
+  await page.goto(session.site.url);
   await page.waitForSelector('[data-testid="store-loaded"]');
   await page.evaluate(() => {
     Object.defineProperty(document, 'visibilityState', { value: 'hidden', configurable: true });

@@ -1,31 +1,26 @@
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import type { BrowserContext } from 'playwright-core';
 import { GameServer } from '../fixtures/game-server';
 import { COLOUR_LINES, GAME_PROMPT } from '../fixtures/scenarios';
-import { launchBrowser, seedProfiles, servePage } from './support/browser';
+import { browserSession, seedProfiles } from './support/browser';
 import { buildGamePage } from './support/game-page';
 
 let game: GameServer;
-let browser: BrowserContext;
-let site: Awaited<ReturnType<typeof servePage>>;
 
 beforeAll(async () => {
   game = await GameServer.start({ script: [{ send: ['Second visit.\r\n', GAME_PROMPT] }], lifetime: 110_000 });
-  site = await servePage(await buildGamePage(game.url('ws')));
-  browser = await launchBrowser();
 });
 
 afterAll(async () => {
-  await browser?.close();
-  await site?.close();
   await game?.close();
 });
+
+const session = browserSession(() => buildGamePage(game.url('ws')));
 
 describe('a tab in the web client', () => {
   it('connects, shows coloured text, counts down after the game hangs up and reconnects', async () => {
     game.queue([{ send: [COLOUR_LINES, GAME_PROMPT] }, { wait: 500 }, { close: 'end' }]);
-    const page = await browser.newPage();
-    await page.goto(site.url);
+    const page = await session.browser.newPage();
+    await page.goto(session.site.url);
     const output = page.locator('.tab-view');
     await expect.poll(() => output.textContent(), { timeout: 10_000 }).toContain('The Quillmere Test Game');
     expect(await output.locator('span.nf1', { hasText: 'red' }).first().isVisible()).toBe(true);
@@ -61,10 +56,10 @@ describe('a tab in the web client', () => {
         },
       ],
     });
-    const page = await browser.newPage();
+    const page = await session.browser.newPage();
     await seedProfiles(page, stored);
     const before = game.connections.length;
-    await page.goto(site.url);
+    await page.goto(session.site.url);
     const ann = await game.connection(before + 1, 10_000);
     const cy = await game.connection(before + 2, 10_000);
     const active = page.locator('.tab-view:visible');
@@ -80,7 +75,11 @@ describe('a tab in the web client', () => {
     await input.fill('look;north');
     await input.press('Enter');
     await cy.next({ kind: 'line', text: 'north' });
-    expect(cy.records.filter((record) => record.kind === 'line').map((record) => (record as { text: string }).text)).toEqual(['say hi', 'look', 'north']);
+    expect(cy.records.filter((record) => record.kind === 'line').map((record) => (record as { text: string }).text)).toEqual([
+      'say hi',
+      'look',
+      'north',
+    ]);
     await page.close();
   });
 });

@@ -7,7 +7,16 @@ import { GameServer } from '../fixtures/game-server';
 import { COLOUR_LINES, GAME_PROMPT } from '../fixtures/scenarios';
 import { launchBrowser, seedProfiles, servePage } from './support/browser';
 import { buildGamePage } from './support/game-page';
-import { CYRILLIC_FONT_READY, CYRILLIC_LINE, READ_LOOK, SIXTEEN_COLOURS, THEME_IDS, expectedLook, themeSettings, type Look } from './support/theme-look';
+import {
+  CYRILLIC_FONT_READY,
+  CYRILLIC_LINE,
+  READ_LOOK,
+  SIXTEEN_COLOURS,
+  THEME_IDS,
+  expectedLook,
+  themeSettings,
+  type Look,
+} from './support/theme-look';
 
 let game: GameServer;
 let browser: BrowserContext;

@@ -106,7 +106,13 @@ describe('the tab strip', () => {
     await settle();
     const focusable = () => tabs().filter((tab) => tab.getAttribute('tabindex') === '0');
     expect(focusable()).toEqual([tabs()[2]]);
-    for (const [key, index] of [['ArrowRight', 0], ['ArrowRight', 1], ['End', 2], ['Home', 0], ['ArrowLeft', 2]] as const) {
+    for (const [key, index] of [
+      ['ArrowRight', 0],
+      ['ArrowRight', 1],
+      ['End', 2],
+      ['Home', 0],
+      ['ArrowLeft', 2],
+    ] as const) {
       await press(key, {}, document.activeElement?.getAttribute('role') === 'tab' ? (document.activeElement as Element) : tabs()[2]);
       await settle();
       expect(world.store.activeId).toBe(world.store.tabs[index].id);
@@ -281,7 +287,9 @@ describe('parts that load on first use', () => {
       const world = await show(pageWorld());
       await fireEvent.click(screen.getByRole('button', { name: 'Settings (Ctrl+,)' }));
       const dialog = await screen.findByRole('alertdialog', { name: "Couldn't open" }, { timeout: 5000 });
-      expect(dialog.textContent).toContain('Quillmere was probably updated while it was open. Reloading brings the new version (you\'ll reconnect).');
+      expect(dialog.textContent).toContain(
+        "Quillmere was probably updated while it was open. Reloading brings the new version (you'll reconnect).",
+      );
       expect(document.querySelector('.app')!.hasAttribute('inert')).toBe(true);
       await fireEvent.click(within(dialog).getByRole('button', { name: 'Close' }));
       await settle();

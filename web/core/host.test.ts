@@ -66,7 +66,10 @@ describe('host push batches', () => {
       ...entry(channel.id, 2, null, null),
     ]);
     testing.deliver(batch);
-    expect(seen).toEqual([{ event: 'data', data: Uint8Array.of(104, 0, 255) }, { event: 'close', data: 'gone é' }]);
+    expect(seen).toEqual([
+      { event: 'data', data: Uint8Array.of(104, 0, 255) },
+      { event: 'close', data: 'gone é' },
+    ]);
     expect(channel.ended).toBe(true);
     expect(other.ended).toBe(true);
   });

@@ -56,7 +56,14 @@ export const placeholderSoundLibrary = (): SoundLibraryApi => ({ list: async () 
 
 export const placeholderLogWriter = (): LogWriterApi => ({ add() {}, flush: async () => {} });
 
-export const placeholderScreens = (): ScreenSide => ({ preload() {}, coming() {}, hold: () => false, releaseHeld() {}, rest() {}, drop() {} });
+export const placeholderScreens = (): ScreenSide => ({
+  preload() {},
+  coming() {},
+  hold: () => false,
+  releaseHeld() {},
+  rest() {},
+  drop() {},
+});
 
 export const placeholderBackdrop = (): BackdropSide => ({ here: () => false, message() {}, refresh() {}, quit() {}, drop() {} });
 

@@ -4,7 +4,7 @@ import { seededPick } from '../../support/transcript';
 import { AutomationEngine } from '../../../web/core/automation/engine';
 import { normalizeAutomation } from '../../../web/core/automation/normalize';
 import { applyLineEffects } from '../../../web/components/output/line-paint';
-import type { ScopeSets } from '../../../web/core/store/tab';
+import type { ScopeSets } from '../../../web/core/automation/engine';
 
 const LINES = 10_000;
 /** Lines kept in the page, as a scrollback would keep them. */

@@ -4,6 +4,7 @@ import { mkdtempSync, readFileSync, existsSync, statSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { extname, join, normalize, resolve } from 'node:path';
 import { chromium, type BrowserContext, type LaunchOptions, type Page } from 'playwright-core';
+import { afterAll, beforeAll } from 'vitest';
 
 export const WEB_PAGE_DIR = resolve(process.env.QM_WEB_PAGE ?? 'build/web-page');
 
@@ -33,12 +34,56 @@ export async function servePage(dir = WEB_PAGE_DIR): Promise<{ url: string; clos
   return { url: `http://127.0.0.1:${port}/`, close: () => new Promise((done) => server.close(() => done())) };
 }
 
+export type ServedPage = Awaited<ReturnType<typeof servePage>>;
+
+type BrowserOptions = Parameters<typeof chromium.launchPersistentContext>[1];
+
+/** The served page and the browser of one test file. */
+export interface BrowserSession {
+  readonly browser: BrowserContext;
+  readonly site: ServedPage;
+}
+
+/**
+ * Serves a page (the built web client unless `pageDir` answers another folder) and starts a
+ * browser before the file's tests; closes both after them.
+ */
+export function browserSession(pageDir: () => Promise<string> | string = () => WEB_PAGE_DIR, options: BrowserOptions = {}): BrowserSession {
+  let browser: BrowserContext | undefined;
+  let site: ServedPage | undefined;
+  beforeAll(async () => {
+    site = await servePage(await pageDir());
+    browser = await launchBrowser(options);
+  });
+  afterAll(async () => {
+    await browser?.close();
+    await site?.close();
+  });
+  return {
+    get browser() {
+      return browser!;
+    },
+    get site() {
+      return site!;
+    },
+  };
+}
+
 /** A fresh headless chromium profile. */
 export async function launchBrowser(options: Parameters<typeof chromium.launchPersistentContext>[1] = {}): Promise<BrowserContext> {
   const launch: LaunchOptions = {
     executablePath: '/usr/bin/chromium',
     headless: true,
-    args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking', '--disable-component-update', '--disable-sync'],
+    args: [
+      '--headless',
+      '--no-sandbox',
+      '--disable-gpu',
+      '--disable-quic',
+      '--no-first-run',
+      '--disable-background-networking',
+      '--disable-component-update',
+      '--disable-sync',
+    ],
   };
   return chromium.launchPersistentContext(mkdtempSync(join(tmpdir(), 'qm-chromium-')), { ...launch, ...options });
 }

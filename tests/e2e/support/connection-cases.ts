@@ -65,7 +65,12 @@ export function connectionCases(driver: () => ProbeDriver): void {
     await game.next({ kind: 'negotiation', verb: 'DONT', option: TTYPE });
     expect(game.records.map(bare)).toEqual([
       neg('DO', GMCP),
-      { kind: 'gmcp', package: 'Core.Hello', data: '{"client":"Quillmere","version":"1.2.3"}', value: { client: 'Quillmere', version: '1.2.3' } },
+      {
+        kind: 'gmcp',
+        package: 'Core.Hello',
+        data: '{"client":"Quillmere","version":"1.2.3"}',
+        value: { client: 'Quillmere', version: '1.2.3' },
+      },
       { kind: 'gmcp', package: 'Core.Supports.Set', data: JSON.stringify(SUPPORTS), value: SUPPORTS },
       neg('DO', MCCP2),
       neg('DO', EOR),
@@ -129,7 +134,12 @@ export function connectionCases(driver: () => ProbeDriver): void {
     const mccp = seen.filter((line) => line.startsWith('protocols ')).map((line) => line.endsWith('mccp=true'));
     expect(mccp.filter((on, i) => i === 0 || on !== mccp[i - 1])).toEqual([false, true, false, true]);
     const all = await text();
-    for (const part of ['Compression is on.\n', 'Snow falls on the café.\n> ', 'The last compressed line.\n', 'Plain text after the stream.\n']) {
+    for (const part of [
+      'Compression is on.\n',
+      'Snow falls on the café.\n> ',
+      'The last compressed line.\n',
+      'Plain text after the stream.\n',
+    ]) {
       expect(all).toContain(part);
     }
     expect(await probe.call<GmcpMessage[]>('messages')).toEqual([{ package: 'Char.Vitals', value: { hp: 100, mv: 80 } }]);
@@ -157,7 +167,10 @@ export function connectionCases(driver: () => ProbeDriver): void {
   });
 
   it('paces a burst of commands to the game prompt by prompt', async () => {
-    const { probe, waitText, first } = await play([{ send: [negotiation('WILL', EOR), GAME_PROMPT] }, { respond: 'echo', prompt: GAME_PROMPT }]);
+    const { probe, waitText, first } = await play([
+      { send: [negotiation('WILL', EOR), GAME_PROMPT] },
+      { respond: 'echo', prompt: GAME_PROMPT },
+    ]);
     await waitText('<100hp 80mv> ');
     const lines = Array.from({ length: 7 }, (_, i) => `say ${i + 1} `.padEnd(98, '.'));
     for (const line of lines) await probe.call('sendLine', line);
@@ -219,7 +232,11 @@ export function connectionCases(driver: () => ProbeDriver): void {
     const port = await closedPort(host);
     const probe = driver();
     await probe.start({ host, port, url: `ws://${host}:${port}/ws` });
-    const seen = await until('the end', () => probe.call<string[]>('events'), (lines) => lines.includes('status disconnected'));
+    const seen = await until(
+      'the end',
+      () => probe.call<string[]>('events'),
+      (lines) => lines.includes('status disconnected'),
+    );
     expect(seen.filter((line) => line.startsWith('system '))).toEqual([
       'system Connecting to Test…',
       expect.stringMatching(/^system Disconnected: \S.*\.$/),

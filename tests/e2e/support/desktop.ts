@@ -157,10 +157,14 @@ export class Desktop {
   }
 
   waitForScript<T>(what: string, script: string, ms?: number): Promise<T> {
-    return waitFor(what, async () => {
-      const value = await this.run<T>(script);
-      return value ? value : undefined;
-    }, ms);
+    return waitFor(
+      what,
+      async () => {
+        const value = await this.run<T>(script);
+        return value ? value : undefined;
+      },
+      ms,
+    );
   }
 
   title(): Promise<string> {
@@ -175,7 +179,11 @@ export class Desktop {
 
   /** Resolves with the app's exit code once it has ended. */
   exitCode(ms = 15000): Promise<number> {
-    return waitFor('the app to end', async () => (existsSync(this.exitFile) ? Number(readFileSync(this.exitFile, 'utf8').trim()) : undefined), ms);
+    return waitFor(
+      'the app to end',
+      async () => (existsSync(this.exitFile) ? Number(readFileSync(this.exitFile, 'utf8').trim()) : undefined),
+      ms,
+    );
   }
 
   /** Ends the WebDriver session (which closes the app if it still runs) and the driver. */

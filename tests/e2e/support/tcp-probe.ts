@@ -39,7 +39,8 @@ const probe = {
       },
       data: (bytes) => {
         if (keep) for (const b of bytes) link.received.push(b);
-        else if (bytes[0] !== patternByte(link.bytes) || bytes[bytes.length - 1] !== patternByte(link.bytes + bytes.length - 1)) link.inOrder = false;
+        else if (bytes[0] !== patternByte(link.bytes) || bytes[bytes.length - 1] !== patternByte(link.bytes + bytes.length - 1))
+          link.inOrder = false;
         link.bytes += bytes.length;
         if (link.events[link.events.length - 1] !== 'data') link.events.push('data');
       },

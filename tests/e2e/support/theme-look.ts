@@ -9,7 +9,9 @@ export const THEME_IDS: readonly ThemeId[] = THEMES.map((theme) => theme.id);
 const sgr = (code: number, text: string) => `\x1b[${code}m${text}`;
 /** Every theme colour once: 30-37 then 90-97, on a line of its own. */
 export const SIXTEEN_COLOURS =
-  [...Array.from({ length: 8 }, (_, i) => sgr(30 + i, `c${i} `)), ...Array.from({ length: 8 }, (_, i) => sgr(90 + i, `c${i + 8} `))].join('') + '\x1b[0m\r\n';
+  [...Array.from({ length: 8 }, (_, i) => sgr(30 + i, `c${i} `)), ...Array.from({ length: 8 }, (_, i) => sgr(90 + i, `c${i + 8} `))].join(
+    '',
+  ) + '\x1b[0m\r\n';
 /** Plain Cyrillic, then two letters from Cyrillic Extended. */
 export const CYRILLIC_LINE = 'Привет, путник. Ѣѣ Ѳѳ\r\n';
 

@@ -17,8 +17,13 @@ afterAll(() => {
 describe('applyAppearance', () => {
   it('writes the variables, the colour scheme and the body background', () => {
     applyAppearance(appearance({ theme: 'daylight', palette: 'classic', accent: '#1f3fbf', fontSize: 18 }));
-    expect([rootVar('--bg'), rootVar('--ansi-10'), rootVar('--accent'), rootVar('--on-accent'), rootVar('--font-size')])
-      .toEqual(['#f7f6f2', '#208f21', '#1f3fbf', '#ffffff', '18px']);
+    expect([rootVar('--bg'), rootVar('--ansi-10'), rootVar('--accent'), rootVar('--on-accent'), rootVar('--font-size')]).toEqual([
+      '#f7f6f2',
+      '#208f21',
+      '#1f3fbf',
+      '#ffffff',
+      '18px',
+    ]);
     expect(document.documentElement.style.colorScheme).toBe('light');
     expect(document.body.style.background).toBe('var(--bg)');
     applyAppearance(appearance({ theme: 'dracula' }));
@@ -42,7 +47,9 @@ describe('the shipped fonts', () => {
     const both = (subsets: string[]) => subsets.flatMap((subset) => [`${subset} 400`, `${subset} 700`]);
     expect(faces('JetBrains Mono')).toEqual(both(['latin', 'latin-ext', 'cyrillic', 'cyrillic-ext', 'greek']));
     expect(faces('Cascadia Code')).toEqual(both(['latin', 'latin-ext', 'cyrillic', 'cyrillic-ext', 'greek', 'symbols2']));
-    const inline = Object.values(FONT_FILES).flat().filter((file) => file.url.startsWith('data:'));
+    const inline = Object.values(FONT_FILES)
+      .flat()
+      .filter((file) => file.url.startsWith('data:'));
     expect(inline.map((file) => `${file.subset} ${file.weight}`)).toEqual(['cyrillic-ext 400', 'cyrillic-ext 700']);
     expect(inline.every((file) => file.url.startsWith('data:font/woff2;base64,'))).toBe(true);
   });
@@ -64,7 +71,11 @@ describe('the shipped fonts', () => {
     expect(added).toHaveLength(22);
     expect(add).toHaveBeenCalledTimes(22);
     const symbols = added.find((face) => face.family === 'Cascadia Code' && face.descriptors.unicodeRange?.includes('U+2500-259F'));
-    expect(symbols?.descriptors).toEqual({ weight: '400', unicodeRange: 'U+2000-2001, U+2004-2008, U+200A, U+23B8-23BD, U+2500-259F', display: 'swap' });
+    expect(symbols?.descriptors).toEqual({
+      weight: '400',
+      unicodeRange: 'U+2000-2001, U+2004-2008, U+200A, U+23B8-23BD, U+2500-259F',
+      display: 'swap',
+    });
     expect(symbols?.source).toMatch(/^url\(".*cascadia-code-symbols2-400-normal\.woff2.*"\) format\("woff2"\)$/);
     vi.unstubAllGlobals();
   });

@@ -3,6 +3,7 @@
 import type { Component } from 'svelte';
 
 // Each part takes its own props; the main page passes them through.
+// eslint-disable-next-line @typescript-eslint/no-explicit-any -- no one props type fits every part
 type AnyComponent = Component<any>;
 export type PartLoader = () => Promise<{ default: AnyComponent }>;
 

@@ -77,7 +77,9 @@ function drawn(view: OutputView): HTMLElement {
 
 /** The texts of the lines shown, in order (deferred lines marked). */
 function shown(view: OutputView): string[] {
-  return [...drawn(view).querySelectorAll('.chunk > *')].map((line) => (line.classList.contains('pending') ? `(${line.textContent})` : line.textContent ?? ''));
+  return [...drawn(view).querySelectorAll('.chunk > *')].map((line) =>
+    line.classList.contains('pending') ? `(${line.textContent})` : (line.textContent ?? ''),
+  );
 }
 
 function lineElement(view: OutputView, text: string): HTMLElement {
@@ -101,7 +103,10 @@ describe('finishing game lines', () => {
   it('commits an empty line without asking', () => {
     h.view.write([plain('x\n\ny')]);
     expect(h.asked).toEqual(['x']);
-    expect(h.commits).toEqual([['x', 'mud'], ['', 'mud']]);
+    expect(h.commits).toEqual([
+      ['x', 'mud'],
+      ['', 'mud'],
+    ]);
     expect(shown(h.view)).toEqual(['x', '', 'y']);
   });
 
@@ -115,7 +120,10 @@ describe('finishing game lines', () => {
   it('keeps the runs of a line as coloured spans, one per piece', () => {
     h.view.write([plain('> '), red('alert\nsecond')]);
     const first = lineElement(h.view, '> alert');
-    expect([...first.children].map((span) => [span.className, span.textContent])).toEqual([['', '> '], ['nf1', 'alert']]);
+    expect([...first.children].map((span) => [span.className, span.textContent])).toEqual([
+      ['', '> '],
+      ['nf1', 'alert'],
+    ]);
     expect(first.getAttribute('data-t')).toBe('1700000000000');
     expect(lineElement(h.view, 'second').firstElementChild!.className).toBe('nf1');
   });
@@ -148,7 +156,10 @@ describe('system and error lines around an open prompt', () => {
     const line = h.view.system('Connected.');
     expect(h.asked).toEqual(['HP 10> ']);
     expect(shown(h.view)).toEqual(['HP 10> ', 'Connected.']);
-    expect(h.commits).toEqual([['HP 10> ', 'mud'], ['Connected.', 'system']]);
+    expect(h.commits).toEqual([
+      ['HP 10> ', 'mud'],
+      ['Connected.', 'system'],
+    ]);
     expect(line.className).toBe('line system');
   });
 
@@ -211,7 +222,10 @@ describe('deferred lines and the commit order', () => {
     h.view.write([plain('first\nsecond\nthird\n')]);
     h.view.resolve(lineElement(h.view, 'first'), true);
     expect(shown(h.view)).toEqual(['second', 'third']);
-    expect(h.commits).toEqual([['second', 'mud'], ['third', 'mud']]);
+    expect(h.commits).toEqual([
+      ['second', 'mud'],
+      ['third', 'mud'],
+    ]);
   });
 
   it('a second deferred line keeps holding after the first resolves', () => {

@@ -163,7 +163,8 @@ export class OutputView implements TabOutputView {
     this.attachNow();
     this.shownSpans.clear();
     this.loggedSpans.clear();
-    for (const span of this.lines.querySelectorAll<HTMLElement>('[data-fg]')) span.style.color = readableOnTheme(span.getAttribute('data-fg')!);
+    for (const span of this.lines.querySelectorAll<HTMLElement>('[data-fg]'))
+      span.style.color = readableOnTheme(span.getAttribute('data-fg')!);
     this.tail.refreshColors();
   }
 

@@ -51,7 +51,8 @@ class HighlightStyle {
   }
 
   hide(): void {
-    if (this.sheet && this.doc.adoptedStyleSheets.includes(this.sheet)) this.doc.adoptedStyleSheets = this.doc.adoptedStyleSheets.filter((sheet) => sheet !== this.sheet);
+    if (this.sheet && this.doc.adoptedStyleSheets.includes(this.sheet))
+      this.doc.adoptedStyleSheets = this.doc.adoptedStyleSheets.filter((sheet) => sheet !== this.sheet);
   }
 }
 

@@ -26,12 +26,16 @@ export class BottomFollower {
     pane.addEventListener('wheel', (event) => event.deltaY < 0 && this.release(), { passive: true, signal });
     pane.addEventListener('touchmove', () => this.release(), { passive: true, signal });
     pane.addEventListener('keydown', (event) => SCROLL_BACK_KEYS.has(event.key) && this.release(), { signal });
-    pane.addEventListener('pointerdown', (event) => {
-      // A press on the pane itself is on its scroll bar: hold still while it is dragged.
-      if (event.target !== pane) return;
-      this.dragging = true;
-      this.release();
-    }, { signal });
+    pane.addEventListener(
+      'pointerdown',
+      (event) => {
+        // A press on the pane itself is on its scroll bar: hold still while it is dragged.
+        if (event.target !== pane) return;
+        this.dragging = true;
+        this.release();
+      },
+      { signal },
+    );
     const dropped = () => {
       if (!this.dragging) return;
       this.dragging = false;

@@ -47,7 +47,8 @@ export class Tail {
   }
 
   refreshColors(): void {
-    for (const span of this.preview.querySelectorAll<HTMLElement>('[data-fg]')) span.style.color = readableOnTheme(span.getAttribute('data-fg')!);
+    for (const span of this.preview.querySelectorAll<HTMLElement>('[data-fg]'))
+      span.style.color = readableOnTheme(span.getAttribute('data-fg')!);
   }
 }
 

@@ -10,10 +10,11 @@ import { placeholderParts } from '../../core/placeholders';
 import { defaultStoreData } from '../../core/store/store-data';
 import { FakeHost, FakePage, RecordingSound } from '../../core/store/test-support';
 import { Tab } from '../../core/tab/tab.svelte';
+import type { OutputView } from '../output/OutputView';
 import type { AppInfo, PageUpdates, UpdatePhase, UpdateOffer } from '../../core/updates/page-updates';
 
 export interface PageWorld {
-  store: ClientStore;
+  store: ClientStore<Tab<OutputView>>;
   host: FakeHost;
   page: FakePage;
   /** Transports by the order their tabs connected. */
@@ -55,14 +56,14 @@ export function pageWorld(profiles: MudProfile[] = [], { desktop = true, welcome
   document.profiles = [builtInProfile(), ...profiles];
   document.settings.welcomed = welcomed;
   host.files.profiles = JSON.parse(JSON.stringify(document));
-  const store = new ClientStore({
+  const store = new ClientStore<Tab<OutputView>>({
     page,
     documents: new StoreDocuments(desktopBackend(host.invoke), { webClient: !desktop }),
     services: new HostServices(host.invoke),
     sound: new RecordingSound(),
     appearance: NO_APPEARANCE,
     makeTab: (owner, profileId, characterId) =>
-      new Tab(owner, profileId, characterId, {
+      new Tab<OutputView>(owner, profileId, characterId, {
         parts: placeholderParts(),
         makeTransport: () => {
           const transport = new FakeTransport();

@@ -2,19 +2,7 @@
 import { cleanup, fireEvent, screen } from '@testing-library/svelte';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { builtInLoginPatterns, builtInProfile, newProfile, type LoginPatterns } from '../../core/profiles/profiles';
-import {
-  button,
-  character,
-  characterGroup,
-  copy,
-  errorText,
-  field,
-  mud,
-  openEditor,
-  save,
-  secretCalls,
-  type,
-} from './editor-test-support';
+import { button, character, characterGroup, copy, errorText, field, mud, openEditor, save, secretCalls, type } from './editor-test-support';
 
 beforeEach(() => {
   vi.useFakeTimers({ toFake: ['setTimeout', 'clearTimeout', 'setInterval', 'clearInterval'] });
@@ -46,7 +34,11 @@ describe('the save checks', () => {
     ['a WebSocket scheme alone', { websocket: ' wss:// ' }, 'The WebSocket address must start with wss:// or ws://.'],
     ['ws:// and one character', { websocket: 'ws://a' }, null],
     ['a host of blanks', { host: '  ' }, "Enter the MUD's host name or address."],
-    ...['0', '65536', '80.5', ''].map((port): [string, Case, string] => [`port "${port}"`, { port }, 'The port must be a number from 1 to 65535.']),
+    ...['0', '65536', '80.5', ''].map((port): [string, Case, string] => [
+      `port "${port}"`,
+      { port },
+      'The port must be a number from 1 to 65535.',
+    ]),
     ['port 65535', { port: '65535' }, null],
     ['a runaway name pattern', { patterns: { name: '(a+)+' } }, PATTERN_FAULT('Asks for a name')],
     ['a broken pattern', { patterns: { wrongPassword: 'Wrong (pass' } }, PATTERN_FAULT('Rejects a password')],
@@ -57,7 +49,11 @@ describe('the save checks', () => {
     ['names that differ in case', { characters: ['Ann', ' aNN'] }, 'Two characters have the same name.'],
     ['the pattern before the characters', { patterns: { password: '(a+)+' }, characters: [''] }, PATTERN_FAULT('Asks for a password')],
   ])('%s', async (_, fields, message) => {
-    const t = openEditor([builtInProfile()], { ...newProfile(), id: 'n', connection: { kind: 'telnet', host: 'mud.test', port: 4000, tls: false } });
+    const t = openEditor([builtInProfile()], {
+      ...newProfile(),
+      id: 'n',
+      connection: { kind: 'telnet', host: 'mud.test', port: 4000, tls: false },
+    });
     if (fields.name !== undefined) await type(field('MUD name'), fields.name);
     if (fields.websocket !== undefined) {
       await fireEvent.click(field('WebSocket'));
@@ -88,7 +84,10 @@ describe('the save checks', () => {
     await type(field('Name'), ' ');
     await save(t);
     expect(errorText()).toBe('Every character needs a name.');
-    expect([t.store.editing!.name, t.store.editing!.connection]).toEqual(['Mud', { kind: 'telnet', host: 'mud.test', port: 4000, tls: false }]);
+    expect([t.store.editing!.name, t.store.editing!.connection]).toEqual([
+      'Mud',
+      { kind: 'telnet', host: 'mud.test', port: 4000, tls: false },
+    ]);
     expect(field('MUD name').value).toBe('Mud');
   });
 });
@@ -140,7 +139,9 @@ describe('saving through the store', () => {
   it('shows a failed password store, keeps every field and leaves no password of a new character behind', async () => {
     const t = openEditor([builtInProfile(), mud()], mud());
     const before = copy(t.store.data);
-    t.host.handlers.set('secret_set', ({ account }) => (account === 'm/c1' ? null : Promise.reject("Couldn't access platform secure storage: locked")));
+    t.host.handlers.set('secret_set', ({ account }) =>
+      account === 'm/c1' ? null : Promise.reject("Couldn't access platform secure storage: locked"),
+    );
     await type(field('MUD name'), 'Renamed');
     await type(field(/^Password/, characterGroup('Ann')), 'ann-pw');
     await fireEvent.click(button('Add character'));
@@ -153,7 +154,11 @@ describe('saving through the store', () => {
     const cy = t.store.editing!.characters[2];
     expect(secretCalls(t)).toEqual(['secret_set m/c1', `secret_set m/${cy.id}`, `secret_delete m/${cy.id}`]);
     expect(copy(t.store.data)).toEqual(before);
-    expect([field('MUD name').value, field(/^Password/, characterGroup('Cy')).value, button('Save').disabled]).toEqual(['Renamed', 'cy-pw', false]);
+    expect([field('MUD name').value, field(/^Password/, characterGroup('Cy')).value, button('Save').disabled]).toEqual([
+      'Renamed',
+      'cy-pw',
+      false,
+    ]);
   });
 
   it('saves a telnet profile without the WebSocket address typed on the way', async () => {
@@ -177,7 +182,11 @@ describe('saving through the store', () => {
 describe('characters', () => {
   it.each([
     ['a fresh installation', [builtInProfile()], [true, false]],
-    ['another character connecting at launch', [builtInProfile(), { ...mud(), characters: [character('c1', 'Ann', { connectAtLaunch: true })] }], [false, false]],
+    [
+      'another character connecting at launch',
+      [builtInProfile(), { ...mud(), characters: [character('c1', 'Ann', { connectAtLaunch: true })] }],
+      [false, false],
+    ],
   ])('new characters with %s', async (_, profiles, ticked) => {
     openEditor(profiles, builtInProfile());
     await fireEvent.click(button('Add character'));
@@ -211,7 +220,11 @@ describe('characters', () => {
 
 describe('the web client', () => {
   it('shows no connection and no password fields, and says why', async () => {
-    openEditor([{ ...builtInProfile(), characters: [character('c1', 'Ann')] }], { ...builtInProfile(), characters: [character('c1', 'Ann')] }, { desktop: false });
+    openEditor(
+      [{ ...builtInProfile(), characters: [character('c1', 'Ann')] }],
+      { ...builtInProfile(), characters: [character('c1', 'Ann')] },
+      { desktop: false },
+    );
     screen.getByText('This web client plays Dovetide. For other MUDs, use the Quillmere app.');
     screen.getByText('Passwords can only be saved in the desktop app. Auto-login here sends the name, then you type the password.');
     expect(screen.queryByLabelText(/^Password/)).toBeNull();
@@ -238,7 +251,11 @@ describe('deleting and restoring', () => {
   it('asks first, then deletes the profile with its passwords and closes', async () => {
     const t = openEditor([builtInProfile(), mud()], mud());
     await fireEvent.click(button('Delete this MUD'));
-    expect(t.store.asking).toMatchObject({ title: 'Delete Mud?', why: "Its saved characters and their passwords go too. This can't be undone.", ok: 'Delete' });
+    expect(t.store.asking).toMatchObject({
+      title: 'Delete Mud?',
+      why: "Its saved characters and their passwords go too. This can't be undone.",
+      ok: 'Delete',
+    });
     t.store.asking!.answer(false);
     await vi.waitFor(() => expect(t.store.asking).toBeNull());
     expect([t.store.editing !== null, t.store.data.profiles.length]).toEqual([true, 2]);

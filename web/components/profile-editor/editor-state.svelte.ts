@@ -100,7 +100,11 @@ export class EditorState {
   }
 
   async deleteProfile(): Promise<void> {
-    const yes = await this.store.confirm(`Delete ${this.copy.name}?`, "Its saved characters and their passwords go too. This can't be undone.", 'Delete');
+    const yes = await this.store.confirm(
+      `Delete ${this.copy.name}?`,
+      "Its saved characters and their passwords go too. This can't be undone.",
+      'Delete',
+    );
     if (!yes) return;
     await this.store.deleteProfile(this.copy);
     this.close();

@@ -32,7 +32,11 @@ export interface Opened extends TestStore {
 }
 
 /** Stores `profiles`, opens the editor on `editing` (a deep copy as the Connect dialog makes). */
-export function openEditor(profiles: MudProfile[], editing: MudProfile, options: { desktop?: boolean; canUseTelnet?: boolean } = {}): Opened {
+export function openEditor(
+  profiles: MudProfile[],
+  editing: MudProfile,
+  options: { desktop?: boolean; canUseTelnet?: boolean } = {},
+): Opened {
   const { desktop = true, canUseTelnet = desktop } = options;
   const t = testStore({ desktop });
   t.store.data = copy({ ...defaultStoreData(), profiles });

@@ -28,8 +28,23 @@ export interface FontFile {
 }
 
 export const FONT_CANDIDATES: readonly string[] = [
-  'Cascadia Mono', 'Consolas', 'Courier New', 'Lucida Console', 'SF Mono', 'Menlo', 'Monaco', 'Fira Code', 'Fira Mono',
-  'Source Code Pro', 'IBM Plex Mono', 'Hack', 'Inconsolata', 'DejaVu Sans Mono', 'Ubuntu Mono', 'Noto Sans Mono', 'Roboto Mono',
+  'Cascadia Mono',
+  'Consolas',
+  'Courier New',
+  'Lucida Console',
+  'SF Mono',
+  'Menlo',
+  'Monaco',
+  'Fira Code',
+  'Fira Mono',
+  'Source Code Pro',
+  'IBM Plex Mono',
+  'Hack',
+  'Inconsolata',
+  'DejaVu Sans Mono',
+  'Ubuntu Mono',
+  'Noto Sans Mono',
+  'Roboto Mono',
 ];
 
 /** What follows the chosen fonts in every list; the page's style sheet starts with it alone. */

@@ -12,17 +12,42 @@ const ansi = (variables: Record<string, string>) => Array.from({ length: 16 }, (
 describe('themeVariables', () => {
   it('gives every run-time variable of the default appearance', () => {
     expect(themeVariables(defaultAppearance())).toEqual({
-      '--bg': '#0f1115', '--surface': '#14171c', '--surface-raised': '#1b1f26', '--border': '#262b34',
-      '--border-strong': '#343a45', '--fg': '#c9ccd3', '--fg-bright': '#eef0f4', '--muted': '#7d8491',
-      '--echo': '#8a93a3', '--accent': '#e0b86a', '--on-accent': '#1a1408', '--ok': '#7fb77e', '--warn': '#d6b56d',
-      '--error': '#ef8a8a', '--off': '#6c7280',
-      '--shadow': 'rgb(0 0 0 / 0.45)', '--backdrop': 'rgb(5 6 8 / 0.6)',
+      '--bg': '#0f1115',
+      '--surface': '#14171c',
+      '--surface-raised': '#1b1f26',
+      '--border': '#262b34',
+      '--border-strong': '#343a45',
+      '--fg': '#c9ccd3',
+      '--fg-bright': '#eef0f4',
+      '--muted': '#7d8491',
+      '--echo': '#8a93a3',
+      '--accent': '#e0b86a',
+      '--on-accent': '#1a1408',
+      '--ok': '#7fb77e',
+      '--warn': '#d6b56d',
+      '--error': '#ef8a8a',
+      '--off': '#6c7280',
+      '--shadow': 'rgb(0 0 0 / 0.45)',
+      '--backdrop': 'rgb(5 6 8 / 0.6)',
       '--font-mono': '"JetBrains Mono", "Cascadia Mono", Consolas, "SF Mono", Menlo, "Noto Sans Mono", monospace',
-      '--font-size': '15px', '--line-height': '1.4',
-      '--ansi-0': '#4a4f5a', '--ansi-1': '#d26a6a', '--ansi-2': '#7fb77e', '--ansi-3': '#d6b56d',
-      '--ansi-4': '#6f9fd8', '--ansi-5': '#b58ad6', '--ansi-6': '#6fbcc4', '--ansi-7': '#c9ccd3',
-      '--ansi-8': '#6c7280', '--ansi-9': '#ef8a8a', '--ansi-10': '#a3d69a', '--ansi-11': '#f0d58c',
-      '--ansi-12': '#93bdf0', '--ansi-13': '#d3aef0', '--ansi-14': '#93dbe0', '--ansi-15': '#eef0f4',
+      '--font-size': '15px',
+      '--line-height': '1.4',
+      '--ansi-0': '#4a4f5a',
+      '--ansi-1': '#d26a6a',
+      '--ansi-2': '#7fb77e',
+      '--ansi-3': '#d6b56d',
+      '--ansi-4': '#6f9fd8',
+      '--ansi-5': '#b58ad6',
+      '--ansi-6': '#6fbcc4',
+      '--ansi-7': '#c9ccd3',
+      '--ansi-8': '#6c7280',
+      '--ansi-9': '#ef8a8a',
+      '--ansi-10': '#a3d69a',
+      '--ansi-11': '#f0d58c',
+      '--ansi-12': '#93bdf0',
+      '--ansi-13': '#d3aef0',
+      '--ansi-14': '#93dbe0',
+      '--ansi-15': '#eef0f4',
     });
   });
 
@@ -35,7 +60,13 @@ describe('themeVariables', () => {
     { theme: 'dracula', bg: '#282a36', fg: '#f8f8f2', accent: '#bd93f9', onAccent: '#1e1f29', off: '#6272a4', look: 'dark' },
   ] as const)('theme $theme: its roles, and the $look shadow and backdrop', ({ theme, bg, fg, accent, onAccent, off, look }) => {
     const variables = themeVariables(appearance({ theme }));
-    expect([variables['--bg'], variables['--fg'], variables['--accent'], variables['--on-accent'], variables['--off']]).toEqual([bg, fg, accent, onAccent, off]);
+    expect([variables['--bg'], variables['--fg'], variables['--accent'], variables['--on-accent'], variables['--off']]).toEqual([
+      bg,
+      fg,
+      accent,
+      onAccent,
+      off,
+    ]);
     const shade = look === 'dark' ? ['rgb(0 0 0 / 0.45)', 'rgb(5 6 8 / 0.6)'] : ['rgb(40 35 25 / 0.18)', 'rgb(60 55 45 / 0.25)'];
     expect([variables['--shadow'], variables['--backdrop']]).toEqual(shade);
     expect(Object.keys(variables)).toHaveLength(36);
@@ -111,7 +142,9 @@ describe('the custom accent', () => {
 
 // WCAG contrast worked out here, apart from the code that adjusts the colours.
 function luminance(hex: string): number {
-  const [r, g, b] = [1, 3, 5].map((at) => parseInt(hex.slice(at, at + 2), 16) / 255).map((c) => (c <= 0.03928 ? c / 12.92 : ((c + 0.055) / 1.055) ** 2.4));
+  const [r, g, b] = [1, 3, 5]
+    .map((at) => parseInt(hex.slice(at, at + 2), 16) / 255)
+    .map((c) => (c <= 0.03928 ? c / 12.92 : ((c + 0.055) / 1.055) ** 2.4));
   return 0.2126 * r + 0.7152 * g + 0.0722 * b;
 }
 function contrast(a: string, b: string): number {

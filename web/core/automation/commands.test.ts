@@ -46,9 +46,12 @@ describe('splitCommands', () => {
 
   it('gives one more piece than the separators it splits on', () => {
     fc.assert(
-      fc.property(fc.array(fc.constantFrom('a', ';', ' ')).map((parts) => parts.join('')), (text) => {
-        expect(splitCommands(text, ';')).toHaveLength(text.split(';').length);
-      }),
+      fc.property(
+        fc.array(fc.constantFrom('a', ';', ' ')).map((parts) => parts.join('')),
+        (text) => {
+          expect(splitCommands(text, ';')).toHaveLength(text.split(';').length);
+        },
+      ),
     );
   });
 });

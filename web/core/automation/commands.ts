@@ -1,6 +1,8 @@
 // The texts around a match: send templates filled with captures and variables, input split into
 // commands on the separator, and speedwalks such as ".3n2e".
-import { DEFAULT_SEPARATOR } from '../profiles/profiles';
+
+/** The command separator of a new profile, and of the automation when the profile is gone. */
+export const DEFAULT_SEPARATOR = ';';
 
 /** Steps a speedwalk count may ask for; a larger count takes this many. */
 export const MAX_SPEEDWALK_COUNT = 99;

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import type { ScopeSets } from '../store/tab';
+import type { ScopeSets } from './engine';
 import { AutomationEngine, SLOW_PASS_QUIET_MS, SLOW_RULE_MS } from './engine';
 import type { ActionItem, AutomationSet } from './items';
 import { WHOLE_LINE } from './line-effects';
@@ -13,15 +13,20 @@ function set(lists: Partial<Record<keyof AutomationSet, unknown>> = {}): Automat
   return normalizeAutomation(lists);
 }
 
-function engineWith(scopes: Partial<ScopeSets>, clock?: () => number): AutomationEngine {
+function engineWith(scopes: Partial<ScopeSets>, now?: () => number): AutomationEngine {
   const full: ScopeSets = { global: set(), profile: set(), character: null, separator: ';', ...scopes };
-  return new AutomationEngine(() => full, clock);
+  return new AutomationEngine(() => full, now && { now });
 }
 
 describe('line effects', () => {
   it.each<[string, Raw[], string, Raw[]]>([
     ['a ranged highlight', [{ pattern: 'orc', fg: '#ff0000' }], 'An orc arrives.', [{ start: 3, end: 6, fg: '#ff0000', bg: '' }]],
-    ['a whole-line highlight', [{ pattern: 'orc', bg: '#002200', wholeLine: true }], 'An orc arrives.', [{ start: WHOLE_LINE, end: WHOLE_LINE, fg: '', bg: '#002200' }]],
+    [
+      'a whole-line highlight',
+      [{ pattern: 'orc', bg: '#002200', wholeLine: true }],
+      'An orc arrives.',
+      [{ start: WHOLE_LINE, end: WHOLE_LINE, fg: '', bg: '#002200' }],
+    ],
     ['a highlight without colours', [{ pattern: 'orc' }], 'An orc arrives.', []],
     ['a switched-off highlight', [{ pattern: 'orc', fg: '#ff0000', enabled: false }], 'An orc arrives.', []],
     ['a highlight in a folder switched off', [{ pattern: 'orc', fg: '#ff0000', folder: 'f' }], 'An orc arrives.', []],
@@ -71,11 +76,22 @@ describe('line effects', () => {
         { start: 10, end: 17, text: 'comes' },
       ],
     ],
-    ['touching ranges do not overlap', [{ pattern: 'big ', substitute: 'a ' }, { pattern: 'orc', substitute: 'troll' }], [
+    [
+      'touching ranges do not overlap',
+      [
+        { pattern: 'big ', substitute: 'a ' },
+        { pattern: 'orc', substitute: 'troll' },
+      ],
+      [
         { start: 2, end: 6, text: 'a ' },
         { start: 6, end: 9, text: 'troll' },
-      ],],
-    ['filled with captures and variables', [{ pattern: 'A %1 %2 arrives', substitute: '%2 (@mood %1)' }], [{ start: 0, end: 17, text: 'orc (angry big)' }]],
+      ],
+    ],
+    [
+      'filled with captures and variables',
+      [{ pattern: 'A %1 %2 arrives', substitute: '%2 (@mood %1)' }],
+      [{ start: 0, end: 17, text: 'orc (angry big)' }],
+    ],
     ['an empty match substitutes nothing', [{ pattern: '^', match: 'regex', substitute: '>> ' }], []],
   ])('substitutions %s', (_, actions, expected) => {
     const global = set({ actions, variables: { mood: 'angry' } });
@@ -253,7 +269,11 @@ describe('setFolder', () => {
     };
     return { sets, engine: engineWith(sets) };
   }
-  const disabled = (sets: ReturnType<typeof folders>['sets']) => [sets.character.disabledFolders, sets.profile.disabledFolders, sets.global.disabledFolders];
+  const disabled = (sets: ReturnType<typeof folders>['sets']) => [
+    sets.character.disabledFolders,
+    sets.profile.disabledFolders,
+    sets.global.disabledFolders,
+  ];
 
   it.each<[string, string, boolean, boolean, string[][]]>([
     ['an unused folder', 'nowhere', false, false, [[], ['combat'], []]],

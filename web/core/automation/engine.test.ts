@@ -1,6 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import type { ScopeSets } from '../store/tab';
-import { ALIAS_DEPTH, AutomationEngine, type InputPiece } from './engine';
+import { ALIAS_DEPTH, AutomationEngine, type InputPiece, type ScopeSets } from './engine';
 import { emptyAutomationSet, type AliasItem, type AutomationSet } from './items';
 import type { MatchMode } from './match-mode';
 import { ALIAS_EXPANSIONS, MAX_COMMANDS, newRunContext } from './run-context';
@@ -112,7 +111,14 @@ describe('alias nesting', () => {
 
   it('stops aliases that fan out into blank sends, as a cut', () => {
     // Nine levels of ten parts each would be a thousand million expansions with nothing sent.
-    const levels = Array.from({ length: 9 }, (_, i) => alias(`f${i}`, Array(10).fill(`f${i + 1}`).join(';')));
+    const levels = Array.from({ length: 9 }, (_, i) =>
+      alias(
+        `f${i}`,
+        Array(10)
+          .fill(`f${i + 1}`)
+          .join(';'),
+      ),
+    );
     const engine = engineWith({ global: set([...levels, alias('f9', '')]) });
     const context = newRunContext(false);
     expect(engine.pieces('f0;look', context)).toEqual({ pieces: [], truncated: true });

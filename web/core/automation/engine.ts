@@ -1,6 +1,5 @@
 // Applies a tab's three automation sets. It sends nothing: it answers what the tab should send or
 // run, reading the sets afresh on every use so that an edit in the panel applies at once.
-import type { ScopeSets } from '../store/tab';
 import { fillTemplate, parseSpeedwalk, splitCommands, type VariableLookup } from './commands';
 import type { ActionItem, AliasItem, AutomationSet, HighlightItem, KeyItem, ScriptItem, TimerItem } from './items';
 import type { EngineLineSide, ItemLabel } from './line-side';
@@ -8,7 +7,16 @@ import { noEffects, overlapsTaken, WHOLE_LINE, type LineEffects } from './line-e
 import { lineGrams, type LineGrams } from './line-grams';
 import { matchPattern, matchRule, type PatternMatch } from './patterns';
 import { MAX_COMMANDS, type RunContext } from './run-context';
-import { monotonic, type Clock } from './slow-pattern';
+import type { Clock } from '../clock';
+import { monotonic } from './slow-pattern';
+
+/** What a tab's automation engine works with, asked on every use so that edits apply at once. */
+export interface ScopeSets {
+  global: AutomationSet;
+  profile: AutomationSet;
+  character: AutomationSet | null;
+  separator: string;
+}
 
 /** Alias expansions nest at most this deep; a piece reached here is sent without alias lookup. */
 export const ALIAS_DEPTH = 10;
@@ -74,7 +82,7 @@ export class AutomationEngine implements EngineLineSide {
 
   constructor(
     private readonly scopes: () => ScopeSets,
-    private readonly clock: Clock = monotonic,
+    private readonly clock: Pick<Clock, 'now'> = monotonic,
   ) {}
 
   /** The sets in lookup order: character (when the tab has one), profile, global. */
@@ -95,7 +103,11 @@ export class AutomationEngine implements EngineLineSide {
 
   /** Global variables, overridden by the profile's, overridden by the character's. */
   allVariables(): Record<string, string> {
-    return Object.fromEntries(this.sets().reverse().flatMap((set) => Object.entries(set.variables)));
+    return Object.fromEntries(
+      this.sets()
+        .reverse()
+        .flatMap((set) => Object.entries(set.variables)),
+    );
   }
 
   separator(): string {
@@ -157,13 +169,13 @@ export class AutomationEngine implements EngineLineSide {
    * rule, and the rules slower than that are switched off; their matches still count for this line.
    */
   onLine(text: string): LineEffects {
-    const started = this.clock();
+    const started = this.clock.now();
     const first = this.lineEffects(text, null);
-    const now = this.clock();
+    const now = this.clock.now();
     if (now - started <= SLOW_RULE_MS || now < this.untimedUntil) return first;
     const timed = this.lineEffects(text, []);
     if (timed.slow.length > 0) return timed;
-    this.untimedUntil = this.clock() + SLOW_PASS_QUIET_MS;
+    this.untimedUntil = this.clock.now() + SLOW_PASS_QUIET_MS;
     first.slowPass = true;
     return first;
   }
@@ -172,7 +184,10 @@ export class AutomationEngine implements EngineLineSide {
   lineEffects(text: string, slow: string[] | null): LineEffects {
     const effects = noEffects(slow ?? []);
     const grams = lineGrams(text);
-    const match = slow === null ? (line: string, rule: Rule) => matchRule(line, rule, grams) : (line: string, rule: Rule) => this.timedMatch(line, rule, grams, effects.slow);
+    const match =
+      slow === null
+        ? (line: string, rule: Rule) => matchRule(line, rule, grams)
+        : (line: string, rule: Rule) => this.timedMatch(line, rule, grams, effects.slow);
     const sets = this.sets();
     const lookup: VariableLookup = (name) => variableIn(sets, name);
     for (const set of sets) {
@@ -181,7 +196,12 @@ export class AutomationEngine implements EngineLineSide {
         const found = match(text, highlight);
         if (found === null) continue;
         const whole = highlight.wholeLine;
-        effects.highlights.push({ start: whole ? WHOLE_LINE : found.start, end: whole ? WHOLE_LINE : found.end, fg: highlight.fg, bg: highlight.bg });
+        effects.highlights.push({
+          start: whole ? WHOLE_LINE : found.start,
+          end: whole ? WHOLE_LINE : found.end,
+          fg: highlight.fg,
+          bg: highlight.bg,
+        });
       }
       for (const action of this.live(set, 'actions')) {
         const found = match(text, action);
@@ -210,7 +230,9 @@ export class AutomationEngine implements EngineLineSide {
   /** Whether anything live needs the tab's Lua worker. */
   usesLua(): boolean {
     return this.sets().some(
-      (set) => this.live(set, 'scripts').length > 0 || (['aliases', 'actions', 'keys', 'timers'] as const).some((list) => this.live(set, list).some((item) => item.lua)),
+      (set) =>
+        this.live(set, 'scripts').length > 0 ||
+        (['aliases', 'actions', 'keys', 'timers'] as const).some((list) => this.live(set, list).some((item) => item.lua)),
     );
   }
 
@@ -284,9 +306,9 @@ export class AutomationEngine implements EngineLineSide {
 
   /** A rule's match, timed; a rule slower than `SLOW_RULE_MS` is switched off and listed. */
   private timedMatch(text: string, rule: Rule, grams: LineGrams, slow: string[]): PatternMatch | null {
-    const started = this.clock();
+    const started = this.clock.now();
     const found = matchRule(text, rule, grams);
-    if (this.clock() - started > SLOW_RULE_MS) {
+    if (this.clock.now() - started > SLOW_RULE_MS) {
       rule.enabled = false;
       slow.push(rule.pattern);
     }
@@ -322,7 +344,8 @@ export class AutomationEngine implements EngineLineSide {
     for (const part of splitCommands(hit.alias.send, state.separator)) {
       if (isBlank(part)) continue;
       const walk = parseSpeedwalk(part);
-      const expanded = walk !== null ? push(state.output, walk) : this.command(state, fillTemplate(part, hit.groups, state.lookup), depth + 1);
+      const expanded =
+        walk !== null ? push(state.output, walk) : this.command(state, fillTemplate(part, hit.groups, state.lookup), depth + 1);
       if (!expanded) return false;
     }
     return true;

@@ -1,7 +1,6 @@
 import { describe, expect, it } from 'vitest';
-import type { ScopeSets } from '../store/tab';
 import { placeholderLuaAliasRunner } from '../placeholders';
-import { AutomationEngine } from './engine';
+import { AutomationEngine, type ScopeSets } from './engine';
 import { InputRunner, NESTED_TOO_DEEP, TOO_MANY_LUA_RUNS, type LuaAliasRunner } from './input-runner';
 import { emptyAutomationSet, type AliasItem } from './items';
 import { LUA_ALIAS_RUNS, MAX_COMMANDS, TRUNCATED_NOTICE, inputNotice, newRunContext, spendCommand, type RunContext } from './run-context';
@@ -20,8 +19,19 @@ interface Run {
 }
 
 /** A tab's side as the Lua ops applier sees it: sends spend the budget, expands run one deeper. */
-async function runInput(text: string, aliases: AliasItem[], lua: (code: string) => Op[] | Promise<Op[]>, alive = true, unattended = false): Promise<Run> {
-  const scopes: ScopeSets = { global: { ...emptyAutomationSet(), aliases }, profile: emptyAutomationSet(), character: null, separator: ';' };
+async function runInput(
+  text: string,
+  aliases: AliasItem[],
+  lua: (code: string) => Op[] | Promise<Op[]>,
+  alive = true,
+  unattended = false,
+): Promise<Run> {
+  const scopes: ScopeSets = {
+    global: { ...emptyAutomationSet(), aliases },
+    profile: emptyAutomationSet(),
+    character: null,
+    separator: ';',
+  };
   const run: Run = { sent: [], runs: [], context: newRunContext(unattended) };
   const worker: LuaAliasRunner<Op> = {
     alive,
@@ -62,10 +72,18 @@ describe('InputRunner', () => {
     ['the placeholder', placeholderLuaAliasRunner],
     ['a stopped worker', { alive: false, runAlias: () => Promise.reject(new Error('not asked')) }],
   ])('skips Lua aliases with %s, spending no run', async (_, worker) => {
-    const scopes: ScopeSets = { global: { ...emptyAutomationSet(), aliases: [alias('cast', 'x', true)] }, profile: emptyAutomationSet(), character: null, separator: ';' };
+    const scopes: ScopeSets = {
+      global: { ...emptyAutomationSet(), aliases: [alias('cast', 'x', true)] },
+      profile: emptyAutomationSet(),
+      character: null,
+      separator: ';',
+    };
     const sent: string[] = [];
     const context = newRunContext(false);
-    const runner = new InputRunner(new AutomationEngine(() => scopes), worker, { send: (command) => sent.push(command), applyOps: async () => {} });
+    const runner = new InputRunner(new AutomationEngine(() => scopes), worker, {
+      send: (command) => sent.push(command),
+      applyOps: async () => {},
+    });
     await runner.run('cast;look', context, 0);
     expect({ sent, luaRuns: context.luaRuns }).toEqual({ sent: ['look'], luaRuns: LUA_ALIAS_RUNS });
   });
@@ -92,7 +110,12 @@ describe('InputRunner', () => {
     ['typed commands', Array(250).fill('a').join(';'), [], () => []],
     ['an alias', 'go', [plain(Array(250).fill('a').join(';'))], () => []],
     ['Lua sends', 'cast', [alias('cast', 'x', true)], () => Array(250).fill({ send: 'a' })],
-    ['Lua expands', 'cast', [alias('cast', 'x', true)], () => [{ expand: Array(150).fill('a').join(';') }, { expand: Array(100).fill('a').join(';') }]],
+    [
+      'Lua expands',
+      'cast',
+      [alias('cast', 'x', true)],
+      () => [{ expand: Array(150).fill('a').join(';') }, { expand: Array(100).fill('a').join(';') }],
+    ],
   ])(`cuts 250 commands from %s at ${MAX_COMMANDS}, then gives the notice`, async (_, text, aliases, lua) => {
     const run = await runInput(text, aliases, lua);
     expect(run.sent).toEqual(Array(MAX_COMMANDS).fill('a'));

@@ -3,7 +3,12 @@ import { keyCombo, keyLabel } from './keys';
 import { defaultGlobalAutomation } from './items';
 
 const press = (code: string, held: Partial<Record<'ctrlKey' | 'altKey' | 'shiftKey' | 'metaKey', boolean>> = {}) => ({
-  ctrlKey: false, altKey: false, shiftKey: false, metaKey: false, code, ...held,
+  ctrlKey: false,
+  altKey: false,
+  shiftKey: false,
+  metaKey: false,
+  code,
+  ...held,
 });
 
 describe('keyCombo', () => {
@@ -40,13 +45,31 @@ describe('defaultGlobalAutomation', () => {
     let n = 0;
     const set = defaultGlobalAutomation(() => `id-${n++}`);
     expect(set.keys.map((k) => [k.key, k.send, k.folder])).toEqual([
-      ['Numpad8', 'north', 'Keypad'], ['Numpad2', 'south', 'Keypad'], ['Numpad4', 'west', 'Keypad'], ['Numpad6', 'east', 'Keypad'],
-      ['Numpad9', 'up', 'Keypad'], ['Numpad3', 'down', 'Keypad'], ['Numpad5', 'look', 'Keypad'],
-      ['ArrowUp', 'north', 'Arrow keys'], ['ArrowDown', 'south', 'Arrow keys'], ['ArrowLeft', 'west', 'Arrow keys'],
-      ['ArrowRight', 'east', 'Arrow keys'], ['PageUp', 'up', 'Arrow keys'], ['PageDown', 'down', 'Arrow keys'],
+      ['Numpad8', 'north', 'Keypad'],
+      ['Numpad2', 'south', 'Keypad'],
+      ['Numpad4', 'west', 'Keypad'],
+      ['Numpad6', 'east', 'Keypad'],
+      ['Numpad9', 'up', 'Keypad'],
+      ['Numpad3', 'down', 'Keypad'],
+      ['Numpad5', 'look', 'Keypad'],
+      ['ArrowUp', 'north', 'Arrow keys'],
+      ['ArrowDown', 'south', 'Arrow keys'],
+      ['ArrowLeft', 'west', 'Arrow keys'],
+      ['ArrowRight', 'east', 'Arrow keys'],
+      ['PageUp', 'up', 'Arrow keys'],
+      ['PageDown', 'down', 'Arrow keys'],
     ]);
     expect(new Set(set.keys.map((k) => k.id)).size).toBe(13);
     expect(set.keys.every((k) => k.enabled && !k.lua)).toBe(true);
-    expect({ ...set, keys: [] }).toEqual({ aliases: [], actions: [], highlights: [], timers: [], keys: [], scripts: [], variables: {}, disabledFolders: [] });
+    expect({ ...set, keys: [] }).toEqual({
+      aliases: [],
+      actions: [],
+      highlights: [],
+      timers: [],
+      keys: [],
+      scripts: [],
+      variables: {},
+      disabledFolders: [],
+    });
   });
 });

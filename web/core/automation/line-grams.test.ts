@@ -56,7 +56,9 @@ describe('the line test', () => {
     const pick = seeded(pattern.length * 7919);
     const rule = { pattern, match };
     for (let i = 0; i < 3000; i++) {
-      const text = Array.from({ length: 2 + pick(10) }, () => alphabet[pick(alphabet.length)]).join('') + (i % 3 === 0 ? pattern.replace(/%\d/g, 'x') : '');
+      const text =
+        Array.from({ length: 2 + pick(10) }, () => alphabet[pick(alphabet.length)]).join('') +
+        (i % 3 === 0 ? pattern.replace(/%\d/g, 'x') : '');
       expect(matchRule(text, rule, lineGrams(text)), text).toEqual(matchRule(text, rule));
     }
   });

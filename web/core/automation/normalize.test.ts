@@ -7,8 +7,7 @@ import { MATCH_MODES } from './match-mode';
 let counter = 0;
 const makeId = (): string => `new-${++counter}`;
 const load = (raw: unknown): AutomationSet => normalizeAutomation(raw, makeId);
-const first = <K extends keyof AutomationSet>(list: K, item: unknown): AutomationSet[K] =>
-  load({ [list]: [item] })[list];
+const first = <K extends keyof AutomationSet>(list: K, item: unknown): AutomationSet[K] => load({ [list]: [item] })[list];
 
 describe('normalizeAutomation', () => {
   it.each([null, 7, 'text', [], true])('gives an empty set for %j', (raw) => {
@@ -110,7 +109,10 @@ describe('normalizeAutomation', () => {
   it('keeps a variable named __proto__ as an own member', () => {
     const vars = load(JSON.parse('{"variables": {"__proto__": "x", "constructor": "y"}}')).variables;
     expect(Object.getPrototypeOf(vars)).toBe(Object.prototype);
-    expect(Object.entries(vars)).toEqual([['__proto__', 'x'], ['constructor', 'y']]);
+    expect(Object.entries(vars)).toEqual([
+      ['__proto__', 'x'],
+      ['constructor', 'y'],
+    ]);
   });
 
   it('keeps the texts of disabledFolders, at most 5000', () => {
@@ -174,9 +176,22 @@ function expectValid(set: AutomationSet): void {
 const anyField = fc.jsonValue({ maxDepth: 2 });
 const item = fc.record(
   {
-    id: anyField, enabled: anyField, folder: anyField, pattern: anyField, match: fc.oneof(anyField, fc.constantFrom(...MATCH_MODES)),
-    send: anyField, lua: anyField, gag: anyField, substitute: anyField, fg: anyField, bg: anyField, wholeLine: anyField,
-    seconds: anyField, key: anyField, name: anyField, code: anyField,
+    id: anyField,
+    enabled: anyField,
+    folder: anyField,
+    pattern: anyField,
+    match: fc.oneof(anyField, fc.constantFrom(...MATCH_MODES)),
+    send: anyField,
+    lua: anyField,
+    gag: anyField,
+    substitute: anyField,
+    fg: anyField,
+    bg: anyField,
+    wholeLine: anyField,
+    seconds: anyField,
+    key: anyField,
+    name: anyField,
+    code: anyField,
     sound: fc.oneof(anyField, fc.record({ file: anyField, channel: anyField, volume: anyField }, { requiredKeys: [] })),
   },
   { requiredKeys: [] },
@@ -186,7 +201,12 @@ const anyAutomation = fc.oneof(
   anyField,
   fc.record(
     {
-      aliases: itemList, actions: itemList, highlights: itemList, timers: itemList, keys: itemList, scripts: itemList,
+      aliases: itemList,
+      actions: itemList,
+      highlights: itemList,
+      timers: itemList,
+      keys: itemList,
+      scripts: itemList,
       variables: fc.oneof(anyField, fc.dictionary(fc.string({ maxLength: 6 }), anyField, { maxKeys: 6 })),
       disabledFolders: anyField,
     },

@@ -75,9 +75,15 @@ describe('isRunawayRegex', () => {
   it('answers for any text', () => {
     const pieces = fc.constantFrom(...'()|*+?{}[]^$\\.,:<>=!-ab1'.split(''), '(?', '(?<', '\\k<', '{2,}', '\\x6');
     fc.assert(
-      fc.property(fc.oneof(fc.string(), fc.array(pieces).map((parts) => parts.join(''))), (pattern) => {
-        expect(typeof isRunawayRegex(pattern)).toBe('boolean');
-      }),
+      fc.property(
+        fc.oneof(
+          fc.string(),
+          fc.array(pieces).map((parts) => parts.join('')),
+        ),
+        (pattern) => {
+          expect(typeof isRunawayRegex(pattern)).toBe('boolean');
+        },
+      ),
     );
   });
 });

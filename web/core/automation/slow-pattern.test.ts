@@ -5,9 +5,11 @@ import { SLOW_PATTERN_BUDGET_MS, isSlowPattern, slowProbes } from './slow-patter
 function fakeClock(step: (call: number) => number = () => 0) {
   let now = 0;
   let calls = 0;
-  const clock = () => {
-    now += step(calls++);
-    return now;
+  const clock = {
+    now: () => {
+      now += step(calls++);
+      return now;
+    },
   };
   return { clock, reads: () => calls };
 }
@@ -28,9 +30,7 @@ describe('slowProbes', () => {
     ]);
     expect(probes).toHaveLength(9 * 8 + 1);
     expect(probes[probes.length - 2]).toBe('k1K'.repeat(40) + '!');
-    expect(probes[probes.length - 1]).toBe(
-      'You see a long, rambling description of a room full of furniture and dust. '.repeat(6),
-    );
+    expect(probes[probes.length - 1]).toBe('You see a long, rambling description of a room full of furniture and dust. '.repeat(6));
   });
 
   it.each([

@@ -1,5 +1,6 @@
 // Flags patterns too slow to run against every game line, by timing them on texts that make
 // backtracking show. Run when the automation panel saves a rule, never per line.
+import type { Clock } from '../clock';
 import type { MatchMode } from './match-mode';
 import { compilePattern } from './patterns';
 import { isRunawayRegex } from './runaway';
@@ -13,9 +14,7 @@ const PROBE_LENGTHS = Array.from({ length: 9 }, (_, i) => 8 + 4 * i);
 const DESCRIPTION = 'You see a long, rambling description of a room full of furniture and dust. '.repeat(6);
 
 /** A monotonic clock in milliseconds, finer than one. */
-export type Clock = () => number;
-
-export const monotonic: Clock = () => performance.now();
+export const monotonic: Pick<Clock, 'now'> = { now: () => performance.now() };
 
 function probeCharacters(pattern: string): string[] {
   const plain = pattern.replace(/\\[^]/g, '');
@@ -43,20 +42,20 @@ export function isSlowPattern(
   pattern: string,
   mode: MatchMode,
   budgetMs = SLOW_PATTERN_BUDGET_MS,
-  clock: Clock = monotonic,
+  clock: Pick<Clock, 'now'> = monotonic,
 ): boolean {
   if (mode === 'regex' && isRunawayRegex(pattern)) return true;
   const expression = compilePattern(pattern, mode);
   if (expression === null) return false;
   for (const probe of slowProbes(pattern)) {
-    const started = clock();
+    const started = clock.now();
     try {
       expression.test(probe);
     } catch {
       // The engine gave up on the text: far too slow for every line.
       return true;
     }
-    if (clock() - started > budgetMs) return true;
+    if (clock.now() - started > budgetMs) return true;
   }
   return false;
 }

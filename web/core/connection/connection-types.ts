@@ -64,16 +64,3 @@ export interface ConnectionListener {
   debug?(text: string): void;
   protocols?(flags: ProtocolFlags): void;
 }
-
-/** Wall-clock milliseconds and timers; tests give fake ones. */
-export interface Clock {
-  now(): number;
-  setTimeout(run: () => void, ms: number): unknown;
-  clearTimeout(timer: unknown): void;
-}
-
-export const systemClock: Clock = {
-  now: () => Date.now(),
-  setTimeout: (run, ms) => setTimeout(run, ms),
-  clearTimeout: (timer) => clearTimeout(timer as ReturnType<typeof setTimeout>),
-};

@@ -4,10 +4,7 @@ import { Channel, invoke } from '../host';
 import type { Transport, TransportHandlers } from './transport';
 
 /** One message of the host on a connection's channel. */
-export type TcpEvent =
-  | { event: 'open' }
-  | { event: 'data'; data: Uint8Array | number[] }
-  | { event: 'close'; data: string | null };
+export type TcpEvent = { event: 'open' } | { event: 'data'; data: Uint8Array | number[] } | { event: 'close'; data: string | null };
 
 /** The host as the transport uses it; tests give a fake one. */
 export interface DesktopHost {

@@ -53,7 +53,9 @@ describe('pacing', () => {
     expect(sentLines(link(), start).map(([at]) => at)).toEqual([0, 0, 0, 0, 1000, 1240]);
 
     clock.advance(5000);
-    const fallback = sentLines(link(), start).map(([at]) => at).slice(6);
+    const fallback = sentLines(link(), start)
+      .map(([at]) => at)
+      .slice(6);
     expect(fallback[0]).toBeGreaterThan(1100 + 6000);
     expect(fallback[0]).toBeLessThanOrEqual(1100 + 6000 + 20);
     // The read is dated to the held-back tick 20 ms before, so the next one comes 230 ms after it.

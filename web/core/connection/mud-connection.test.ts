@@ -142,10 +142,39 @@ describe('flood guard', () => {
   // Each read: the time since the previous one, and its size.
   it.each([
     { name: 'exactly the limit in one window passes', reads: [[0, FLOOD_LIMIT]], trips: false },
-    { name: 'one byte more trips', reads: [[0, FLOOD_LIMIT], [0, 1]], trips: true },
-    { name: 'the same amount again in the next window passes', reads: [[0, FLOOD_LIMIT], [1000, FLOOD_LIMIT]], trips: false },
-    { name: 'the window is fixed, not sliding', reads: [[0, 1], [900, FLOOD_LIMIT - 1], [100, FLOOD_LIMIT]], trips: false },
-    { name: 'a read 999 ms on still counts in the window', reads: [[0, FLOOD_LIMIT / 2], [999, FLOOD_LIMIT / 2 + 1]], trips: true },
+    {
+      name: 'one byte more trips',
+      reads: [
+        [0, FLOOD_LIMIT],
+        [0, 1],
+      ],
+      trips: true,
+    },
+    {
+      name: 'the same amount again in the next window passes',
+      reads: [
+        [0, FLOOD_LIMIT],
+        [1000, FLOOD_LIMIT],
+      ],
+      trips: false,
+    },
+    {
+      name: 'the window is fixed, not sliding',
+      reads: [
+        [0, 1],
+        [900, FLOOD_LIMIT - 1],
+        [100, FLOOD_LIMIT],
+      ],
+      trips: false,
+    },
+    {
+      name: 'a read 999 ms on still counts in the window',
+      reads: [
+        [0, FLOOD_LIMIT / 2],
+        [999, FLOOD_LIMIT / 2 + 1],
+      ],
+      trips: true,
+    },
   ])('$name', ({ reads, trips }) => {
     const { clock, link, listener } = openConnection();
     let fed = 0;
@@ -278,11 +307,21 @@ describe('GMCP', () => {
     link().receive(bytes(IAC, WILL, GMCP));
     expect(link().bytes()).toEqual(
       bytes(
-        IAC, DO, GMCP,
-        IAC, SB, GMCP, 'Core.Hello {"client":"Quillmere","version":"1.2.3"}', IAC, SE,
-        IAC, SB, GMCP,
+        IAC,
+        DO,
+        GMCP,
+        IAC,
+        SB,
+        GMCP,
+        'Core.Hello {"client":"Quillmere","version":"1.2.3"}',
+        IAC,
+        SE,
+        IAC,
+        SB,
+        GMCP,
         'Core.Supports.Set ["Char 1","Char.Items 1","Char.Skills 1","Room 1","Comm.Channel 1","Client.Media 1","Dovetide.Screen 2"]',
-        IAC, SE,
+        IAC,
+        SE,
       ),
     );
     expect(listener.of('protocols')).toEqual(['protocols gmcp=true mccp=false']);
@@ -293,7 +332,10 @@ describe('GMCP', () => {
   it('adds the extra supports and extra hello messages in order', () => {
     const { link } = openConnection({
       extraSupports: ['Dovetide.Map 1'],
-      extraHello: [['Dovetide.Clock', { offset: 60 }], ['Core.Ping', null]],
+      extraHello: [
+        ['Dovetide.Clock', { offset: 60 }],
+        ['Core.Ping', null],
+      ],
     });
     link().receive(bytes(IAC, WILL, GMCP));
     expect(gmcpSent(link().bytes()).slice(1)).toEqual([
@@ -335,7 +377,11 @@ describe('GMCP', () => {
     conn.sendGmcp('P', 'x'.repeat(4093));
     conn.sendGmcp('P', 'x'.repeat(4094));
     conn.sendGmcpRaw(`P ${'x'.repeat(4095)}`);
-    expect(gmcpSent(link().bytes()).slice(2).map((m) => m.length)).toEqual([4097]);
+    expect(
+      gmcpSent(link().bytes())
+        .slice(2)
+        .map((m) => m.length),
+    ).toEqual([4097]);
     expect(listener.of('system')).toEqual([`system ${GMCP_TOO_LONG}`, `system ${GMCP_TOO_LONG}`]);
   });
 
@@ -385,7 +431,14 @@ describe('window size and terminal type', () => {
     { secure: true, mtts: 'MTTS 2317' },
   ])('answers terminal types with the client name first and $mtts', ({ secure, mtts }) => {
     const { link, listener } = openConnection({ secure });
-    link().receive(bytes(IAC, DO, TTYPE, [1, 2, 3].map(() => bytes(IAC, SB, TTYPE, 1, IAC, SE))));
+    link().receive(
+      bytes(
+        IAC,
+        DO,
+        TTYPE,
+        [1, 2, 3].map(() => bytes(IAC, SB, TTYPE, 1, IAC, SE)),
+      ),
+    );
     expect(listener.of('debug').filter((line) => line.includes('TTYPE IS'))).toEqual([
       'debug → TTYPE IS QUILLMERE',
       'debug → TTYPE IS XTERM-256COLOR',

@@ -1,18 +1,11 @@
 // One connection attempt to one MUD: received bytes through the flood guard, MCCP2, telnet, UTF-8
 // and ANSI to styled runs; GMCP both ways; the window size; command lines paced to the game's reading.
+import { systemClock, type TimeoutClock } from '../clock';
 import { MccpInflater } from '../telnet/mccp-inflater';
 import { OPT_GMCP, OPT_MCCP2 } from '../telnet/telnet-codes';
 import { TelnetParser, type TelnetEvents } from '../telnet/telnet-parser';
 import { AnsiParser } from '../text/ansi-parser';
-import {
-  systemClock,
-  type Clock,
-  type ConnectionListener,
-  type ConnectionOptions,
-  type ConnectionStatus,
-  type JsonValue,
-  type TerminalSize,
-} from './connection-types';
+import type { ConnectionListener, ConnectionOptions, ConnectionStatus, JsonValue, TerminalSize } from './connection-types';
 import { cleanLine, encodeLine, foldToAscii, frameLine, lineLimit } from './outgoing-line';
 import type { Transport } from './transport';
 
@@ -103,7 +96,7 @@ export class MudConnection {
   constructor(
     private readonly opts: ConnectionOptions,
     private readonly listener: ConnectionListener,
-    private readonly clock: Clock = systemClock,
+    private readonly clock: TimeoutClock = systemClock,
   ) {
     this.name = opts.name;
     this.telnet = this.newTelnet();
@@ -279,10 +272,13 @@ export class MudConnection {
     }
     if (sent) this.listener.pending?.(this.pending);
     if (this.pending > 0 && this.pump === null) {
-      this.pump = this.clock.setTimeout(() => {
-        this.pump = null;
-        this.flush();
-      }, Math.max(PUMP_MIN_DELAY, LINE_READ_TIME - (now - this.lastRead)));
+      this.pump = this.clock.setTimeout(
+        () => {
+          this.pump = null;
+          this.flush();
+        },
+        Math.max(PUMP_MIN_DELAY, LINE_READ_TIME - (now - this.lastRead)),
+      );
     }
   }
 
@@ -357,7 +353,10 @@ export class MudConnection {
 
   private newTelnet(): TelnetParser {
     const client = { name: this.opts.client.name.toUpperCase(), mtts: MTTS + (this.opts.secure ? MTTS_SSL : 0) };
-    const parser: TelnetParser = new TelnetParser(this.telnetEvents(() => parser === this.telnet), client);
+    const parser: TelnetParser = new TelnetParser(
+      this.telnetEvents(() => parser === this.telnet),
+      client,
+    );
     return parser;
   }
 

@@ -7,9 +7,7 @@ import { WebSocketTransport } from './websocket-transport';
  * Where a transport connects: the shape of a profile's connection record, a raw TCP/TLS
  * address for the desktop host or a WebSocket address.
  */
-export type TransportTarget =
-  | { kind: 'telnet'; host: string; port: number; tls: boolean }
-  | { kind: 'websocket'; url: string };
+export type TransportTarget = { kind: 'telnet'; host: string; port: number; tls: boolean } | { kind: 'websocket'; url: string };
 
 /** What a transport reports to its connection. */
 export interface TransportHandlers {

@@ -22,7 +22,7 @@ async function enter(names: string[], line: string, setup: (tabs: InputTestTab[]
   const view = viewOf();
   const tab = tabs[0];
   tab.draft = line;
-  submitCommand(store, tab, view);
+  submitCommand(store.data.settings.input, tab, view);
   return { store, tabs, tab, view };
 }
 
@@ -124,8 +124,18 @@ describe('a typed "#name command"', () => {
   });
 
   it.each([
-    { case: 'a password change', line: '#bob password old new', routed: [], note: "system A password change goes in its own tab, so that wasn't sent." },
-    { case: 'a password change after another command', line: '#bob look;password old new', routed: ['send look;password old new from Ann'], note: 'system → Bob: look;password old new' },
+    {
+      case: 'a password change',
+      line: '#bob password old new',
+      routed: [],
+      note: "system A password change goes in its own tab, so that wasn't sent.",
+    },
+    {
+      case: 'a password change after another command',
+      line: '#bob look;password old new',
+      routed: ['send look;password old new from Ann'],
+      note: 'system → Bob: look;password old new',
+    },
   ])('with $case: masked, not remembered, not kept', async ({ line, routed, note }) => {
     const { tabs, tab } = await enter(['Ann', 'Bob'], line);
     expect(tabs[1].calls).toEqual(routed);

@@ -18,9 +18,21 @@ function presses(text: string, caret: number, steps: (1 | -1)[]): string[] {
 
 describe('completeWord', () => {
   it.each([
-    { case: 'Tab cycles and comes back to the typed word', text: 'get sw', caret: 6, steps: [1, 1, 1, 1, 1], seen: ['get sword|', 'get swamp|', 'get swift|', 'get sw|', 'get sword|'] },
+    {
+      case: 'Tab cycles and comes back to the typed word',
+      text: 'get sw',
+      caret: 6,
+      steps: [1, 1, 1, 1, 1],
+      seen: ['get sword|', 'get swamp|', 'get swift|', 'get sw|', 'get sword|'],
+    },
     { case: 'Shift+Tab goes backwards from the last completion', text: 'sw', caret: 2, steps: [-1, -1], seen: ['swift|', 'swamp|'] },
-    { case: 'the text after the caret stays', text: 'get sw from bag', caret: 6, steps: [1, 1], seen: ['get sword| from bag', 'get swamp| from bag'] },
+    {
+      case: 'the text after the caret stays',
+      text: 'get sw from bag',
+      caret: 6,
+      steps: [1, 1],
+      seen: ['get sword| from bag', 'get swamp| from bag'],
+    },
     { case: 'nothing before the caret but a blank', text: 'get ', caret: 4, steps: [1], seen: ['none'] },
     { case: 'a word without completions', text: 'xyz', caret: 3, steps: [1], seen: ['none'] },
     { case: 'the word ends at the caret, not at the end', text: 'swxx', caret: 2, steps: [1], seen: ['sword|xx'] },

@@ -1,5 +1,6 @@
 // What the command input needs of a tab beyond what the store needs.
-import type { StoreTab, TabOutput } from '../store/tab';
+import type { StoreTab, TabOutput } from '../tab/store-tab';
+import type { Submitted } from '../tab/typed-line';
 
 /** The part of a tab's output view the command input and the page keys call. */
 export interface InputOutput extends TabOutput {
@@ -29,6 +30,8 @@ export interface InputTab extends StoreTab {
     key(combo: string): unknown;
   };
   remember(text: string): void;
+  /** Enter on the draft: what went out, or null when nothing did. */
+  submit(draft: string): Submitted | null;
   /** Words for completion, from game text and the history. */
   completions(prefix: string): readonly string[];
   /** Runs the binding of the combination (a Lua one finishes later); true when one took it. */

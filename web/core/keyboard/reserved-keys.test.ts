@@ -24,8 +24,16 @@ describe('reservedKeyMessage', () => {
   });
 
   it.each([
-    { combo: 'ArrowUp', arrowsMove: false, message: 'Up arrow recalls commands, edits them and switches tabs (Settings › Input › Arrow keys); choose another key.' },
-    { combo: 'ArrowLeft', arrowsMove: false, message: 'Left arrow recalls commands, edits them and switches tabs (Settings › Input › Arrow keys); choose another key.' },
+    {
+      combo: 'ArrowUp',
+      arrowsMove: false,
+      message: 'Up arrow recalls commands, edits them and switches tabs (Settings › Input › Arrow keys); choose another key.',
+    },
+    {
+      combo: 'ArrowLeft',
+      arrowsMove: false,
+      message: 'Left arrow recalls commands, edits them and switches tabs (Settings › Input › Arrow keys); choose another key.',
+    },
     { combo: 'ArrowUp', arrowsMove: true, message: null },
     { combo: 'Shift+ArrowUp', arrowsMove: false, message: null },
     { combo: 'Home', arrowsMove: false, message: null },

@@ -1,12 +1,21 @@
 // Fakes for the command input's tests: a key event, and a tab with an input and an output.
 import type { ClientStore } from '../store/client-store.svelte';
 import { TestTab, testStore } from '../store/test-support';
+import { submitTyped, type Submitted } from '../tab/typed-line';
 import type { InputOutput, InputTab } from './input-tab';
 import type { KeyEventLike } from './key-event';
 
 type Held = Partial<Pick<KeyEventLike, 'ctrlKey' | 'altKey' | 'shiftKey' | 'metaKey' | 'repeat'>>;
 
-const CODES: Record<string, string> = { Enter: 'Enter', Tab: 'Tab', Escape: 'Escape', ',': 'Comma', '=': 'Equal', '-': 'Minus', ' ': 'Space' };
+const CODES: Record<string, string> = {
+  Enter: 'Enter',
+  Tab: 'Tab',
+  Escape: 'Escape',
+  ',': 'Comma',
+  '=': 'Equal',
+  '-': 'Minus',
+  ' ': 'Space',
+};
 
 /** A key event by value; the code is derived for letters, digits and named keys unless given. */
 export function key(value: string, held: Held = {}, code?: string): KeyEventLike {
@@ -63,6 +72,10 @@ export class InputTestTab extends TestTab implements InputTab {
 
   completions(prefix: string): readonly string[] {
     return this.words.filter((word) => word.toLowerCase().startsWith(prefix.toLowerCase()) && word.toLowerCase() !== prefix.toLowerCase());
+  }
+
+  submit(draft: string): Submitted | null {
+    return submitTyped(this.store, this, draft);
   }
 
   pressKey(combo: string): boolean {

@@ -40,7 +40,11 @@ export class LuaStopped extends Error {
 /** The tab's side of its Lua worker. Single-use: once dead it stays dead. */
 export interface LuaBridgeApi {
   readonly alive: boolean;
-  start(scripts: { id: string; code: string }[], storage: StorageTexts, vars: Record<string, string>): Promise<{ ops: LuaOp[]; loaded: StorageResult | null }>;
+  start(
+    scripts: { id: string; code: string }[],
+    storage: StorageTexts,
+    vars: Record<string, string>,
+  ): Promise<{ ops: LuaOp[]; loaded: StorageResult | null }>;
   /** Runs an item's code (a Lua alias with its match groups and the input as the line; a key without). */
   run(chunk: string, code: string, matches?: readonly string[], line?: string): Promise<LuaOp[]>;
   event(name: string): Promise<LuaOp[]>;

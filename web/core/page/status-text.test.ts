@@ -1,7 +1,13 @@
 import { describe, expect, it } from 'vitest';
 import { statusText, stillConnectedText, tabName, updateRestartText } from './status-text';
 
-const tab = (over: Partial<Parameters<typeof tabName>[0]> = {}) => ({ status: 'connected' as const, reconnectAt: null, title: 'Ann', unread: false, ...over });
+const tab = (over: Partial<Parameters<typeof tabName>[0]> = {}) => ({
+  status: 'connected' as const,
+  reconnectAt: null,
+  title: 'Ann',
+  unread: false,
+  ...over,
+});
 
 describe('the words for a tab', () => {
   it.each([
@@ -16,8 +22,16 @@ describe('the words for a tab', () => {
   });
 
   it.each([
-    [1, 'A character is still connected.', 'Quillmere restarts to install it, so your character disconnects. Characters set to connect at launch log back in afterwards.'],
-    [2, '2 characters are still connected.', 'Quillmere restarts to install it, so 2 characters disconnect. Characters set to connect at launch log back in afterwards.'],
+    [
+      1,
+      'A character is still connected.',
+      'Quillmere restarts to install it, so your character disconnects. Characters set to connect at launch log back in afterwards.',
+    ],
+    [
+      2,
+      '2 characters are still connected.',
+      'Quillmere restarts to install it, so 2 characters disconnect. Characters set to connect at launch log back in afterwards.',
+    ],
   ])('%i connected', (count, quit, update) => {
     expect(stillConnectedText(count)).toBe(quit);
     expect(updateRestartText(count)).toBe(update);

@@ -1,5 +1,5 @@
 // The words the main page shows for a tab's state.
-import type { ConnectionStatus } from '../store/tab';
+import type { ConnectionStatus } from '../connection/connection-types';
 import { secondsLeft } from '../tab/reconnect';
 
 export const STATUS_WORDS: Readonly<Record<ConnectionStatus, string>> = {

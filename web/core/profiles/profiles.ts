@@ -1,5 +1,6 @@
 // MUD profiles and characters: the records, the built-in game's profile, the templates, and what
 // is derived from a profile (credential account, label, the built-in game's identity).
+import { DEFAULT_SEPARATOR } from '../automation/commands';
 import { emptyAutomationSet, type AutomationSet } from '../automation/items';
 import { GAME_DOMAIN, GAME_IP, GAME_WEB_URL, GAME_WS_URL } from '../build';
 import type { TransportTarget } from '../connection/transport';
@@ -55,7 +56,6 @@ export interface MudProfile {
 export const BUILTIN_PROFILE_ID = 'dovetide';
 /** The version of the built-in defaults that a built-in profile has taken. */
 export const BUILTIN_VERSION = 2;
-export const DEFAULT_SEPARATOR = ';';
 export const DEFAULT_TELNET_PORT = 4000;
 
 /** A typed command that changes a password: masked, kept out of the history, never folded or routed. */

@@ -35,7 +35,10 @@ describe('repairProfiles', () => {
 
   it.each([
     { login: undefined, loaded: { name: '', password: '', newName: '', wrongPassword: '', loggedIn: '', elsewhere: '' } },
-    { login: { password: 5, name: '^Who' }, loaded: { name: '^Who', password: '', newName: '', wrongPassword: '', loggedIn: '', elsewhere: '' } },
+    {
+      login: { password: 5, name: '^Who' },
+      loaded: { name: '^Who', password: '', newName: '', wrongPassword: '', loggedIn: '', elsewhere: '' },
+    },
     { login: 'x', loaded: { name: '', password: '', newName: '', wrongPassword: '', loggedIn: '', elsewhere: '' } },
   ])('repairs a login of $login', ({ login, loaded }) => {
     expect(repairProfiles([user({ id: 'a', login })], desktop)[1].login).toEqual(loaded);
@@ -81,7 +84,15 @@ describe('repairProfiles', () => {
     expect(profile).toMatchObject({ storage: '', meterOpen: false });
     expect(profile.automation.aliases[0]).toMatchObject({ pattern: 'k', match: 'exact' });
     expect(profile.characters).toEqual([
-      { id: 'c1', name: 'Ayla', autoLogin: false, connectAtLaunch: true, automation: expect.objectContaining({ aliases: [] }), storage: 'return {}', passwordRejected: true },
+      {
+        id: 'c1',
+        name: 'Ayla',
+        autoLogin: false,
+        connectAtLaunch: true,
+        automation: expect.objectContaining({ aliases: [] }),
+        storage: 'return {}',
+        passwordRejected: true,
+      },
       { id: 'c2', name: 'Bo', autoLogin: true, connectAtLaunch: false, automation: expect.objectContaining({ aliases: [] }), storage: '' },
     ]);
   });
@@ -91,16 +102,36 @@ describe('repairProfiles', () => {
   });
 
   it('drops profiles without a text id or name, then puts the built-in one back', () => {
-    const stored = [{ ...round(builtInProfile()), name: 7 }, user({ id: 3 }), user({ id: '' }), user({ id: 'x', name: null }), 'dovetide', null, user({ id: 'ok' })];
+    const stored = [
+      { ...round(builtInProfile()), name: 7 },
+      user({ id: 3 }),
+      user({ id: '' }),
+      user({ id: 'x', name: null }),
+      'dovetide',
+      null,
+      user({ id: 'ok' }),
+    ];
     expect(repairProfiles(stored, desktop).map((p) => p.id)).toEqual(['dovetide', 'ok']);
   });
 
   it.each([
-    { connection: { kind: 'telnet', host: 'mud.example.org', port: 23, tls: true, extra: 1 }, loaded: { kind: 'telnet', host: 'mud.example.org', port: 23, tls: true } },
+    {
+      connection: { kind: 'telnet', host: 'mud.example.org', port: 23, tls: true, extra: 1 },
+      loaded: { kind: 'telnet', host: 'mud.example.org', port: 23, tls: true },
+    },
     { connection: { kind: 'websocket', url: 'WSS://mud.example.org/ws' }, loaded: { kind: 'websocket', url: 'WSS://mud.example.org/ws' } },
-    { connection: { kind: 'telnet', host: 'mud.example.org', port: '23', tls: false }, loaded: { kind: 'telnet', host: '', port: 4000, tls: false } },
-    { connection: { kind: 'telnet', host: 'mud.example.org', port: 0, tls: false }, loaded: { kind: 'telnet', host: '', port: 4000, tls: false } },
-    { connection: { kind: 'telnet', host: 'mud.example.org', port: 65536, tls: false }, loaded: { kind: 'telnet', host: '', port: 4000, tls: false } },
+    {
+      connection: { kind: 'telnet', host: 'mud.example.org', port: '23', tls: false },
+      loaded: { kind: 'telnet', host: '', port: 4000, tls: false },
+    },
+    {
+      connection: { kind: 'telnet', host: 'mud.example.org', port: 0, tls: false },
+      loaded: { kind: 'telnet', host: '', port: 4000, tls: false },
+    },
+    {
+      connection: { kind: 'telnet', host: 'mud.example.org', port: 65536, tls: false },
+      loaded: { kind: 'telnet', host: '', port: 4000, tls: false },
+    },
     { connection: { kind: 'telnet', host: 5, port: 23, tls: false }, loaded: { kind: 'telnet', host: '', port: 4000, tls: false } },
     { connection: { kind: 'telnet', host: 'h', port: 23 }, loaded: { kind: 'telnet', host: '', port: 4000, tls: false } },
     { connection: { kind: 'websocket', url: 'https://mud.example.org' }, loaded: { kind: 'telnet', host: '', port: 4000, tls: false } },
@@ -134,7 +165,9 @@ function expectValid(profiles: MudProfile[]): void {
     expect(typeof profile.id === 'string' && profile.id !== '' && typeof profile.name === 'string').toBe(true);
     const c = profile.connection;
     if (c.kind === 'telnet') {
-      expect(typeof c.host === 'string' && Number.isInteger(c.port) && c.port >= 1 && c.port <= 65535 && typeof c.tls === 'boolean').toBe(true);
+      expect(typeof c.host === 'string' && Number.isInteger(c.port) && c.port >= 1 && c.port <= 65535 && typeof c.tls === 'boolean').toBe(
+        true,
+      );
     } else {
       expect(c.kind).toBe('websocket');
       expect(c.url).toMatch(/^wss?:\/\//i);
@@ -159,21 +192,48 @@ const idText = fc.oneof(anyField, fc.constantFrom('dovetide', 'a', 'b', ''));
 const anyCharacter = fc.oneof(
   anyField,
   fc.record(
-    { id: idText, name: anyField, autoLogin: anyField, connectAtLaunch: anyField, passwordRejected: anyField, automation: anyField, storage: anyField },
+    {
+      id: idText,
+      name: anyField,
+      autoLogin: anyField,
+      connectAtLaunch: anyField,
+      passwordRejected: anyField,
+      automation: anyField,
+      storage: anyField,
+    },
     { requiredKeys: [] },
   ),
 );
 const anyConnection = fc.oneof(
   anyField,
-  fc.record({ kind: fc.constantFrom('telnet', 'websocket', 'x'), host: anyField, port: fc.oneof(anyField, fc.integer()), tls: anyField, url: fc.oneof(anyField, fc.constantFrom('wss://a/ws', 'ws://b')) }, { requiredKeys: [] }),
+  fc.record(
+    {
+      kind: fc.constantFrom('telnet', 'websocket', 'x'),
+      host: anyField,
+      port: fc.oneof(anyField, fc.integer()),
+      tls: anyField,
+      url: fc.oneof(anyField, fc.constantFrom('wss://a/ws', 'ws://b')),
+    },
+    { requiredKeys: [] },
+  ),
 );
 const anyProfile = fc.oneof(
   anyField,
   fc.record(
     {
-      id: idText, name: fc.oneof(anyField, fc.string()), connection: anyConnection, login: anyField, characters: fc.oneof(anyField, fc.array(anyCharacter, { maxLength: 4 })),
-      builtIn: anyField, builtInVersion: anyField, separator: anyField, automation: anyField, allowSoundDownloads: anyField, asciiOnly: anyField,
-      storage: anyField, meterOpen: anyField,
+      id: idText,
+      name: fc.oneof(anyField, fc.string()),
+      connection: anyConnection,
+      login: anyField,
+      characters: fc.oneof(anyField, fc.array(anyCharacter, { maxLength: 4 })),
+      builtIn: anyField,
+      builtInVersion: anyField,
+      separator: anyField,
+      automation: anyField,
+      allowSoundDownloads: anyField,
+      asciiOnly: anyField,
+      storage: anyField,
+      meterOpen: anyField,
     },
     { requiredKeys: [] },
   ),

@@ -1,13 +1,13 @@
 // Repairs the stored profiles when the store document is loaded. Every field is checked for its
 // type: a profile or character without a text id and name is dropped (later code reads both), a
 // connection that is not a valid record is replaced by the default one.
+import { DEFAULT_SEPARATOR } from '../automation/commands';
 import { normalizeAutomation } from '../automation/normalize';
 import { boolOr, isRecord, member, nonEmptyText, textOr } from '../values';
 import { isValidPort } from './profile-checks';
 import {
   BUILTIN_PROFILE_ID,
   BUILTIN_VERSION,
-  DEFAULT_SEPARATOR,
   LOGIN_PATTERN_KEYS,
   builtInConnection,
   builtInLoginPatterns,

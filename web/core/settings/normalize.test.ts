@@ -62,7 +62,11 @@ describe('stored settings', () => {
   });
 
   it('clamps the scrollback and keeps stored booleans of the output', () => {
-    expect(normalizeOutput({ scrollback: 500000, links: false, timestamps: 'yes' })).toMatchObject({ scrollback: 100000, links: false, timestamps: false });
+    expect(normalizeOutput({ scrollback: 500000, links: false, timestamps: 'yes' })).toMatchObject({
+      scrollback: 100000,
+      links: false,
+      timestamps: false,
+    });
   });
 
   it.each([
@@ -97,7 +101,10 @@ describe('audio settings', () => {
   it.each([
     { stored: { master: 2, music: -1, effects: 0.25 }, loaded: { master: 1, music: 0, effects: 0.25, ambience: 0.7 } },
     { stored: { master: '0.2', ambience: NaN }, loaded: { master: 0.5, ambience: 0.7 } },
-    { stored: { muted: { master: 1, music: 'yes', effects: 0 } }, loaded: { muted: { master: true, ambience: false, effects: false, music: true } } },
+    {
+      stored: { muted: { master: 1, music: 'yes', effects: 0 } },
+      loaded: { muted: { master: true, ambience: false, effects: false, music: true } },
+    },
     { stored: { muted: null, quietInBackground: false }, loaded: { muted: defaultAudioSettings().muted, quietInBackground: false } },
     { stored: { quietInBackground: 0 }, loaded: { quietInBackground: true } },
   ])('$stored', ({ stored, loaded }) => {
@@ -116,7 +123,13 @@ function expectValid(settings: ClientSettings): void {
   expect(PALETTE_IDS).toContain(appearance.palette);
   expect(appearance.accent === null || /^#[0-9a-f]{6}$/.test(appearance.accent)).toBe(true);
   expect(normalizeFontName(appearance.font)).toBe(appearance.font);
-  for (const [key, value] of [['fontSize', appearance.fontSize], ['lineHeight', appearance.lineHeight], ['zoom', appearance.zoom], ['historySize', input.historySize], ['scrollback', output.scrollback]] as const) {
+  for (const [key, value] of [
+    ['fontSize', appearance.fontSize],
+    ['lineHeight', appearance.lineHeight],
+    ['zoom', appearance.zoom],
+    ['historySize', input.historySize],
+    ['scrollback', output.scrollback],
+  ] as const) {
     const [low, high] = SETTINGS_BOUNDS[key];
     expect(value >= low && value <= high).toBe(true);
   }
@@ -133,12 +146,28 @@ function expectValid(settings: ClientSettings): void {
 const anyField = fc.jsonValue({ maxDepth: 2 });
 const someOf = (keys: string[], value: fc.Arbitrary<unknown> = anyField) =>
   fc.oneof(anyField, fc.record(Object.fromEntries(keys.map((key) => [key, value])), { requiredKeys: [] }));
-const anySettings = someOf(Object.keys(defaultSettings()), fc.oneof(
-  anyField,
-  someOf(['theme', 'palette', 'accent', 'font', 'fontSize', 'lineHeight', 'zoom', 'keepCommand', 'historySize', 'arrows', 'scrollback', 'links']),
-  someOf(['master', 'music', 'muted', 'quietInBackground'], fc.oneof(anyField, fc.double(), someOf(['master', 'music']))),
-  fc.double(),
-));
+const anySettings = someOf(
+  Object.keys(defaultSettings()),
+  fc.oneof(
+    anyField,
+    someOf([
+      'theme',
+      'palette',
+      'accent',
+      'font',
+      'fontSize',
+      'lineHeight',
+      'zoom',
+      'keepCommand',
+      'historySize',
+      'arrows',
+      'scrollback',
+      'links',
+    ]),
+    someOf(['master', 'music', 'muted', 'quietInBackground'], fc.oneof(anyField, fc.double(), someOf(['master', 'music']))),
+    fc.double(),
+  ),
+);
 
 describe('normalizeSettings on any JSON value', () => {
   it('answers valid settings, and loading them again changes nothing', () => {

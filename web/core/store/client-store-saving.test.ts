@@ -6,7 +6,7 @@ import { testStore, type TestStore } from './test-support';
 
 const writes = (t: TestStore) => [t.host.count('profiles_save'), t.host.count('history_save')];
 
-async function started(options: { desktop?: boolean } = {}, arrange: (t: TestStore) => void = () => {}): Promise<TestStore> {
+async function startedStore(options: { desktop?: boolean } = {}, arrange: (t: TestStore) => void = () => {}): Promise<TestStore> {
   const t = testStore(options);
   arrange(t);
   await t.store.init();
@@ -25,7 +25,7 @@ afterEach(() => {
 
 describe('saving', () => {
   it('writes ten saves within 100 ms once, 300 ms after the first', async () => {
-    const t = await started();
+    const t = await startedStore();
     for (let i = 0; i < 10; i++) {
       t.store.save();
       await vi.advanceTimersByTimeAsync(10);
@@ -39,7 +39,7 @@ describe('saving', () => {
   });
 
   it('lets a settings save within 5 s of a history change write the history and cancel its timer', async () => {
-    const t = await started();
+    const t = await startedStore();
     t.store.historyChanged(t.tabs[0], 'look');
     await vi.advanceTimersByTimeAsync(1000);
     t.store.data.settings.welcomed = true;
@@ -52,7 +52,7 @@ describe('saving', () => {
   });
 
   it('writes history changes alone 5 s after the first one', async () => {
-    const t = await started();
+    const t = await startedStore();
     t.store.historyChanged(t.tabs[0], 'look');
     await vi.advanceTimersByTimeAsync(2000);
     t.store.historyChanged(t.tabs[0], 'north');
@@ -65,7 +65,7 @@ describe('saving', () => {
   });
 
   it('keeps no history while history saving is off', async () => {
-    const t = await started();
+    const t = await startedStore();
     t.store.data.settings.input.saveHistory = false;
     t.store.historyChanged(t.tabs[0], 'look');
     await vi.advanceTimersByTimeAsync(6000);
@@ -73,7 +73,7 @@ describe('saving', () => {
   });
 
   it('never puts the history into the saved store document', async () => {
-    const t = await started();
+    const t = await startedStore();
     t.store.historyChanged(t.tabs[0], 'look');
     await t.store.saveNow();
     expect((t.host.files.profiles as { history: unknown }).history).toEqual({});
@@ -81,7 +81,7 @@ describe('saving', () => {
   });
 
   it('shows the failed-save line once until a write succeeds', async () => {
-    const t = await started();
+    const t = await startedStore();
     const lines = t.tabs[0].lines;
     t.host.fail('profiles_save', 'no space left on device (os error 28)');
     await t.store.saveNow();
@@ -95,14 +95,14 @@ describe('saving', () => {
   });
 
   it('never shows a failed history write', async () => {
-    const t = await started();
+    const t = await startedStore();
     t.host.fail('history_save', 'no space left on device (os error 28)');
     await t.store.saveNow();
     expect(t.tabs[0].lines).toEqual([]);
   });
 
   it('runs one write after another, so two saves never write one file at once', async () => {
-    const t = await started();
+    const t = await startedStore();
     let finish = () => {};
     let inFlight = 0;
     let most = 0;
@@ -123,7 +123,7 @@ describe('saving', () => {
 
 describe('a store document that must not be replaced', () => {
   it('writes nothing after a failed read, and says so at the first save', async () => {
-    const t = await started({}, (t) => t.host.fail('profiles_load', 'permission denied (os error 13)'));
+    const t = await startedStore({}, (t) => t.host.fail('profiles_load', 'permission denied (os error 13)'));
     t.store.data.settings.welcomed = true;
     t.store.save();
     t.store.historyChanged(t.tabs[0], 'look');
@@ -138,7 +138,7 @@ describe('a store document that must not be replaced', () => {
     ['web client', false],
   ])('in the %s keeps a newer document, with one notice and no storage warning', async (_, desktop) => {
     const newer = JSON.stringify({ ...defaultStoreData(), version: 2 });
-    const t = await started({ desktop }, (t) => {
+    const t = await startedStore({ desktop }, (t) => {
       t.host.files.profiles = JSON.parse(newer);
       t.storage.setItem('quillmere.profiles', newer);
     });
@@ -154,7 +154,7 @@ describe('a store document that must not be replaced', () => {
 describe('flushing', () => {
   it('syncs every tab, then flushes every log, then writes the documents', async () => {
     const journal: string[] = [];
-    const t = await started();
+    const t = await startedStore();
     t.store.open('dovetide', null);
     let release = () => {};
     const gate = new Promise<void>((done) => (release = done));
@@ -176,7 +176,7 @@ describe('flushing', () => {
   });
 
   it('still writes the documents when a tab fails to sync', async () => {
-    const t = await started();
+    const t = await startedStore();
     t.tabs[0].syncStorage = () => Promise.reject(new Error('worker gone'));
     await t.store.flushAll();
     expect(writes(t)).toEqual([1, 1]);
@@ -186,7 +186,7 @@ describe('flushing', () => {
     ['hidden', true, [1, 1], ['syncStorage', 'flushLog']],
     ['shown again', false, [0, 0], ['reconnectNow']],
   ])('when the page is %s', async (_, hidden, written, calls) => {
-    const t = await started();
+    const t = await startedStore();
     const tab = t.tabs[0];
     tab.reconnectAt = Date.now() + 5000;
     tab.reconnectNow = () => void tab.calls.push('reconnectNow');
@@ -204,7 +204,7 @@ describe('closing the window', () => {
   };
 
   it('flushes and lets the window close when nothing is connected', async () => {
-    const t = await started();
+    const t = await startedStore();
     t.page.closeHook!();
     await vi.advanceTimersByTimeAsync(0);
     expect(writes(t)).toEqual([1, 1]);
@@ -212,7 +212,7 @@ describe('closing the window', () => {
   });
 
   it('lets the window close after 2 s when a log append never answers', async () => {
-    const t = await started();
+    const t = await startedStore();
     hangingLog(t);
     t.page.closeHook!();
     await vi.advanceTimersByTimeAsync(QUIT_FLUSH_MS - 1);
@@ -223,7 +223,7 @@ describe('closing the window', () => {
   });
 
   it('asks first while a tab is connecting, then quits within 2 s of Quit though the flush hangs', async () => {
-    const t = await started();
+    const t = await startedStore();
     t.tabs[0].setStatus('connecting');
     hangingLog(t);
     t.page.closeHook!();
@@ -239,7 +239,7 @@ describe('closing the window', () => {
     ['"Ask before quitting" is off', false, 'connected'],
     ['no tab is connected', true, 'disconnected'],
   ] as const)('closes without asking when %s', async (_, confirmQuit, status) => {
-    const t = await started();
+    const t = await startedStore();
     t.store.data.settings.confirmQuit = confirmQuit;
     t.tabs[0].setStatus(status);
     t.page.closeHook!();
@@ -252,7 +252,7 @@ describe('closing the window', () => {
     [true, 'disconnected', false],
     [false, 'connected', false],
   ] as const)('in the web client asks before leaving with confirmQuit %s and a %s tab: %s', async (confirmQuit, status, asks) => {
-    const t = await started({ desktop: false });
+    const t = await startedStore({ desktop: false });
     expect(t.page.closeHook).toBeNull();
     t.store.data.settings.confirmQuit = confirmQuit;
     t.tabs[0].setStatus(status);

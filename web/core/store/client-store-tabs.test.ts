@@ -1,21 +1,10 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { builtInProfile, newCharacter, newProfile, type Character, type MudProfile } from '../profiles/profiles';
-import { defaultStoreData } from './store-data';
-import { testStore, type TestStore, type TestTab } from './test-support';
+import { storeWith, type TestStore, type TestTab } from './test-support';
 
 const character = (id: string, name: string, connectAtLaunch = false): Character => ({ ...newCharacter(name, connectAtLaunch), id });
 const game = (...characters: Character[]): MudProfile => ({ ...builtInProfile(), characters });
 const mud = (id: string, ...characters: Character[]): MudProfile => ({ ...newProfile(), id, name: id.toUpperCase(), characters });
-
-async function startWith(profiles: MudProfile[], { desktop = true, picker = false } = {}): Promise<TestStore> {
-  const t = testStore({ desktop });
-  const document = JSON.parse(JSON.stringify({ ...defaultStoreData(), profiles }));
-  document.settings.showPickerAtLaunch = picker;
-  t.host.files.profiles = document;
-  t.storage.setItem('quillmere.profiles', JSON.stringify(document));
-  await t.store.init();
-  return t;
-}
 
 const opened = (t: TestStore) => t.store.tabs.map((tab) => `${tab.profileId}/${tab.characterId ?? '-'}`);
 const activeKey = (t: TestStore) => (t.store.active ? `${t.store.active.profileId}/${t.store.active.characterId ?? '-'}` : null);
@@ -32,7 +21,10 @@ describe('the tabs opened at launch', () => {
   it.each([
     {
       case: 'characters marked in two profiles, in profile and then character order',
-      profiles: [game(character('g1', 'Gil', true)), mud('m', character('m1', 'Ann', true), character('m2', 'Bo'), character('m3', 'Cy', true))],
+      profiles: [
+        game(character('g1', 'Gil', true)),
+        mud('m', character('m1', 'Ann', true), character('m2', 'Bo'), character('m3', 'Cy', true)),
+      ],
       tabs: ['dovetide/g1', 'm/m1', 'm/m3'],
       active: 'm/m3',
       picker: false,
@@ -64,14 +56,14 @@ describe('the tabs opened at launch', () => {
       picker: false,
     },
   ])('with $case', async ({ profiles, options, tabs, active, picker }) => {
-    const t = await startWith(profiles, options);
+    const t = await storeWith(profiles, options);
     expect([opened(t), activeKey(t), t.store.pickerOpen, t.store.loaded]).toEqual([tabs, active, picker, true]);
   });
 
   it('offers only the built-in profile in the web client', async () => {
     const profiles = [game(), mud('m')];
-    expect((await startWith(profiles)).store.shownProfiles.map((p) => p.id)).toEqual(['dovetide', 'm']);
-    expect((await startWith(profiles, { desktop: false })).store.shownProfiles.map((p) => p.id)).toEqual(['dovetide']);
+    expect((await storeWith(profiles)).store.shownProfiles.map((p) => p.id)).toEqual(['dovetide', 'm']);
+    expect((await storeWith(profiles, { desktop: false })).store.shownProfiles.map((p) => p.id)).toEqual(['dovetide']);
   });
 });
 
@@ -80,7 +72,7 @@ describe('opening, activating, closing and cycling tabs', () => {
   let tabs: TestTab[];
 
   beforeEach(async () => {
-    t = await startWith([game(character('g1', 'Gil')), mud('m', character('m1', 'Ann'))]);
+    t = await storeWith([game(character('g1', 'Gil')), mud('m', character('m1', 'Ann'))]);
     t.store.pickerOpen = false;
     tabs = t.tabs;
   });
@@ -166,12 +158,17 @@ describe('opening, activating, closing and cycling tabs', () => {
 
 describe('what tabs ask of the store', () => {
   it('answers scopes, storage and history for present and missing profiles', async () => {
-    const t = await startWith([game(), mud('m', { ...character('m1', 'Ann'), storage: 'return {a=1}' })]);
+    const t = await storeWith([game(), mud('m', { ...character('m1', 'Ann'), storage: 'return {a=1}' })]);
     t.store.data.globalStorage = 'return {g=1}';
     t.store.data.history['m/m1'] = ['a', 'b', 'c'];
     t.store.data.settings.input.historySize = 20;
     const mine = t.store.data.profiles[1];
-    expect(t.store.scopes('m', 'm1')).toEqual({ global: t.store.data.global, profile: mine.automation, character: mine.characters[0].automation, separator: ';' });
+    expect(t.store.scopes('m', 'm1')).toEqual({
+      global: t.store.data.global,
+      profile: mine.automation,
+      character: mine.characters[0].automation,
+      separator: ';',
+    });
     expect(t.store.scopes('gone', null)).toMatchObject({ character: null, separator: ';', profile: { aliases: [] } });
     expect(t.store.storageFor('m', 'm1')).toEqual({ character: 'return {a=1}', mud: '', global: 'return {g=1}' });
     expect(t.store.storageFor('m', null)).toEqual({ character: null, mud: '', global: 'return {g=1}' });
@@ -186,7 +183,7 @@ describe('routing "#name command"', () => {
   let t: TestStore;
 
   beforeEach(async () => {
-    t = await startWith([game(character('b1', 'Bob'), character('b2', 'Bobby'), character('c1', 'Cy'))]);
+    t = await storeWith([game(character('b1', 'Bob'), character('b2', 'Bobby'), character('c1', 'Cy'))]);
     for (const id of ['b1', 'b2', 'c1']) t.store.open('dovetide', id);
     t.tabs[0].setStatus('connected');
     t.tabs[1].setStatus('connected');
@@ -203,8 +200,20 @@ describe('routing "#name command"', () => {
     ['zed', 'look', attended, 'No tab is named zed. Open: Bob, Bobby, Cy. Nothing was sent.', ['', '', '']],
     ['bobby', '', attended, 'Type a command after #bobby.', ['', '', '']],
     ['bobby', 'pass old new', attended, "A password change goes in its own tab, so that wasn't sent.", ['', '', '']],
-    ['bobby', 'look', { attended: false, routedIn: true }, '"#bobby look" came out of a command sent here from another tab, so it wasn\'t sent on.', ['', '', '']],
-    ['ALL', 'look', { attended: false, routedIn: false }, "→ all: look (Bob, Bobby). Not sent: Cy isn't connected.", ['send look', 'send look from Bob', '']],
+    [
+      'bobby',
+      'look',
+      { attended: false, routedIn: true },
+      '"#bobby look" came out of a command sent here from another tab, so it wasn\'t sent on.',
+      ['', '', ''],
+    ],
+    [
+      'ALL',
+      'look',
+      { attended: false, routedIn: false },
+      "→ all: look (Bob, Bobby). Not sent: Cy isn't connected.",
+      ['send look', 'send look from Bob', ''],
+    ],
   ])('#%s %s', (name, command, options, message, sent) => {
     expect(t.store.route(t.tabs[0], name, command, options)).toBe(message);
     expect(t.tabs.map((tab) => tab.calls.join())).toEqual(sent);

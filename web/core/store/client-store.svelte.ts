@@ -4,19 +4,23 @@
 import { untrack } from 'svelte';
 import { SvelteMap } from 'svelte/reactivity';
 import type { AppearanceApi } from '../appearance/appearance-api';
+import { DEFAULT_SEPARATOR } from '../automation/commands';
+import type { ScopeSets } from '../automation/engine';
 import { emptyAutomationSet } from '../automation/items';
+import { systemClock, type Clock, type TimerHandle } from '../clock';
 import type { StorageTexts } from '../lua/lua-bridge-api';
-import { BUILTIN_PROFILE_ID, DEFAULT_SEPARATOR, type Character, type MudProfile } from '../profiles/profiles';
+import { BUILTIN_PROFILE_ID, type Character, type MudProfile } from '../profiles/profiles';
 import type { SoundEngineApi } from '../sound/sound-engine-api';
 import { member } from '../values';
 import type { StoreDocuments } from './documents';
 import type { HostServices } from './host-services';
-import { systemClock, type Clock, type PageEnvironment, type TimerHandle } from './page';
+import type { PageEnvironment } from './page';
 import { acceptSave, declineSave, deleteProfile, saveProfile, shouldOfferSave, type TypedPasswords } from './profile-changes';
-import { routeCommand, type RouteOptions } from './route';
+import { routeCommand } from './route';
 import { DocumentSaver } from './saving';
 import { defaultStoreData, historyKey, type HistoryData, type StoreData } from './store-data';
-import type { SavedStorageScope, ScopeSets, StoreTab, TabFactory } from './tab';
+import type { RouteOptions, SavedStorageScope, StoreTab, TabFactory } from '../tab/store-tab';
+import type { TabStore } from '../tab/tab-store';
 
 /** At close and quit, the flush gets this long; whatever is not written by then is lost. */
 export const QUIT_FLUSH_MS = 2000;
@@ -39,23 +43,24 @@ export interface LuaErrorMark {
   message: string;
 }
 
-export interface ClientStoreOptions {
+export interface ClientStoreOptions<T extends StoreTab> {
   page: PageEnvironment;
   documents: StoreDocuments;
   services: HostServices;
   sound: SoundEngineApi;
   appearance: AppearanceApi;
-  makeTab: TabFactory;
+  makeTab: TabFactory<T>;
   clock?: Clock;
 }
 
-export class ClientStore {
+/** `T` is the type of tab the factory makes, so the page reads its own tab type from `tabs`. */
+export class ClientStore<T extends StoreTab = StoreTab> implements TabStore {
   // The document is held raw: a deep proxy over thousands of automation items would slow every
   // save and every line the automation engine matches. Views redraw through the revision instead,
   // which every change notice moves (through `save`).
   #document = $state.raw<StoreData>(defaultStoreData());
   #revision = $state(0);
-  tabs = $state<StoreTab[]>([]);
+  tabs = $state<T[]>([]);
   activeId = $state<number | null>(null);
   debug = $state(false);
   pickerOpen = $state(false);
@@ -81,12 +86,12 @@ export class ClientStore {
   readonly services: HostServices;
   private readonly sound: SoundEngineApi;
   private readonly appearance: AppearanceApi;
-  private readonly makeTab: TabFactory;
+  private readonly makeTab: TabFactory<T>;
   private readonly clock: Clock;
   /** The save timers, the order of writes and the failed-save warning. */
   readonly saving: DocumentSaver;
 
-  constructor(options: ClientStoreOptions) {
+  constructor(options: ClientStoreOptions<T>) {
     this.page = options.page;
     this.documents = options.documents;
     this.services = options.services;
@@ -95,7 +100,12 @@ export class ClientStore {
     this.makeTab = options.makeTab;
     this.clock = options.clock ?? systemClock;
     this.now = this.clock.now();
-    this.saving = new DocumentSaver(this.clock, this.documents, () => this.#document, (text) => this.active?.system(text));
+    this.saving = new DocumentSaver(
+      this.clock,
+      this.documents,
+      () => this.#document,
+      (text) => this.active?.system(text),
+    );
   }
 
   /** The document in use; edit it in place, then call a change notice (or `save`). */
@@ -108,7 +118,7 @@ export class ClientStore {
     this.#document = document;
   }
 
-  get active(): StoreTab | null {
+  get active(): T | null {
     return this.tabs.find((tab) => tab.id === this.activeId) ?? null;
   }
 
@@ -168,7 +178,7 @@ export class ClientStore {
 
   // ---- tabs
 
-  open(profileId: string, characterId: string | null): StoreTab {
+  open(profileId: string, characterId: string | null): T {
     if (characterId !== null) {
       const existing = this.tabs.find((tab) => tab.profileId === profileId && tab.characterId === characterId);
       if (existing) {
@@ -190,7 +200,7 @@ export class ClientStore {
     if (tab) tab.unread = false;
   }
 
-  close(tab: StoreTab): void {
+  close(tab: T): void {
     const index = this.tabs.indexOf(tab);
     if (index < 0) return;
     tab.dispose();
@@ -444,8 +454,7 @@ export class ClientStore {
     else return;
     this.save();
     const shares = (tab: StoreTab): boolean =>
-      scope === 'global' ||
-      (tab.profileId === fromTab.profileId && (scope === 'mud' || tab.characterId === fromTab.characterId));
+      scope === 'global' || (tab.profileId === fromTab.profileId && (scope === 'mud' || tab.characterId === fromTab.characterId));
     for (const tab of this.tabs) if (tab !== fromTab && shares(tab)) tab.storageUpdated(scope, text);
   }
 

@@ -1,5 +1,5 @@
-// What the store needs of the page around it and of time, kept behind interfaces so that the store
-// runs without a DOM; the page gives the real ones, tests give fakes.
+// What the store needs of the page around it, kept behind an interface so that the store runs
+// without a DOM; the page gives the real one, tests give fakes.
 
 export interface PageEnvironment {
   /** True inside the desktop app. */
@@ -21,22 +21,3 @@ export interface PageEnvironment {
   /** Opens an address in the system's handler (desktop) or a new browser tab (web). */
   openExternal(address: string): Promise<void>;
 }
-
-export type TimerHandle = unknown;
-
-export interface Clock {
-  now(): number;
-  setTimeout(callback: () => void, ms: number): TimerHandle;
-  clearTimeout(handle: TimerHandle): void;
-  setInterval(callback: () => void, ms: number): TimerHandle;
-  clearInterval(handle: TimerHandle): void;
-}
-
-/** The real clock, looked up at each call so that test fakes installed later take effect. */
-export const systemClock: Clock = {
-  now: () => Date.now(),
-  setTimeout: (callback, ms) => globalThis.setTimeout(callback, ms),
-  clearTimeout: (handle) => globalThis.clearTimeout(handle as ReturnType<typeof setTimeout>),
-  setInterval: (callback, ms) => globalThis.setInterval(callback, ms),
-  clearInterval: (handle) => globalThis.clearInterval(handle as ReturnType<typeof setInterval>),
-};

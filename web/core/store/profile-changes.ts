@@ -3,7 +3,7 @@
 import { BUILTIN_PROFILE_ID, newCharacter, secretAccount, type Character, type MudProfile } from '../profiles/profiles';
 import type { ClientStore } from './client-store.svelte';
 import { historyKey } from './store-data';
-import type { StoreTab } from './tab';
+import type { StoreTab } from '../tab/store-tab';
 
 /** The passwords typed in the profile editor: (character id, password). */
 export type TypedPasswords = ReadonlyArray<readonly [characterId: string, password: string]>;

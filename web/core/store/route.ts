@@ -1,32 +1,19 @@
 // "#name command": sends a command to the tab or tabs that answer to a name, and words the answer.
 import { PASSWORD_COMMAND_PATTERN } from '../profiles/profiles';
-import type { StoreTab } from './tab';
-
-export type TabMatch<T> = { tab: T } | { many: T[] } | { none: true };
-
-/** Exact names win; only when none is equal do names that start with the query count. */
-export function matchTabs<T>(query: string, tabs: readonly T[], namesOf: (tab: T) => readonly string[]): TabMatch<T> {
-  const wanted = query.toLowerCase();
-  const pick = (test: (name: string) => boolean): T[] => tabs.filter((tab) => namesOf(tab).some((name) => test(name.toLowerCase())));
-  for (const found of [pick((name) => name === wanted), pick((name) => name.startsWith(wanted))]) {
-    if (found.length === 1) return { tab: found[0] };
-    if (found.length > 1) return { many: found };
-  }
-  return { none: true };
-}
-
-export interface RouteOptions {
-  /** The user typed the route (not an alias, key or script). */
-  attended: boolean;
-  /** The line came out of a command routed here from another tab. */
-  routedIn: boolean;
-}
+import { matchTabs } from '../tab/input-rules';
+import type { RouteOptions, StoreTab } from '../tab/store-tab';
 
 /** Routes one command among `tabs` (strip order) and answers the message for the sender, or null. */
-export function routeCommand(tabs: readonly StoreTab[], from: StoreTab, name: string, command: string, options: RouteOptions): string | null {
+export function routeCommand(
+  tabs: readonly StoreTab[],
+  from: StoreTab,
+  name: string,
+  command: string,
+  options: RouteOptions,
+): string | null {
   const routeText = command === '' ? `#${name}` : `#${name} ${command}`;
   if (options.routedIn) return `"${routeText}" came out of a command sent here from another tab, so it wasn't sent on.`;
-  if (PASSWORD_COMMAND_PATTERN.test(command)) return 'A password change goes in its own tab, so that wasn\'t sent.';
+  if (PASSWORD_COMMAND_PATTERN.test(command)) return "A password change goes in its own tab, so that wasn't sent.";
   const all = name.toLowerCase() === 'all';
   let targets: readonly StoreTab[];
   if (all) {

@@ -2,14 +2,13 @@
 // a burst of changes, the history HISTORY_SAVE_DELAY_MS after its first change, one write after
 // another, and one warning per run of failed store writes.
 import type { StoreDocuments } from './documents';
-import type { Clock, TimerHandle } from './page';
+import type { Clock, TimerHandle } from '../clock';
 import type { HistoryData, StoreData } from './store-data';
 
 export const SAVE_DELAY_MS = 300;
 export const HISTORY_SAVE_DELAY_MS = 5000;
 
-export const SAVE_FAILED_TEXT =
-  "Your settings couldn't be saved (storage is full?). Changes may not be kept after you close Quillmere.";
+export const SAVE_FAILED_TEXT = "Your settings couldn't be saved (storage is full?). Changes may not be kept after you close Quillmere.";
 
 type TimerName = 'saveTimer' | 'historyTimer';
 

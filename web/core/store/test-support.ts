@@ -1,12 +1,14 @@
 // Fakes below the store's boundaries for its tests: a host that answers commands, a page, a tab.
+import type { MudProfile } from '../profiles/profiles';
+import type { SoundEngineApi } from '../sound/sound-engine-api';
+import type { ConnectionStatus, RoutedLineOptions, SaveOffer, SavedStorageScope, StoreTab, TabOutput } from '../tab/store-tab';
 import { desktopBackend, webBackend, type Invoke, type TextStorage } from './backends';
 import { ClientStore } from './client-store.svelte';
 import { StoreDocuments } from './documents';
 import { HostServices } from './host-services';
 import type { PageEnvironment } from './page';
 import { NO_APPEARANCE, type AppearanceApi } from '../appearance/appearance-api';
-import type { SoundEngineApi } from '../sound/sound-engine-api';
-import type { ConnectionStatus, RoutedLineOptions, SaveOffer, SavedStorageScope, StoreTab, TabOutput } from './tab';
+import { defaultStoreData } from './store-data';
 
 type Handler = (args: Record<string, unknown>) => unknown;
 
@@ -205,24 +207,39 @@ export interface TestStore {
 }
 
 /** A store over fakes: the desktop app with a fake host, or the web client over memory storage. */
-export function testStore({ desktop = true, appearance = NO_APPEARANCE }: { desktop?: boolean; appearance?: AppearanceApi } = {}): TestStore {
+export function testStore({
+  desktop = true,
+  appearance = NO_APPEARANCE,
+}: { desktop?: boolean; appearance?: AppearanceApi } = {}): TestStore {
   const host = new FakeHost();
   const storage = new MemoryStorage();
   const page = new FakePage(desktop);
   const sound = new RecordingSound();
   const documents = new StoreDocuments(desktop ? desktopBackend(host.invoke) : webBackend(storage), { webClient: !desktop });
   const tabs: TestTab[] = [];
-  const store = new ClientStore({
+  const store: ClientStore = new ClientStore({
     page,
     documents,
     services: new HostServices(desktop ? host.invoke : null),
     sound,
     appearance,
-    makeTab: (owner, profileId, characterId) => {
-      const tab = new TestTab(owner, profileId, characterId);
+    // The test tabs keep the whole store, for the tests to reach its document.
+    makeTab: (_owner, profileId, characterId): StoreTab => {
+      const tab = new TestTab(store, profileId, characterId);
       tabs.push(tab);
       return tab;
     },
   });
   return { store, host, storage, page, sound, tabs };
+}
+
+/** A started store (desktop or web) whose saved document holds these profiles. */
+export async function storeWith(profiles: MudProfile[], { desktop = true, picker = false } = {}): Promise<TestStore> {
+  const t = testStore({ desktop });
+  const document = JSON.parse(JSON.stringify({ ...defaultStoreData(), profiles }));
+  document.settings.showPickerAtLaunch = picker;
+  t.host.files.profiles = document;
+  t.storage.setItem('quillmere.profiles', JSON.stringify(document));
+  await t.store.init();
+  return t;
 }

@@ -1,6 +1,6 @@
 // One interval per running automation timer of a tab.
 import { MAX_TIMER_SECONDS, MIN_TIMER_SECONDS, type TimerItem } from '../automation/items';
-import type { Clock, TimerHandle } from '../store/page';
+import type { Clock, TimerHandle } from '../clock';
 
 interface Running {
   ms: number;

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import type { RoutedLineOptions } from '../store/tab';
+import type { RoutedLineOptions } from './store-tab';
 import { BLANK_NAME_NOTICE, MASKED_ECHO, isQuitCommand, parseRoute, planLine, type LineGate, type LinePlan } from './input-rules';
 
 const open: LineGate = { secret: false, hidden: false, expectsPassword: false, expectsName: false };

@@ -2,7 +2,7 @@
 // how it is echoed, whether it is remembered; and how a "#name command" route reads.
 import { splitCommands } from '../automation/commands';
 import { PASSWORD_COMMAND_PATTERN } from '../profiles/profiles';
-import type { RoutedLineOptions } from '../store/tab';
+import type { RoutedLineOptions } from './store-tab';
 
 /** The echo of a password command. */
 export const MASKED_ECHO = '********';
@@ -62,4 +62,17 @@ const QUIT = /^\s*quit\s*$/i;
 /** A command that ends the session on purpose, so no reconnect follows. */
 export function isQuitCommand(command: string): boolean {
   return QUIT.test(command);
+}
+
+export type TabMatch<T> = { tab: T } | { many: T[] } | { none: true };
+
+/** Exact names win; only when none is equal do names that start with the query count. */
+export function matchTabs<T>(query: string, tabs: readonly T[], namesOf: (tab: T) => readonly string[]): TabMatch<T> {
+  const wanted = query.toLowerCase();
+  const pick = (test: (name: string) => boolean): T[] => tabs.filter((tab) => namesOf(tab).some((name) => test(name.toLowerCase())));
+  for (const found of [pick((name) => name === wanted), pick((name) => name.startsWith(wanted))]) {
+    if (found.length === 1) return { tab: found[0] };
+    if (found.length > 1) return { many: found };
+  }
+  return { none: true };
 }

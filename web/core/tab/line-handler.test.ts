@@ -38,10 +38,22 @@ function recordingParts() {
     engineSide: (engine) => engine,
     lines: (tab) => new LineHandler(tab, painter),
     screens: { preload() {}, coming: record('screen'), hold: () => false, releaseHeld() {}, rest() {}, drop() {} },
-    backdrop: { here: () => false, message: (name, value) => void seen.push(`backdrop ${name} ${JSON.stringify(value)}`), refresh() {}, quit() {}, drop() {} },
+    backdrop: {
+      here: () => false,
+      message: (name, value) => void seen.push(`backdrop ${name} ${JSON.stringify(value)}`),
+      refresh() {},
+      quit() {},
+      drop() {},
+    },
     map: { mapIn: record('map') },
     meter: { meterIn: record('meter') },
-    sound: { reset() {}, play: (request) => void played.push(request), gmcp: (pkg, value) => void seen.push(`media ${pkg} ${JSON.stringify(value)}`), lua() {}, dispose() {} },
+    sound: {
+      reset() {},
+      play: (request) => void played.push(request),
+      gmcp: (pkg, value) => void seen.push(`media ${pkg} ${JSON.stringify(value)}`),
+      lua() {},
+      dispose() {},
+    },
   };
   return { seen, played, painted, parts };
 }
@@ -94,7 +106,7 @@ describe('action sends', () => {
     [UNATTENDED_SEND_LIMIT - 5, 5, ['a', 'b', 'c', 'd', 'e']],
   ])('with %i unattended sends in the window, an action of %i commands sends %j', async (earlier, _count, expected) => {
     const { tab, view, link } = await connected({ actions: [{ pattern: 'go', send: 'a;b;c;d;e' }] });
-    tab.actionSends = Array(earlier).fill(tab.clock.now());
+    tab.input.actionSends = Array(earlier).fill(tab.clock.now());
     tab.onLine(null, 'go');
     tab.onLine(null, 'go');
     await vi.advanceTimersByTimeAsync(5000);

@@ -7,7 +7,7 @@ import type { LinePainter } from '../automation/line-painter';
 import type { ConnectionStatus, JsonValue } from '../connection/connection-types';
 import type { LoginWatcherApi } from '../login/login-watcher-api';
 import type { SoundRequest } from '../sound/sound-request';
-import type { Clock } from '../store/page';
+import type { Clock } from '../clock';
 import { AutomationTimers } from './automation-timers';
 import { dispatchGmcp } from './gmcp-dispatch';
 import type { TabLineHandling } from './line-handling';

@@ -2,7 +2,7 @@
 // automation timers, the map and meter subscriptions, and the sync of Lua's storage tables.
 import type { JsonValue } from '../connection/connection-types';
 import type { LuaBridgeApi } from '../lua/lua-bridge-api';
-import type { SavedStorageScope } from '../store/tab';
+import type { SavedStorageScope } from './store-tab';
 import type { LineVerdict } from './tab-output';
 
 export interface TabLineHandling {

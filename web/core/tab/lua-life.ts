@@ -1,9 +1,17 @@
 // A tab's Lua worker over its life: restarts chained one after another, the first start that a
-// connect waits for, and the death limit.
-import { newRunContext } from '../automation/run-context';
+// connect waits for, the death limit, and the storage texts last known to match the worker.
+import type { EngineLineSide } from '../automation/line-side';
+import { newRunContext, type RunContext } from '../automation/run-context';
+import type { Clock } from '../clock';
 import { rejectionText } from '../host';
-import { LuaStopped, type LuaBridgeApi, type StorageOutcome } from '../lua/lua-bridge-api';
-import type { Tab } from './tab.svelte';
+import {
+  LuaStopped,
+  type LuaBridgeApi,
+  type LuaBridgeFactory,
+  type LuaOp,
+  type StorageOutcome,
+  type StorageTexts,
+} from '../lua/lua-bridge-api';
 
 /** This many deaths within LUA_DEATH_WINDOW_MS switch Lua off in the tab. */
 export const LUA_DEATH_LIMIT = 3;
@@ -12,7 +20,27 @@ export const LUA_DEATH_WINDOW_MS = 60_000;
 export const SCRIPTS_RELOADED_TEXT = 'Scripts reloaded.';
 export const LUA_OFF_TEXT = "Lua stopped several times in a minute, so it's off in this tab. Save a script or reopen the tab to try again.";
 
+/** What the Lua life needs of its tab. */
+export interface LuaHost {
+  disposed(): boolean;
+  readonly clock: Pick<Clock, 'now'>;
+  readonly makeBridge: LuaBridgeFactory;
+  /** The engine's line side, asked whether Lua is used and for the live scripts. */
+  lineSide(): EngineLineSide;
+  storage(): StorageTexts;
+  variables(): Record<string, string>;
+  applyLater(pending: readonly LuaOp[], context: RunContext): void;
+  /** Saves the storage tables of a bridge before it goes. */
+  syncStorage(bridge: LuaBridgeApi): Promise<void>;
+  system(text: string): void;
+  error(text: string): void;
+}
+
+const okText = (outcome: StorageOutcome | undefined): string | null => (outcome && 'ok' in outcome ? outcome.ok : null);
+
 export class LuaLife {
+  /** The live worker, or null while Lua is not running. */
+  bridge: LuaBridgeApi | null = null;
   /** The last restart in the chain, or null before the first. */
   ready: Promise<void> | null = null;
   /** The first start has finished (or Lua is known not to be needed). */
@@ -23,6 +51,8 @@ export class LuaLife {
   ran = false;
   /** The storage texts last known to match the worker. */
   synced: Record<'character' | 'mud' | 'global', string | null> = { character: null, mud: null, global: null };
+
+  constructor(private readonly host: LuaHost) {}
 
   /** Records a death at `now`; true when it reaches the limit. */
   died(now: number): boolean {
@@ -35,66 +65,83 @@ export class LuaLife {
     this.deaths = this.deaths.filter((at) => now - at < LUA_DEATH_WINDOW_MS);
     return this.deaths.length >= LUA_DEATH_LIMIT;
   }
-}
 
-const okText = (outcome: StorageOutcome | undefined): string | null => (outcome && 'ok' in outcome ? outcome.ok : null);
+  /** Chains one restart after the previous one, whether that worked or not. */
+  reload(announce: boolean): Promise<void> {
+    const restart = () => this.restart(announce);
+    const next = (this.ready ?? Promise.resolve()).then(restart, restart);
+    this.ready = next;
+    return next;
+  }
 
-/** Chains one restart after the previous one, whether that worked or not. */
-export function reloadLua(tab: Tab, announce: boolean): Promise<void> {
-  const restart = () => restartLua(tab, announce);
-  const next = (tab.luaLife.ready ?? Promise.resolve()).then(restart, restart);
-  tab.luaLife.ready = next;
-  return next;
-}
+  /** Starts Lua when it is needed and not running, unless it died too often. */
+  ensure(): void {
+    if (this.host.disposed() || this.bridge !== null || !this.started) return;
+    if (this.tooManyDeaths(this.host.clock.now())) return;
+    if (this.host.lineSide().usesLua()) void this.reload(false);
+  }
 
-async function restartLua(tab: Tab, announce: boolean): Promise<void> {
-  const life = tab.luaLife;
-  try {
-    if (tab.disposed) return;
-    const old = tab.lua;
-    if (old) {
-      tab.lua = null;
-      await tab.syncStorage(old).catch(() => {});
-      old.dispose();
-    }
-    const needs = tab.parts.engineSide(tab.engine);
-    if (!needs.usesLua()) {
-      if (announce) tab.system(SCRIPTS_RELOADED_TEXT);
-      return;
-    }
-    let bridge: LuaBridgeApi | null = null;
+  /** The worker died: restarted unless that was one death too many. */
+  lost(bridge: LuaBridgeApi, message: string): void {
+    if (bridge !== this.bridge) return;
+    this.bridge = null;
+    this.host.error(message);
+    if (this.died(this.host.clock.now())) this.host.error(LUA_OFF_TEXT);
+    else void this.reload(false);
+  }
+
+  /** Takes the bridge away for good, answering it for its last storage sync. */
+  release(): LuaBridgeApi | null {
+    const bridge = this.bridge;
+    this.bridge = null;
+    return bridge;
+  }
+
+  private async restart(announce: boolean): Promise<void> {
+    const host = this.host;
     try {
-      bridge = tab.parts.luaBridge(
-        (ops) => tab.applyLater(ops, newRunContext(true)),
-        (dead, message) => tab.luaDied(dead, message),
-      );
-      tab.lua = bridge;
-      const started = await bridge.start(needs.scripts(), tab.store.storageFor(tab.profileId, tab.characterId), tab.engine.allVariables());
-      // Disposed meanwhile, or a later restart took over.
-      if (tab.disposed || tab.lua !== bridge) {
-        bridge.dispose();
+      if (host.disposed()) return;
+      const old = this.bridge;
+      if (old) {
+        this.bridge = null;
+        await host.syncStorage(old).catch(() => {});
+        old.dispose();
+      }
+      const needs = host.lineSide();
+      if (!needs.usesLua()) {
+        if (announce) host.system(SCRIPTS_RELOADED_TEXT);
         return;
       }
-      life.synced = { character: okText(started.loaded?.character), mud: okText(started.loaded?.mud), global: okText(started.loaded?.global) };
-      life.ran = true;
-      tab.applyLater(started.ops, newRunContext(true));
-      if (announce) tab.system(SCRIPTS_RELOADED_TEXT);
-    } catch (error) {
-      if (tab.lua === bridge) tab.lua = null;
-      bridge?.dispose();
-      if (!(error instanceof LuaStopped)) {
-        tab.system(`Lua couldn't start, so scripts and Lua items won't run here: ${rejectionText(error)}`);
+      let bridge: LuaBridgeApi | null = null;
+      try {
+        bridge = host.makeBridge(
+          (ops) => host.applyLater(ops, newRunContext(true)),
+          (dead, message) => this.lost(dead, message),
+        );
+        this.bridge = bridge;
+        const started = await bridge.start(needs.scripts(), host.storage(), host.variables());
+        // Disposed meanwhile, or a later restart took over.
+        if (host.disposed() || this.bridge !== bridge) {
+          bridge.dispose();
+          return;
+        }
+        this.synced = {
+          character: okText(started.loaded?.character),
+          mud: okText(started.loaded?.mud),
+          global: okText(started.loaded?.global),
+        };
+        this.ran = true;
+        host.applyLater(started.ops, newRunContext(true));
+        if (announce) host.system(SCRIPTS_RELOADED_TEXT);
+      } catch (error) {
+        if (this.bridge === bridge) this.bridge = null;
+        bridge?.dispose();
+        if (!(error instanceof LuaStopped)) {
+          host.system(`Lua couldn't start, so scripts and Lua items won't run here: ${rejectionText(error)}`);
+        }
       }
+    } finally {
+      this.started = true;
     }
-  } finally {
-    life.started = true;
   }
-}
-
-export function luaDied(tab: Tab, bridge: LuaBridgeApi, message: string): void {
-  if (bridge !== tab.lua) return;
-  tab.lua = null;
-  tab.output?.error(message);
-  if (tab.luaLife.died(tab.clock.now())) tab.output?.error(LUA_OFF_TEXT);
-  else void tab.reloadLua(false);
 }

@@ -1,13 +1,27 @@
-// One connection attempt of a tab: the options its MudConnection gets, the listener that turns the
-// connection's callbacks into the tab's state and lines, and what its login watcher may do.
+// A tab's connection over its attempts: the MudConnection of the current attempt with its login
+// watcher, the listener that turns the connection's callbacks into the tab's state and lines, the
+// login timeout, the refusal watch, and the reconnect series after a drop.
 import { APP_VERSION, CLIENT_NAME } from '../build';
-import type { ConnectionListener, ConnectionOptions } from '../connection/connection-types';
-import type { MudConnection } from '../connection/mud-connection';
-import { isSecureConnection } from '../connection/transport';
+import type { Clock, TimerHandle } from '../clock';
+import type {
+  ConnectionListener,
+  ConnectionOptions,
+  ConnectionStatus,
+  JsonValue,
+  ProtocolFlags,
+  TerminalSize,
+} from '../connection/connection-types';
+import { MudConnection } from '../connection/mud-connection';
+import { isSecureConnection, type Transport, type TransportTarget } from '../connection/transport';
+import { NO_LOGIN_WATCHER, type LoginActions, type LoginWatcherApi, type LoginWatcherFactory } from '../login/login-watcher-api';
 import { BUILTIN_PROFILE_ID, isGameHost, isGameProfile, secretAccount, type Character, type MudProfile } from '../profiles/profiles';
-import { runsText } from '../text/styles';
-import type { LoginActions } from '../login/login-watcher-api';
-import type { Tab } from './tab.svelte';
+import { runsText, type StyledRun } from '../text/styles';
+import type { LuaLife } from './lua-life';
+import { KICK_WINDOW_MS, KICKED_TEXT, RefusalWatch } from './reconnect';
+import { ReconnectSeries } from './reconnect-series';
+import type { SaveOffer } from './store-tab';
+import type { TabOutputView } from './tab-output';
+import type { TabStore } from './tab-store';
 
 export const PASSWORD_REJECTED_TEXT =
   'The saved password was rejected. Auto-login is paused until you change it: + › Edit, or Settings › Characters.';
@@ -16,118 +30,259 @@ export const GAME_PASSWORD_TEXT =
 /** The built-in game takes lines of at most this many bytes; other MUDs the connection's default. */
 export const GAME_LINE_LIMIT = 254;
 export const LINE_LIMIT = 1000;
+/** The login counts as done this long after connecting without a login prompt... */
+export const LOGIN_QUIET_MS = 60_000;
+/** ...or this long after the last login prompt. */
+export const LOGIN_PROMPT_MS = 300_000;
+export const LOGIN_CHECK_MS = 5000;
 
-export function connectionOptions(tab: Tab, profile: MudProfile): ConnectionOptions {
-  const game = isGameProfile(profile);
-  const target = profile.connection;
-  return {
-    name: profile.name,
-    makeTransport: () => tab.makeTransport(target),
-    client: { name: CLIENT_NAME, version: APP_VERSION },
-    secure: isSecureConnection(target),
-    // Read at each send, so an edit of the profile applies to the running connection.
-    get ascii() {
-      return tab.store.lookup(tab.profileId, null)?.profile.asciiOnly ?? profile.asciiOnly;
-    },
-    maxLine: game ? GAME_LINE_LIMIT : LINE_LIMIT,
-    // Read when GMCP is agreed.
-    get extraSupports() {
-      return optionalPackages(tab);
-    },
-    extraHello: game ? [['Dovetide.Clock', { offset: -new Date(tab.clock.now()).getTimezoneOffset() }]] : [],
-  };
+/** What the connection needs of its tab: the fields it sets, and the tab's own part of each event. */
+export interface ConnectionHost {
+  readonly profileId: string;
+  readonly characterId: string | null;
+  readonly disposed: boolean;
+  readonly store: Pick<TabStore, 'lookup' | 'debugView' | 'passwordRejected' | 'shouldOfferSave' | 'services'>;
+  readonly output: TabOutputView | null;
+  status: ConnectionStatus;
+  hidden: boolean;
+  pending: number;
+  protocols: ProtocolFlags;
+  draft: string;
+  saveOffer: SaveOffer | null;
+  reconnectAt: number | null;
+  isActive(): boolean;
+  updateSecret(): void;
+  system(text: string): void;
+  gmcp(pkg: string, value: JsonValue): void;
+  raise(event: string): void;
+  /** Received text for the output (or a login screen's hold). */
+  received(runs: readonly StyledRun[], text: string): void;
+  /** A new attempt starts for this profile. */
+  starting(profile: MudProfile): void;
+  /** The built-in game's optional GMCP packages, read when GMCP is agreed. */
+  extraSupports(): string[];
+  connected(): void;
+  dropped(): void;
+  loggedIn(): void;
+  /** False (after saying why) when this tab must not reconnect by itself. */
+  mayReconnect(): boolean;
 }
 
-/** The built-in game's optional GMCP packages for this connection, each noted as listed. */
-export function optionalPackages(tab: Tab): string[] {
-  const profile = tab.store.lookup(tab.profileId, null)?.profile;
-  tab.bgListed = profile !== undefined && tab.parts.backdrop.here(profile);
-  tab.mapListed = tab.mapHere;
-  tab.meterListed = tab.meterHere;
-  return [
-    ...(tab.bgListed ? ['Dovetide.Background 1'] : []),
-    ...(tab.mapListed ? ['Dovetide.Map 1'] : []),
-    ...(tab.meterListed ? ['Dovetide.Combat 1'] : []),
-  ];
+export interface ConnectionParts {
+  clock: Clock;
+  random: () => number;
+  makeTransport: (target: TransportTarget) => Transport;
+  makeLogin: LoginWatcherFactory;
+  /** A connect waits for the first Lua start. */
+  lua: Pick<LuaLife, 'started' | 'ready'>;
 }
 
-export function tabListener(tab: Tab, profile: MudProfile): ConnectionListener {
-  return {
-    output(runs) {
-      const text = runsText(runs);
-      if (!tab.parts.screens.hold(runs, text)) tab.output?.write(runs);
-      if (!tab.store.isActive(tab)) tab.unread = true;
-      tab.login.onText(text);
-      tab.updateSecret();
-      if (tab.refusals.read(text)) tab.kickedAt = tab.clock.now();
-    },
-    pending(count) {
-      tab.pending = count;
-    },
-    gmcp(message) {
-      tab.gmcp(message.package, message.value);
-    },
-    prompt() {
-      tab.raise('qmPromptEvent');
-    },
-    system(text) {
-      // During automatic attempts the one reconnect line stands for these.
-      if (tab.attempting && (text === `Connecting to ${profile.name}…` || text.startsWith('Disconnected'))) return;
-      tab.system(text);
-    },
-    status(status) {
-      tab.onStatus(status);
-    },
-    echo(on) {
-      tab.hidden = on;
-      if (tab.store.isActive(tab)) tab.draft = '';
-      tab.updateSecret();
-    },
-    debug(text) {
-      if (tab.store.debugView) tab.output?.debug(text);
-    },
-    protocols(flags) {
-      tab.protocols = flags;
-    },
-  };
-}
+export class TabConnection {
+  /** The current attempt's connection, null before the first connect and after dispose. */
+  session: MudConnection | null = null;
+  /** The login watcher of the current connection. */
+  login: LoginWatcherApi = NO_LOGIN_WATCHER;
+  /** The next drop is not reconnected. */
+  noReconnect = false;
+  kickedAt = 0;
+  readonly refusals = new RefusalWatch();
+  size: TerminalSize = { cols: 80, rows: 24 };
+  readonly series: ReconnectSeries;
+  private loginCheck: TimerHandle = null;
+  private readonly clock: Clock;
 
-/** What the login watcher of this attempt may do to the tab and its connection. */
-export function loginActions(tab: Tab, session: MudConnection, character: Character | null): LoginActions {
-  return {
-    send: (text, secret) => {
-      session.sendLine(text, true, secret);
-      tab.output?.echo(secret ? '' : text);
-    },
-    notice: (text) => tab.system(text),
-    rejected: () => {
-      tab.noReconnect = true;
-      if (tab.characterId !== null) tab.store.passwordRejected(tab.profileId, tab.characterId);
-      tab.system(PASSWORD_REJECTED_TEXT);
-    },
-    offerSave: (name, password) => {
-      if (tab.store.shouldOfferSave(tab.profileId, name)) tab.saveOffer = { name, password };
-    },
-    loggedIn: () => {
-      tab.parts.screens.rest();
-      tab.sayingSoundTrouble();
-      tab.raise('qmLoginEvent');
-    },
-    elsewhere: () =>
-      tab.system(
-        `${character?.name ?? 'That character'} is already playing somewhere else. Answer the MUD yourself: taking over will disconnect the other session.`,
-      ),
-  };
-}
-
-/** The saved password for the login watcher; the built-in game's goes only to the game, encrypted. */
-export async function savedPassword(tab: Tab): Promise<string | null> {
-  const found = tab.store.lookup(tab.profileId, tab.characterId);
-  if (!found?.character) return null;
-  const { profile, character } = found;
-  if (profile.id === BUILTIN_PROFILE_ID && !(isGameHost(profile.connection) && isSecureConnection(profile.connection))) {
-    tab.system(GAME_PASSWORD_TEXT);
-    return null;
+  constructor(
+    private readonly tab: ConnectionHost,
+    private readonly parts: ConnectionParts,
+  ) {
+    this.clock = parts.clock;
+    this.series = new ReconnectSeries(
+      {
+        get output() {
+          return tab.output;
+        },
+        get reconnectAt() {
+          return tab.reconnectAt;
+        },
+        set reconnectAt(at) {
+          tab.reconnectAt = at;
+        },
+        attempt: () => this.connect(true),
+      },
+      parts.clock,
+      parts.random,
+    );
   }
-  return tab.store.services.readSavedPassword(secretAccount(profile, character));
+
+  connect(attempting = false): void {
+    const tab = this.tab;
+    if (tab.disposed) return;
+    const lua = this.parts.lua;
+    if (!lua.started) {
+      // The first connection never races the worker's start; before attach there is none to wait for.
+      void lua.ready?.then(() => this.connect(attempting));
+      return;
+    }
+    this.series.begin(attempting);
+    if (this.session && this.session.status !== 'disconnected') return;
+    const found = tab.store.lookup(tab.profileId, tab.characterId);
+    if (!found || !tab.output) return;
+    const { profile, character } = found;
+    this.noReconnect = false;
+    tab.starting(profile);
+
+    const session = new MudConnection(this.options(profile), this.listener(profile), this.clock);
+    this.session = session;
+    session.setSize(this.size.cols, this.size.rows);
+    const autoCharacter = character && !character.passwordRejected ? character : null;
+    this.login = this.parts.makeLogin(profile.login, autoCharacter, () => this.savedPassword(), this.loginActions(session, character));
+    this.refusals.reset();
+    session.connect();
+  }
+
+  disconnect(): void {
+    this.series.cancel();
+    this.noReconnect = true;
+    this.session?.disconnect();
+  }
+
+  setSize(cols: number, rows: number): void {
+    this.size = { cols, rows };
+    this.session?.setSize(cols, rows);
+  }
+
+  /** Stops the login check; the connection itself is closed by `disconnect`. */
+  dispose(): void {
+    this.clock.clearInterval(this.loginCheck);
+  }
+
+  /** The saved password for the login watcher; the built-in game's goes only to the game, encrypted. */
+  async savedPassword(): Promise<string | null> {
+    const tab = this.tab;
+    const found = tab.store.lookup(tab.profileId, tab.characterId);
+    if (!found?.character) return null;
+    const { profile, character } = found;
+    if (profile.id === BUILTIN_PROFILE_ID && !(isGameHost(profile.connection) && isSecureConnection(profile.connection))) {
+      tab.system(GAME_PASSWORD_TEXT);
+      return null;
+    }
+    return tab.store.services.readSavedPassword(secretAccount(profile, character));
+  }
+
+  private status(next: ConnectionStatus): void {
+    const tab = this.tab;
+    const old = tab.status;
+    tab.status = next;
+    if (tab.disposed) return;
+    if (next === 'connected') this.connected();
+    else if (next === 'disconnected' && old !== 'disconnected') this.dropped();
+  }
+
+  private connected(): void {
+    this.series.end();
+    this.tab.connected();
+    if (this.login.loggedIn()) this.tab.raise('qmLoginEvent');
+    this.clock.clearInterval(this.loginCheck);
+    const start = this.clock.now();
+    const login = this.login;
+    this.loginCheck = this.clock.setInterval(() => login.checkTimeout(start, LOGIN_QUIET_MS, LOGIN_PROMPT_MS), LOGIN_CHECK_MS);
+  }
+
+  private dropped(): void {
+    const tab = this.tab;
+    tab.dropped();
+    if (this.kickedAt > 0 && this.clock.now() - this.kickedAt < KICK_WINDOW_MS && !this.noReconnect) {
+      this.noReconnect = true;
+      tab.system(KICKED_TEXT);
+    }
+    this.clock.clearInterval(this.loginCheck);
+    this.loginCheck = null;
+    if (!this.noReconnect && tab.mayReconnect()) this.series.schedule();
+  }
+
+  private options(profile: MudProfile): ConnectionOptions {
+    const tab = this.tab;
+    const game = isGameProfile(profile);
+    const target = profile.connection;
+    return {
+      name: profile.name,
+      makeTransport: () => this.parts.makeTransport(target),
+      client: { name: CLIENT_NAME, version: APP_VERSION },
+      secure: isSecureConnection(target),
+      // Read at each send, so an edit of the profile applies to the running connection.
+      get ascii() {
+        return tab.store.lookup(tab.profileId, null)?.profile.asciiOnly ?? profile.asciiOnly;
+      },
+      maxLine: game ? GAME_LINE_LIMIT : LINE_LIMIT,
+      // Read when GMCP is agreed.
+      get extraSupports() {
+        return tab.extraSupports();
+      },
+      extraHello: game ? [['Dovetide.Clock', { offset: -new Date(this.clock.now()).getTimezoneOffset() }]] : [],
+    };
+  }
+
+  private listener(profile: MudProfile): ConnectionListener {
+    const tab = this.tab;
+    return {
+      output: (runs) => {
+        const text = runsText(runs);
+        tab.received(runs, text);
+        this.login.onText(text);
+        tab.updateSecret();
+        if (this.refusals.read(text)) this.kickedAt = this.clock.now();
+      },
+      pending(count) {
+        tab.pending = count;
+      },
+      gmcp(message) {
+        tab.gmcp(message.package, message.value);
+      },
+      prompt() {
+        tab.raise('qmPromptEvent');
+      },
+      system: (text) => {
+        // During automatic attempts the one reconnect line stands for these.
+        if (this.series.attempting && (text === `Connecting to ${profile.name}…` || text.startsWith('Disconnected'))) return;
+        tab.system(text);
+      },
+      status: (status) => this.status(status),
+      echo(on) {
+        tab.hidden = on;
+        if (tab.isActive()) tab.draft = '';
+        tab.updateSecret();
+      },
+      debug(text) {
+        if (tab.store.debugView) tab.output?.debug(text);
+      },
+      protocols(flags) {
+        tab.protocols = flags;
+      },
+    };
+  }
+
+  /** What the login watcher of this attempt may do to the tab and its connection. */
+  private loginActions(session: MudConnection, character: Character | null): LoginActions {
+    const tab = this.tab;
+    return {
+      send: (text, secret) => {
+        session.sendLine(text, true, secret);
+        tab.output?.echo(secret ? '' : text);
+      },
+      notice: (text) => tab.system(text),
+      rejected: () => {
+        this.noReconnect = true;
+        if (tab.characterId !== null) tab.store.passwordRejected(tab.profileId, tab.characterId);
+        tab.system(PASSWORD_REJECTED_TEXT);
+      },
+      offerSave: (name, password) => {
+        if (tab.store.shouldOfferSave(tab.profileId, name)) tab.saveOffer = { name, password };
+      },
+      loggedIn: () => tab.loggedIn(),
+      elsewhere: () =>
+        tab.system(
+          `${character?.name ?? 'That character'} is already playing somewhere else. Answer the MUD yourself: taking over will disconnect the other session.`,
+        ),
+    };
+  }
 }

@@ -31,7 +31,7 @@ function alias(pattern: string, send: string): AliasItem {
 }
 
 /** A tab of "Bob" whose connection is up, and its link. */
-async function connected(world: TabWorld = tabWorld(), characterId?: string | null) {
+async function connectedTab(world: TabWorld = tabWorld(), characterId?: string | null) {
   const { tab, view } = world.open(characterId);
   tab.connect();
   await settle();
@@ -54,7 +54,7 @@ describe('a typed line', () => {
     ['password old new;look', false, MASKED_ECHO, [], ['password old new', 'look']],
     ['.3n2w;look', false, '.3n2w;look', ['.3n2w;look'], ['n', 'n', 'n', 'w', 'w', 'look']],
   ])('%s (server echo off: %s) echoes %j, is remembered as %j and sends %j', async (text, echoOff, echo, history, sent) => {
-    const { tab, view, link } = await connected();
+    const { tab, view, link } = await connectedTab();
     if (echoOff) link.receive(Uint8Array.of(IAC, WILL, ECHO));
     link.sent.length = 0;
     tab.sendLine(text);
@@ -67,7 +67,7 @@ describe('a typed line', () => {
   it('goes through aliases, and a second line waits for the first', async () => {
     const world = tabWorld();
     world.profile.automation.aliases.push(alias('go', 'open door;north'));
-    const { tab, link } = await connected(world);
+    const { tab, link } = await connectedTab(world);
     tab.sendLine('go');
     tab.sendLine('look');
     await drain();
@@ -77,7 +77,7 @@ describe('a typed line', () => {
   it('that expands to 250 commands sends the first 200, then the notice', async () => {
     const world = tabWorld();
     world.profile.automation.aliases.push(alias('many', Array.from({ length: 250 }, (_, i) => `c${i}`).join(';')));
-    const { tab, view, link } = await connected(world);
+    const { tab, view, link } = await connectedTab(world);
     tab.sendLine('many');
     await drain(60_000);
     const sent = sentLines(link);
@@ -88,7 +88,7 @@ describe('a typed line', () => {
 
   it('is refused when blank while the game asks for a name, and does nothing while disconnected', async () => {
     const world = tabWorld({ parts: { login: () => ({ ...NO_LOGIN_WATCHER, expectingName: () => true, loggedIn: () => false }) } });
-    const { tab, view, link } = await connected(world);
+    const { tab, view, link } = await connectedTab(world);
     tab.sendLine('  ');
     link.end();
     tab.sendLine('look');
@@ -99,7 +99,7 @@ describe('a typed line', () => {
   });
 
   it('"quit" stops reconnecting', async () => {
-    const { tab, link } = await connected();
+    const { tab, link } = await connectedTab();
     tab.sendLine(' QUIT ');
     await drain();
     link.end();
@@ -111,7 +111,7 @@ describe('unattended sends', () => {
   const sends = (count: number): LuaOp[] => Array.from({ length: count }, (_, i) => ({ op: 'send', text: `s${i}` }));
 
   it('31 within 2 s: 30 go out with one warning, and the warning comes at most every 10 s', async () => {
-    const { tab, view, link } = await connected();
+    const { tab, view, link } = await connectedTab();
     await tab.applyOps(sends(31), newRunContext(true), 0);
     await drain(3000);
     await tab.applyOps(sends(35), newRunContext(true), 0);
@@ -123,7 +123,7 @@ describe('unattended sends', () => {
   });
 
   it('attended ones are not paced', async () => {
-    const { tab, view, link } = await connected();
+    const { tab, view, link } = await connectedTab();
     await tab.applyOps(sends(40), newRunContext(false), 0);
     await drain(30_000);
     expect(sentLines(link)).toHaveLength(40);
@@ -138,7 +138,7 @@ describe('unattended sends', () => {
     ['attended, server echo off', false, true, true, false],
   ])('a GMCP text %s goes out: %s', async (_name, unattended, loggedIn, echoOff, sent) => {
     const world = tabWorld({ parts: { login: () => ({ ...NO_LOGIN_WATCHER, loggedIn: () => loggedIn }) } });
-    const { tab, link } = await connected(world);
+    const { tab, link } = await connectedTab(world);
     link.receive(Uint8Array.of(IAC, WILL, 201));
     if (echoOff) link.receive(Uint8Array.of(IAC, WILL, ECHO));
     link.sent.length = 0;
@@ -150,8 +150,8 @@ describe('unattended sends', () => {
 describe('routing between tabs', () => {
   it('"#all say hi" reaches every tab, the sender included, and says where it went', async () => {
     const world = tabWorld();
-    const b = await connected(world, null);
-    const a = await connected(world);
+    const b = await connectedTab(world, null);
+    const a = await connectedTab(world);
     a.tab.sendLine('#all say hi');
     await drain();
     expect(sentLines(b.link)).toEqual(['say hi']);
@@ -164,8 +164,8 @@ describe('routing between tabs', () => {
   it('a routed line that an alias turns into another route is not sent on', async () => {
     const world = tabWorld();
     world.profile.automation.aliases.push(alias('relay', '#Bob look'));
-    const b = await connected(world, null);
-    const a = await connected(world);
+    const b = await connectedTab(world, null);
+    const a = await connectedTab(world);
     a.tab.sendLine('#test relay');
     await drain();
     expect(sentLines(a.link)).toEqual([]);
@@ -188,7 +188,7 @@ describe('a bound key', () => {
     ['F4', false, [], []],
   ])('%s is handled: %s, echoes %j and sends %j, and is never remembered', async (combo, handled, echoes, sent) => {
     const world = tabWorld({ parts: { engineSide: () => ({ ...placeholderEngineLineSide, key: (pressed) => keys[pressed] ?? null }) } });
-    const { tab, view, link } = await connected(world);
+    const { tab, view, link } = await connectedTab(world);
     expect(tab.pressKey(combo)).toBe(handled);
     await drain();
     expect(view.of('echo')).toEqual(echoes);
@@ -199,7 +199,7 @@ describe('a bound key', () => {
   it('bound to Lua runs in the worker and echoes what it sent', async () => {
     const engineSide = () => ({ ...placeholderEngineLineSide, usesLua: () => true, key: (pressed: string) => keys[pressed] ?? null });
     const world = tabWorld({ lua: true, parts: { engineSide } });
-    const { tab, view, link } = await connected(world);
+    const { tab, view, link } = await connectedTab(world);
     world.bridges[0].answer = () => [{ op: 'send', text: 'x' }];
     expect(tab.pressKey('F3')).toBe(true);
     await drain();
@@ -211,7 +211,7 @@ describe('a bound key', () => {
 
 describe('Lua ops', () => {
   it('sets variables within their bounds and names Lua errors', async () => {
-    const { tab, view, store, profile } = await connected();
+    const { tab, view, store, profile } = await connectedTab();
     const character = profile.characters[0];
     const saved = vi.spyOn(store, 'varsChanged');
     await tab.applyOps(
@@ -234,9 +234,13 @@ describe('Lua ops', () => {
   });
 
   it('shows 500 echo lines of one batch, then one line about the rest', async () => {
-    const { tab, view } = await connected();
+    const { tab, view } = await connectedTab();
     const echo: LuaOp = { op: 'echo', segments: [{ text: 'hi', fg: null, bg: null }] };
-    await tab.applyOps(Array.from({ length: 502 }, () => echo), newRunContext(true), 0);
+    await tab.applyOps(
+      Array.from({ length: 502 }, () => echo),
+      newRunContext(true),
+      0,
+    );
     expect(view.of('script')).toHaveLength(500);
     expect(view.of('error')).toEqual(['A script printed more than 500 lines at once, so the rest were skipped.']);
   });

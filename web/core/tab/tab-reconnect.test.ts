@@ -45,7 +45,7 @@ describe('the reconnect delay', () => {
     await vi.advanceTimersByTimeAsync(1);
     expect(transports).toHaveLength(2);
     expect(tab.reconnectAt).toBeNull();
-    expect(tab.attempting).toBe(true);
+    expect(tab.connection.series.attempting).toBe(true);
   });
 
   it('grows 5, 15, 60, 60 s while attempts fail, and a connection that comes up starts again at 5', async () => {
@@ -59,7 +59,7 @@ describe('the reconnect delay', () => {
     expect(delays).toEqual([5000, 15000, 60000, 60000]);
     await vi.advanceTimersByTimeAsync(tab.reconnectAt! - Date.now());
     link().open();
-    expect(tab.retry).toBe(0);
+    expect(tab.connection.series.retry).toBe(0);
     link().end();
     expect(tab.reconnectAt! - Date.now()).toBe(5000);
   });
@@ -77,7 +77,8 @@ describe('giving up', () => {
     link().end('connection refused');
     expect(tab.reconnectAt !== null).toBe(!givesUp);
     expect(view.of('system').includes(GAVE_UP_TEXT)).toBe(givesUp);
-    if (givesUp) expect([tab.retry, tab.droppedAt, tab.attempting]).toEqual([0, 0, false]);
+    if (givesUp)
+      expect([tab.connection.series.retry, tab.connection.series.droppedAt, tab.connection.series.attempting]).toEqual([0, 0, false]);
   });
 });
 
@@ -104,7 +105,7 @@ describe('the countdown line', () => {
     await vi.advanceTimersByTimeAsync(0);
     expect(view.lines.length).toBe(before + 1);
     expect(view.of('system').filter((text) => text.startsWith('Disconnected'))).toEqual(['Disconnected.']);
-    expect(tab.retry).toBe(3);
+    expect(tab.connection.series.retry).toBe(3);
   });
 
   it('says so when stopped, and a later drop starts a new line', async () => {

@@ -25,7 +25,9 @@ const ECHO = 1;
 /** The GMCP messages in what the client sent, as "package data" texts. */
 function gmcpSent(bytes: Uint8Array): string[] {
   const text = new TextDecoder('latin1').decode(bytes);
-  return [...text.matchAll(/\xff\xfa\xc9([^\xff]*)\xff\xf0/g)].map((found) => new TextDecoder().decode(Uint8Array.from(found[1], (c) => c.charCodeAt(0))));
+  return [...text.matchAll(/\xff\xfa\xc9([^\xff]*)\xff\xf0/g)].map((found) =>
+    new TextDecoder().decode(Uint8Array.from(found[1], (c) => c.charCodeAt(0))),
+  );
 }
 
 describe('connecting', () => {

@@ -144,7 +144,11 @@ export function tabWorld(options: WorldOptions = {}): TabWorld {
     appearance: NO_APPEARANCE,
     makeTab: (owner, profileId, characterId) => new Tab(owner, profileId, characterId, tabOptions),
   });
-  const profile: MudProfile = { ...newProfile(), name: 'Test MUD', connection: { kind: 'telnet', host: '127.0.0.2', port: 4000, tls: false } };
+  const profile: MudProfile = {
+    ...newProfile(),
+    name: 'Test MUD',
+    connection: { kind: 'telnet', host: '127.0.0.2', port: 4000, tls: false },
+  };
   profile.characters.push(newCharacter('Bob', false));
   store.data.profiles.push(profile);
   const transports: FakeTransport[] = [];

@@ -1,41 +1,28 @@
-// One game session: a MUD profile and optionally a saved character. The tab owns a new
-// MudConnection per connect attempt with its login watcher, its automation engine, its Lua worker,
-// its sound and log parts and its reconnect schedule; the user interface reads its reactive fields.
+// One game session: a MUD profile and optionally a saved character. The tab holds what the user
+// interface reads (its reactive fields) and owns its collaborators: the connection with its
+// attempts and reconnect series, the input flow, the Lua life, the automation engine and the parts
+// the page's composition root gave it (login watcher, sound, log, screens, backdrop, line handling).
 import { AutomationEngine } from '../automation/engine';
+import type { EngineLineSide } from '../automation/line-side';
 import { newRunContext, type RunContext } from '../automation/run-context';
-import type { JsonValue, ProtocolFlags, TerminalSize } from '../connection/connection-types';
-import { MudConnection } from '../connection/mud-connection';
+import { systemClock, type Clock, type TimerHandle } from '../clock';
+import type { JsonValue, ProtocolFlags } from '../connection/connection-types';
+import type { MudConnection } from '../connection/mud-connection';
 import { createTransport, type Transport, type TransportTarget } from '../connection/transport';
-import { NO_LOGIN_WATCHER, type LoginWatcherApi } from '../login/login-watcher-api';
+import type { LoginWatcherApi } from '../login/login-watcher-api';
 import type { LuaBridgeApi, LuaOp } from '../lua/lua-bridge-api';
-import { isGameProfile } from '../profiles/profiles';
-import type { ClientStore } from '../store/client-store.svelte';
-import { systemClock, type Clock, type TimerHandle } from '../store/page';
-import type { ConnectionStatus, RoutedLineOptions, SaveOffer, SavedStorageScope, StoreTab } from '../store/tab';
-import { LuaLife, luaDied, reloadLua } from './lua-life';
+import { isGameProfile, type MudProfile } from '../profiles/profiles';
+import type { StyledRun } from '../text/styles';
 import type { TabLineHandling } from './line-handling';
+import { LuaLife } from './lua-life';
 import type { TabParts } from './parts';
-import {
-  countdownText,
-  COUNTDOWN_TICK_MS,
-  GAVE_UP_TEXT,
-  KICK_WINDOW_MS,
-  KICKED_TEXT,
-  reconnectingNowText,
-  RefusalWatch,
-  retryDelay,
-  RETRY_WINDOW_S,
-  STOPPED_TEXT,
-} from './reconnect';
-import { connectionOptions, loginActions, savedPassword, tabListener } from './tab-connection';
-import { applyOps, luaSend, paceSends, pressKey, remember, runInput, sendAutomated, sendLine } from './tab-input';
+import type { ConnectionStatus, RouteOptions, RoutedLineOptions, SaveOffer, SavedStorageScope, StoreTab } from './store-tab';
+import { TabConnection } from './tab-connection';
+import { TabInput } from './tab-input';
 import type { LineVerdict, TabOutputView } from './tab-output';
+import type { TabStore } from './tab-store';
+import { submitTyped, type Submitted } from './typed-line';
 
-/** The login counts as done this long after connecting without a login prompt... */
-export const LOGIN_QUIET_MS = 60_000;
-/** ...or this long after the last login prompt. */
-export const LOGIN_PROMPT_MS = 300_000;
-export const LOGIN_CHECK_MS = 5000;
 export const STORAGE_CHECK_MS = 30_000;
 /** Sound problems kept for the sound button, newest last. */
 export const SOUND_TROUBLE_LIMIT = 20;
@@ -52,7 +39,8 @@ export interface TabOptions {
 
 let lastTabId = 0;
 
-export class Tab implements StoreTab {
+/** `V` is the output view's type, as the page lends it. */
+export class Tab<V extends TabOutputView = TabOutputView> implements StoreTab {
   status = $state<ConnectionStatus>('disconnected');
   /** The server turned local echo off. */
   hidden = $state(false);
@@ -75,45 +63,23 @@ export class Tab implements StoreTab {
 
   readonly id = ++lastTabId;
   characterId: string | null;
-  session: MudConnection | null = null;
-  output: TabOutputView | null = null;
-  /** The login watcher of the current connection. */
-  login: LoginWatcherApi = NO_LOGIN_WATCHER;
+  output: V | null = null;
   readonly engine: AutomationEngine;
   readonly parts: TabParts;
-  private readonly lines: TabLineHandling;
   readonly clock: Clock;
-  readonly makeTransport: (target: TransportTarget) => Transport;
-  private readonly random: () => number;
-
-  retry = 0;
-  droppedAt = 0;
-  private timer: TimerHandle = null;
-  private retryFirst: TimerHandle = null;
-  private retryTicker: TimerHandle = null;
-  private retryLine: unknown = null;
-  attempting = false;
-  noReconnect = false;
-  kickedAt = 0;
-  readonly refusals = new RefusalWatch();
-  size: TerminalSize = { cols: 80, rows: 24 };
-  private loginCheck: TimerHandle = null;
+  readonly connection: TabConnection;
+  readonly input: TabInput;
+  readonly luaLife: LuaLife;
+  private readonly lines: TabLineHandling;
   private storageTimer: TimerHandle = null;
   disposed = false;
-  readonly luaLife = new LuaLife();
-  lua: LuaBridgeApi | null = null;
 
   /** Typed lines, oldest first. */
   history: string[];
   historyPos: number;
   historyDraft = '';
-  kept: string[] = [];
-  /** Each typed, routed or raw line waits for the one before. */
-  inputChain: Promise<void> = Promise.resolve();
-  /** Times of recent unattended sends, shared with action sends. */
-  actionSends: number[] = [];
-  /** Time of the last "too fast" line. */
-  warnedFlood = 0;
+  /** The last sent line, kept in the input while "keep command" is on. */
+  kept = '';
 
   private soundTroubleSaid = false;
   map: unknown = null;
@@ -125,21 +91,56 @@ export class Tab implements StoreTab {
   bgListed = false;
 
   constructor(
-    readonly store: ClientStore,
+    readonly store: TabStore,
     readonly profileId: string,
     characterId: string | null,
     options: TabOptions,
   ) {
     this.characterId = characterId;
     this.clock = options.clock ?? systemClock;
-    this.random = options.random ?? Math.random;
     this.parts = options.parts;
-    this.makeTransport = options.makeTransport ?? createTransport;
     this.history = store.historyFor(profileId, characterId);
     this.historyPos = this.history.length;
     this.engine = new AutomationEngine(() => store.scopes(this.profileId, this.characterId));
+    this.luaLife = new LuaLife({
+      disposed: () => this.disposed,
+      clock: this.clock,
+      makeBridge: this.parts.luaBridge,
+      lineSide: () => this.lineSide(),
+      storage: () => store.storageFor(this.profileId, this.characterId),
+      variables: () => this.engine.allVariables(),
+      applyLater: (ops, context) => this.applyLater(ops, context),
+      syncStorage: (bridge) => this.syncStorage(bridge),
+      system: (text) => this.system(text),
+      error: (text) => this.output?.error(text),
+    });
+    this.connection = new TabConnection(this, {
+      clock: this.clock,
+      random: options.random ?? Math.random,
+      makeTransport: options.makeTransport ?? createTransport,
+      makeLogin: this.parts.login,
+      lua: this.luaLife,
+    });
+    this.input = new TabInput(this);
     this.lines = this.parts.lines(this);
     this.refreshTitle();
+  }
+
+  get session(): MudConnection | null {
+    return this.connection.session;
+  }
+
+  /** The login watcher of the current connection. */
+  get login(): LoginWatcherApi {
+    return this.connection.login;
+  }
+
+  get lua(): LuaBridgeApi | null {
+    return this.luaLife.bridge;
+  }
+
+  lineSide(): EngineLineSide {
+    return this.parts.engineSide(this.engine);
   }
 
   // ---- identity
@@ -181,9 +182,13 @@ export class Tab implements StoreTab {
     return this.typingCommands ? null : "isn't logged in yet";
   }
 
+  isActive(): boolean {
+    return this.store.isActive(this);
+  }
+
   // ---- the output view
 
-  attach(view: TabOutputView): void {
+  attach(view: V): void {
     this.output = view;
     void this.reloadLua(false);
     this.storageTimer = this.clock.setInterval(() => {
@@ -192,8 +197,7 @@ export class Tab implements StoreTab {
   }
 
   setSize(cols: number, rows: number): void {
-    this.size = { cols, rows };
-    this.session?.setSize(cols, rows);
+    this.connection.setSize(cols, rows);
     this.refreshBackground();
   }
 
@@ -225,59 +229,37 @@ export class Tab implements StoreTab {
     return this.parts.library.list();
   }
 
-  // ---- connecting
+  // ---- connecting (the connection owns the attempts; these are the tab's part of each event)
 
   connect(attempting = false): void {
-    if (this.disposed) return;
-    if (!this.luaLife.started) {
-      // The first connection never races the worker's start; before attach there is none to wait for.
-      void this.luaLife.ready?.then(() => this.connect(attempting));
-      return;
-    }
-    this.cancelRetry();
-    this.attempting = attempting;
-    if (!attempting) this.retryLine = null;
-    if (this.session && this.session.status !== 'disconnected') return;
-    const found = this.store.lookup(this.profileId, this.characterId);
-    if (!found || !this.output) return;
-    const { profile, character } = found;
-    this.refreshTitle();
-    this.noReconnect = false;
-    this.saveOffer = null;
-    this.soundTrouble = [];
-    this.soundTroubleSaid = false;
-    this.parts.sound.reset();
-    if (isGameProfile(profile) && this.store.animatedLogin) this.parts.screens.preload();
-
-    this.gameConnection = isGameProfile(profile);
-    const session = new MudConnection(connectionOptions(this, profile), tabListener(this, profile), this.clock);
-    this.session = session;
-    session.setSize(this.size.cols, this.size.rows);
-    const autoCharacter = character && !character.passwordRejected ? character : null;
-    this.login = this.parts.login(profile.login, autoCharacter, () => this.savedPassword(), loginActions(this, session, character));
-    this.refusals.reset();
-    session.connect();
+    this.connection.connect(attempting);
   }
 
   /** The saved password for the login watcher. */
   savedPassword(): Promise<string | null> {
-    return savedPassword(this);
+    return this.connection.savedPassword();
   }
 
   disconnect(): void {
-    this.cancelRetry();
-    this.noReconnect = true;
-    this.session?.disconnect();
+    this.connection.disconnect();
   }
 
   clearPending(): void {
     this.session?.clearPending();
   }
 
+  reconnectNow(): void {
+    this.connection.series.now();
+  }
+
+  cancelReconnect(): void {
+    this.connection.series.stop();
+  }
+
   updateSecret(): void {
     this.askingPassword = this.login.expectingPassword();
     const secret = this.hidden || this.askingPassword;
-    if (secret && !this.secret && this.store.isActive(this)) this.draft = '';
+    if (secret && !this.secret && this.isActive()) this.draft = '';
     this.secret = secret;
   }
 
@@ -294,28 +276,40 @@ export class Tab implements StoreTab {
     return this.gameHere && this.store.meterOn;
   }
 
-  // ---- status and reconnecting
-
-  onStatus(next: ConnectionStatus): void {
-    const old = this.status;
-    this.status = next;
-    if (this.disposed) return;
-    if (next === 'connected') this.connected();
-    else if (next === 'disconnected' && old !== 'disconnected') this.dropped();
+  received(runs: readonly StyledRun[], text: string): void {
+    if (!this.parts.screens.hold(runs, text)) this.output?.write(runs);
+    if (!this.isActive()) this.unread = true;
   }
 
-  private connected(): void {
-    this.endRetrySeries();
+  starting(profile: MudProfile): void {
+    this.gameConnection = isGameProfile(profile);
+    this.refreshTitle();
+    this.saveOffer = null;
+    this.soundTrouble = [];
+    this.soundTroubleSaid = false;
+    this.parts.sound.reset();
+    if (isGameProfile(profile) && this.store.animatedLogin) this.parts.screens.preload();
+  }
+
+  /** The built-in game's optional GMCP packages for this connection, each noted as listed. */
+  extraSupports(): string[] {
+    const profile = this.store.lookup(this.profileId, null)?.profile;
+    this.bgListed = profile !== undefined && this.parts.backdrop.here(profile);
+    this.mapListed = this.mapHere;
+    this.meterListed = this.meterHere;
+    return [
+      ...(this.bgListed ? ['Dovetide.Background 1'] : []),
+      ...(this.mapListed ? ['Dovetide.Map 1'] : []),
+      ...(this.meterListed ? ['Dovetide.Combat 1'] : []),
+    ];
+  }
+
+  connected(): void {
     this.restartTimers();
     this.raise('sysConnectionEvent');
-    if (this.login.loggedIn()) this.raise('qmLoginEvent');
-    this.clock.clearInterval(this.loginCheck);
-    const start = this.clock.now();
-    const login = this.login;
-    this.loginCheck = this.clock.setInterval(() => login.checkTimeout(start, LOGIN_QUIET_MS, LOGIN_PROMPT_MS), LOGIN_CHECK_MS);
   }
 
-  private dropped(): void {
+  dropped(): void {
     this.saveOffer = null;
     this.parts.screens.releaseHeld();
     this.parts.screens.rest();
@@ -325,101 +319,35 @@ export class Tab implements StoreTab {
     this.trail = [];
     this.mapListed = false;
     this.meterListed = false;
-    if (this.kickedAt > 0 && this.clock.now() - this.kickedAt < KICK_WINDOW_MS && !this.noReconnect) {
-      this.noReconnect = true;
-      this.system(KICKED_TEXT);
-    }
     this.stopTimers();
     this.raise('sysDisconnectionEvent');
     void this.syncStorage();
-    this.clock.clearInterval(this.loginCheck);
-    this.loginCheck = null;
     this.secret = false;
     void this.flushLog();
     this.hidden = false;
     this.protocols = { gmcp: false, mccp: false };
-    if (!this.noReconnect) this.scheduleRetry();
   }
 
-  scheduleRetry(): void {
-    if (this.characterId !== null && this.store.nameInUse(this.title, this)) {
-      this.system(`${this.title} is connected in another tab, so this one won't reconnect.`);
-      return;
-    }
-    const now = this.clock.now();
-    if (this.droppedAt === 0) this.droppedAt = now;
-    const delay = retryDelay(this.retry, this.random());
-    if ((now - this.droppedAt) / 1000 + delay > RETRY_WINDOW_S) {
-      this.retryText(GAVE_UP_TEXT);
-      this.endRetrySeries();
-      return;
-    }
-    this.retry += 1;
-    const at = Math.round(now + delay * 1000);
-    this.reconnectAt = at;
-    const tick = () => this.retryText(countdownText(at - this.clock.now(), this.retry));
-    // After a 0 ms pause, so the countdown follows the connection's own "Disconnected" line.
-    this.retryFirst = this.clock.setTimeout(() => {
-      this.retryFirst = null;
-      tick();
-      this.retryTicker = this.clock.setInterval(tick, COUNTDOWN_TICK_MS);
-    }, 0);
-    this.timer = this.clock.setTimeout(() => {
-      this.timer = null;
-      this.reconnectNow();
-    }, delay * 1000);
+  loggedIn(): void {
+    this.parts.screens.rest();
+    this.sayingSoundTrouble();
+    this.raise('qmLoginEvent');
   }
 
-  /** The next drop starts a new series of attempts, with a new reconnect line. */
-  private endRetrySeries(): void {
-    this.retry = 0;
-    this.attempting = false;
-    this.retryLine = null;
-    this.droppedAt = 0;
+  mayReconnect(): boolean {
+    if (this.characterId === null || !this.store.nameInUse(this.title, this)) return true;
+    this.system(`${this.title} is connected in another tab, so this one won't reconnect.`);
+    return false;
   }
 
-  /** The one reconnect line, re-texted in place while it stands; else a new system line. */
-  private retryText(text: string): void {
-    if (!this.output) return;
-    if (this.retryLine !== null) this.output.retext(this.retryLine, text);
-    else this.retryLine = this.output.system(text);
-  }
-
-  reconnectNow(): void {
-    this.cancelRetry();
-    this.retryText(reconnectingNowText(this.retry));
-    this.connect(true);
-  }
-
-  cancelReconnect(): void {
-    if (this.reconnectAt === null) return;
-    this.cancelRetry();
-    this.retryText(STOPPED_TEXT);
-    this.retryLine = null;
-  }
-
-  cancelRetry(): void {
-    this.clock.clearTimeout(this.timer);
-    this.clock.clearTimeout(this.retryFirst);
-    this.clock.clearInterval(this.retryTicker);
-    this.timer = this.retryFirst = this.retryTicker = null;
-    this.reconnectAt = null;
-  }
-
-  // ---- Lua
+  // ---- Lua (the Lua life owns the worker)
 
   reloadLua(announce: boolean): Promise<void> {
-    return reloadLua(this, announce);
+    return this.luaLife.reload(announce);
   }
 
   ensureLua(): void {
-    if (this.disposed || this.lua !== null || !this.luaLife.started) return;
-    if (this.luaLife.tooManyDeaths(this.clock.now())) return;
-    if (this.parts.engineSide(this.engine).usesLua()) void this.reloadLua(false);
-  }
-
-  luaDied(bridge: LuaBridgeApi, message: string): void {
-    luaDied(this, bridge, message);
+    this.luaLife.ensure();
   }
 
   /** The live worker's check of a script item; null when Lua is not alive or the check fails. */
@@ -441,10 +369,6 @@ export class Tab implements StoreTab {
     void Promise.resolve(pending)
       .then((ops) => this.applyOps(ops, context, 0))
       .catch(() => {});
-  }
-
-  applyOps(ops: readonly LuaOp[], context: RunContext, depth: number): Promise<void> {
-    return applyOps(this, ops, context, depth);
   }
 
   luaSound(op: Extract<LuaOp, { op: 'sound' }>): void {
@@ -497,51 +421,73 @@ export class Tab implements StoreTab {
     this.system(SOUND_TROUBLE_TEXT);
   }
 
-  // ---- input (tab-input.ts)
+  // ---- input (the input flow owns the roads a command takes)
+
+  /** Enter on the command input's draft: what went out, or null when nothing did. */
+  submit(draft: string): Submitted | null {
+    return submitTyped(this.store, this, draft);
+  }
 
   sendLine(text: string, fromLabel?: string, options?: RoutedLineOptions): void {
-    sendLine(this, text, fromLabel, options);
+    this.input.sendLine(text, fromLabel, options);
   }
 
   remember(text: string): void {
-    remember(this, text);
+    if (text !== '' && this.history.at(-1) !== text) {
+      this.history.push(text);
+      const over = this.history.length - this.store.historySize;
+      if (over > 0) this.history.splice(0, over);
+      this.store.historyChanged(this, text);
+    }
+    this.historyPos = this.history.length;
+  }
+
+  route(name: string, command: string, options: RouteOptions): string | null {
+    return this.store.route(this, name, command, options);
+  }
+
+  quitSent(): void {
+    this.connection.noReconnect = true;
   }
 
   runInput(text: string, context: RunContext, depth: number, raw = false): Promise<void> {
-    return runInput(this, text, context, depth, raw);
+    return this.input.runInput(text, context, depth, raw);
   }
 
   luaSend(text: string, context: RunContext, gmcp = false): void {
-    luaSend(this, text, context, gmcp);
+    this.input.luaSend(text, context, gmcp);
   }
 
   sendAutomated(commands: readonly string[], unattended = true, routedIn = false): boolean {
-    return sendAutomated(this, commands, unattended, routedIn);
+    return this.input.sendAutomated(commands, unattended, routedIn);
   }
 
   paceSends(count: number, now: number, warning: string): boolean {
-    return paceSends(this, count, now, warning);
+    return this.input.paceSends(count, now, warning);
   }
 
   pressKey(combo: string): boolean {
-    return pressKey(this, combo);
+    return this.input.pressKey(combo);
+  }
+
+  applyOps(ops: readonly LuaOp[], context: RunContext, depth: number): Promise<void> {
+    return this.input.applyOps(ops, context, depth);
   }
 
   // ---- the end
 
   dispose(): void {
     this.stopTimers();
-    this.clock.clearInterval(this.loginCheck);
+    this.connection.dispose();
     this.clock.clearInterval(this.storageTimer);
     this.disposed = true;
-    const bridge = this.lua;
-    this.lua = null;
+    const bridge = this.luaLife.release();
     if (bridge) void this.syncStorage(bridge).finally(() => bridge.dispose());
     this.parts.sound.dispose();
     this.parts.screens.drop();
     this.parts.backdrop.drop();
     void this.flushLog();
     this.disconnect();
-    this.session = null;
+    this.connection.session = null;
   }
 }

@@ -80,7 +80,7 @@ describe('MccpInflater', () => {
     expect(joined(result)).toEqual(text);
   });
 
-  it('fails a stream that needs a preset dictionary with zlib\'s code', () => {
+  it("fails a stream that needs a preset dictionary with zlib's code", () => {
     const stream = deflate(bytes('abc'), { dictionary: Buffer.from('abc') });
     expect(new MccpInflater().push(stream)).toEqual({ out: [], rest: null, error: 'zlib error 2' });
   });

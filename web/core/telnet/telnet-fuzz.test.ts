@@ -41,7 +41,17 @@ function telnetInput(pick: (n: number) => number): Uint8Array {
         items.push(bytes(IAC, VERBS[pick(4)], option));
         break;
       case 2:
-        items.push(bytes(IAC, SB, option, pick(4), Array.from({ length: pick(12) }, () => (pick(5) ? 0x3b + pick(40) : IAC)), IAC, SE));
+        items.push(
+          bytes(
+            IAC,
+            SB,
+            option,
+            pick(4),
+            Array.from({ length: pick(12) }, () => (pick(5) ? 0x3b + pick(40) : IAC)),
+            IAC,
+            SE,
+          ),
+        );
         break;
       case 3:
         items.push(bytes(IAC, SB, 201, 'Char.Vitals {"hp":', String(pick(100)), '}', IAC, SE));
@@ -64,7 +74,7 @@ function telnetInput(pick: (n: number) => number): Uint8Array {
 
 function randomSplit(input: Uint8Array, pick: (n: number) => number): Uint8Array[] {
   const chunks: Uint8Array[] = [];
-  for (let at = 0; at < input.length; ) {
+  for (let at = 0; at < input.length;) {
     const size = 1 + pick(8);
     chunks.push(input.subarray(at, at + size));
     at += size;
@@ -143,7 +153,8 @@ describe('telnet input from a hostile game', () => {
       for (const chunk of randomSplit(input.subarray(0, pick(input.length + 1)), (n) => pick(n * 200))) {
         const result = inflater.push(chunk);
         const total = result.out.reduce((sum, block) => sum + block.length, 0);
-        if (result.out.some((block) => block.length === 0 || block.length > OUTPUT_BLOCK) || total > PUSH_EXPANSION_LIMIT) expect.fail(`run ${run}`);
+        if (result.out.some((block) => block.length === 0 || block.length > OUTPUT_BLOCK) || total > PUSH_EXPANSION_LIMIT)
+          expect.fail(`run ${run}`);
         if (result.error !== null || result.rest !== null) break;
       }
       inflater.end();

@@ -58,18 +58,36 @@ const cases: Case[] = [
   {
     name: 'an unknown offer is refused every time',
     input: bytes(IAC, WILL, MSDP, IAC, WILL, MSDP),
-    out: [debug('← WILL MSDP'), reply(IAC, DONT, MSDP), debug('→ DONT MSDP'), debug('← WILL MSDP'), reply(IAC, DONT, MSDP), debug('→ DONT MSDP')],
+    out: [
+      debug('← WILL MSDP'),
+      reply(IAC, DONT, MSDP),
+      debug('→ DONT MSDP'),
+      debug('← WILL MSDP'),
+      reply(IAC, DONT, MSDP),
+      debug('→ DONT MSDP'),
+    ],
   },
   {
     name: 'options without a name are traced by number',
     input: bytes(IAC, WILL, 200, IAC, DO, MXP),
     out: [debug('← WILL 200'), reply(IAC, DONT, 200), debug('→ DONT 200'), debug('← DO MXP'), reply(IAC, WONT, MXP), debug('→ WONT MXP')],
   },
-  { name: 'WONT and DONT for options that are off get no reply', input: bytes(IAC, WONT, ECHO, IAC, DONT, NAWS), out: [debug('← WONT ECHO'), debug('← DONT NAWS')] },
+  {
+    name: 'WONT and DONT for options that are off get no reply',
+    input: bytes(IAC, WONT, ECHO, IAC, DONT, NAWS),
+    out: [debug('← WONT ECHO'), debug('← DONT NAWS')],
+  },
   {
     name: 'accepted options only in their own direction',
     input: bytes(IAC, DO, ECHO, IAC, WILL, TTYPE),
-    out: [debug('← DO ECHO'), reply(IAC, WONT, ECHO), debug('→ WONT ECHO'), debug('← WILL TTYPE'), reply(IAC, DONT, TTYPE), debug('→ DONT TTYPE')],
+    out: [
+      debug('← DO ECHO'),
+      reply(IAC, WONT, ECHO),
+      debug('→ WONT ECHO'),
+      debug('← WILL TTYPE'),
+      reply(IAC, DONT, TTYPE),
+      debug('→ DONT TTYPE'),
+    ],
   },
   {
     name: 'WILL and WONT ECHO around a password prompt',
@@ -120,7 +138,10 @@ const cases: Case[] = [
     input: bytes(IAC, DO, TTYPE, ...Array.from({ length: 5 }, () => sb(TTYPE, 1))),
     out: [
       ...accepted('DO', 'TTYPE', TTYPE, WILL),
-      ...['QUILLMERE', 'XTERM-256COLOR', 'MTTS 269', 'MTTS 269', 'MTTS 269'].flatMap((name) => [ttypeIs(name), debug(`→ TTYPE IS ${name}`)]),
+      ...['QUILLMERE', 'XTERM-256COLOR', 'MTTS 269', 'MTTS 269', 'MTTS 269'].flatMap((name) => [
+        ttypeIs(name),
+        debug(`→ TTYPE IS ${name}`),
+      ]),
     ],
   },
   {
@@ -150,7 +171,11 @@ const cases: Case[] = [
       ...['QUILLMERE', 'XTERM-256COLOR', 'MTTS 2317'].flatMap((name) => [ttypeIs(name), debug(`→ TTYPE IS ${name}`)]),
     ],
   },
-  { name: 'TTYPE requests before DO TTYPE and TTYPE IS are ignored', input: bytes(sb(TTYPE, 1), IAC, DO, TTYPE, sb(TTYPE, 0, 'X')), out: accepted('DO', 'TTYPE', TTYPE, WILL) },
+  {
+    name: 'TTYPE requests before DO TTYPE and TTYPE IS are ignored',
+    input: bytes(sb(TTYPE, 1), IAC, DO, TTYPE, sb(TTYPE, 0, 'X')),
+    out: accepted('DO', 'TTYPE', TTYPE, WILL),
+  },
   {
     name: 'CHARSET accepts the first UTF-8 name as offered',
     input: bytes(IAC, DO, CHARSET, sb(CHARSET, 1, ';ISO-8859-1; utf8 ;UTF-8')),
@@ -198,7 +223,11 @@ const cases: Case[] = [
     input: bytes(IAC, WILL, GMCP, IAC, SB, GMCP, 'Co', IAC, WILL, 're.Ping', IAC, SE),
     out: [...gmcpOn, debug('← GMCP Core.Ping'), gmcp('Core.Ping', '')],
   },
-  { name: 'GMCP while off and an empty subnegotiation are ignored', input: bytes(sb(GMCP, 'Core.Ping'), IAC, SB, IAC, SE, 'x'), out: [data('x')] },
+  {
+    name: 'GMCP while off and an empty subnegotiation are ignored',
+    input: bytes(sb(GMCP, 'Core.Ping'), IAC, SB, IAC, SE, 'x'),
+    out: [data('x')],
+  },
   {
     name: 'the MCCP2 marker hands back exactly the bytes after it',
     input: bytes('a', IAC, WILL, MCCP2, 'b', sb(MCCP2), 'z', IAC, 'z'),
@@ -232,7 +261,9 @@ describe('TelnetParser', () => {
     for (let at = 0; at < payload.length; at += 65_536) parser.feed(payload.subarray(at, at + 65_536));
     parser.feed(bytes(IAC, SE, sb(GMCP, 'After')));
     const received = lines.filter((line) => line.startsWith('gmcp '));
-    expect(received.map((line) => line.length)).toEqual(handled ? [gmcp('P', '').length + body - 2, gmcp('After', '').length] : [gmcp('After', '').length]);
+    expect(received.map((line) => line.length)).toEqual(
+      handled ? [gmcp('P', '').length + body - 2, gmcp('After', '').length] : [gmcp('After', '').length],
+    );
   });
 
   it('keeps a runaway subnegotiation within its cap', () => {

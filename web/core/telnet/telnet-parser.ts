@@ -293,7 +293,10 @@ export class TelnetParser {
   private answerCharset(request: Uint8Array): void {
     const text = windows1252.decode(request);
     const separator = text === '' ? ';' : text[0];
-    const names = text.slice(1).split(separator).map((name) => name.trim());
+    const names = text
+      .slice(1)
+      .split(separator)
+      .map((name) => name.trim());
     const accepted = names.find((name) => UTF8_NAME.test(name));
     if (accepted === undefined) {
       this.sendSb(OPT_CHARSET, Uint8Array.of(CHARSET_REJECTED));

@@ -23,7 +23,14 @@ function styleAfter(...pieces: string[]): TextStyle {
 
 describe('AnsiParser runs', () => {
   it.each([
-    { name: 'bold red then reset', input: [`${E}[1;31mRed${E}[0m plain`], runs: [{ text: 'Red', style: style({ bold: true, fg: pal(1) }) }, { text: ' plain', style: plain }] },
+    {
+      name: 'bold red then reset',
+      input: [`${E}[1;31mRed${E}[0m plain`],
+      runs: [
+        { text: 'Red', style: style({ bold: true, fg: pal(1) }) },
+        { text: ' plain', style: plain },
+      ],
+    },
     { name: 'CR dropped, LF kept', input: ['a\rb\nc'], runs: [{ text: 'ab\nc', style: plain }] },
     { name: 'TAB and DEL stay, BEL, NUL and backspace go', input: ['a\tb\x7fc\x07\x00\bd'], runs: [{ text: 'a\tb\x7fcd', style: plain }] },
     { name: 'CSI other than SGR vanishes', input: [`x${E}[2Jy`], runs: [{ text: 'xy', style: plain }] },
@@ -32,8 +39,22 @@ describe('AnsiParser runs', () => {
     { name: 'ESC ( B leaves B', input: [`${E}(B`], runs: [{ text: 'B', style: plain }] },
     { name: 'a broken-off CSI swallows its breaking character', input: [`a${E}[12\nb`], runs: [{ text: 'ab', style: plain }] },
     { name: 'SGR split across pieces', input: [`${E}[3`, '1mX'], runs: [{ text: 'X', style: style({ fg: pal(1) }) }] },
-    { name: 'lone ESC at the end of a piece', input: ['a', E, '[1mb'], runs: [{ text: 'a', style: plain }, { text: 'b', style: style({ bold: true }) }] },
-    { name: 'an SGR that changes nothing still splits', input: [`a${E}[39mb`], runs: [{ text: 'a', style: plain }, { text: 'b', style: plain }] },
+    {
+      name: 'lone ESC at the end of a piece',
+      input: ['a', E, '[1mb'],
+      runs: [
+        { text: 'a', style: plain },
+        { text: 'b', style: style({ bold: true }) },
+      ],
+    },
+    {
+      name: 'an SGR that changes nothing still splits',
+      input: [`a${E}[39mb`],
+      runs: [
+        { text: 'a', style: plain },
+        { text: 'b', style: plain },
+      ],
+    },
     { name: 'astral characters are two units of text', input: ['😀'], runs: [{ text: '😀', style: plain }] },
   ])('$name', ({ input, runs }) => {
     expect(parse(...input)).toEqual(runs);
@@ -110,10 +131,11 @@ describe('SGR codes', () => {
 
 // Tokens whose escapes are all shorter than the carry limit.
 const sgrParam = fc.oneof(fc.nat({ max: 300 }).map(String), fc.constantFrom('', '38', '48', '5', '2', 'x'));
-const sgr = fc.array(sgrParam, { maxLength: 8 }).chain((fields) =>
-  fc.constantFrom(';', ':').map((sep) => `${E}[${fields.join(sep)}m`),
-);
-const textToken = fc.string({ unit: fc.oneof(fc.constantFrom('a', ' ', '\n', '\t', '\r', '\x07', '[', 'm', '\x7f', 'é'), fc.string({ unit: 'grapheme', maxLength: 1 })), maxLength: 6 });
+const sgr = fc.array(sgrParam, { maxLength: 8 }).chain((fields) => fc.constantFrom(';', ':').map((sep) => `${E}[${fields.join(sep)}m`));
+const textToken = fc.string({
+  unit: fc.oneof(fc.constantFrom('a', ' ', '\n', '\t', '\r', '\x07', '[', 'm', '\x7f', 'é'), fc.string({ unit: 'grapheme', maxLength: 1 })),
+  maxLength: 6,
+});
 const token = fc.oneof(
   { weight: 4, arbitrary: textToken },
   { weight: 3, arbitrary: sgr },
@@ -151,7 +173,13 @@ describe('AnsiParser on any input', () => {
   });
 
   it('never throws, keeps no control character but LF and TAB, and holds at most 63 units', () => {
-    const anyText = fc.string({ unit: fc.oneof(fc.constantFrom(E, '[', ']', ';', ':', '.', 'm', '\\', '\x07', '5', '2', '38', '4'), fc.string({ unit: 'binary', maxLength: 1 })), maxLength: 200 });
+    const anyText = fc.string({
+      unit: fc.oneof(
+        fc.constantFrom(E, '[', ']', ';', ':', '.', 'm', '\\', '\x07', '5', '2', '38', '4'),
+        fc.string({ unit: 'binary', maxLength: 1 }),
+      ),
+      maxLength: 200,
+    });
     fc.assert(
       fc.property(fc.array(anyText, { maxLength: 5 }), (pieces) => {
         const parser = new AnsiParser();

@@ -4,7 +4,13 @@ import { findLinks } from './links';
 describe('findLinks', () => {
   it.each([
     ['see https://example.org/a).', [['https://example.org/a', 4]]],
-    ['(http://ex.com/x] and http://b.co/?q=1!', [['http://ex.com/x', 1], ['http://b.co/?q=1', 22]]],
+    [
+      '(http://ex.com/x] and http://b.co/?q=1!',
+      [
+        ['http://ex.com/x', 1],
+        ['http://b.co/?q=1', 22],
+      ],
+    ],
     ['HTTPS://EXAMPLE.ORG', [['HTTPS://EXAMPLE.ORG', 0]]],
     ['http://abcd', []], // 11 characters
     ['http://abcde', [['http://abcde', 0]]], // 12 characters

@@ -110,18 +110,43 @@ function applyCode(style: TextStyle, code: number): void {
   else if (code >= 100 && code <= 107) style.bg = paletteColor(code - 100 + 8);
   else {
     switch (code) {
-      case 0: resetStyle(style); break;
-      case 1: style.bold = true; break;
-      case 2: style.dim = true; break;
-      case 3: style.italic = true; break;
-      case 4: style.underline = true; break;
-      case 7: style.inverse = true; break;
-      case 22: style.bold = false; style.dim = false; break;
-      case 23: style.italic = false; break;
-      case 24: style.underline = false; break;
-      case 27: style.inverse = false; break;
-      case 39: style.fg = null; break;
-      case 49: style.bg = null; break;
+      case 0:
+        resetStyle(style);
+        break;
+      case 1:
+        style.bold = true;
+        break;
+      case 2:
+        style.dim = true;
+        break;
+      case 3:
+        style.italic = true;
+        break;
+      case 4:
+        style.underline = true;
+        break;
+      case 7:
+        style.inverse = true;
+        break;
+      case 22:
+        style.bold = false;
+        style.dim = false;
+        break;
+      case 23:
+        style.italic = false;
+        break;
+      case 24:
+        style.underline = false;
+        break;
+      case 27:
+        style.inverse = false;
+        break;
+      case 39:
+        style.fg = null;
+        break;
+      case 49:
+        style.bg = null;
+        break;
     }
   }
 }

@@ -12,8 +12,9 @@ function rule(selector: string, declaration: string): string {
 
 /** The span classes' style sheet; HTML logs carry the same text in their head. */
 export const ANSI_CLASS_CSS: string =
-  Array.from({ length: THEME_COLORS }, (_, n) =>
-    rule(`nf${n}`, `color:var(--ansi-${n})`) + rule(`nb${n}`, `background:var(--ansi-${n})`),
+  Array.from(
+    { length: THEME_COLORS },
+    (_, n) => rule(`nf${n}`, `color:var(--ansi-${n})`) + rule(`nb${n}`, `background:var(--ansi-${n})`),
   ).join('') + '.nfb{color:var(--fg-bright)}.ndm{opacity:.65}.nit{font-style:italic}.nul{text-decoration:underline}';
 
 /** Bold shows a low palette colour as its bright form. */

@@ -4,6 +4,7 @@ import { mount } from 'svelte';
 import MainPage from '../../../../web/components/MainPage.svelte';
 import { pageAppearance } from '../../../../web/components/appearance/page-appearance';
 import { domLinePainter } from '../../../../web/components/output/line-paint';
+import type { OutputView } from '../../../../web/components/output/OutputView';
 import { invoke } from '../../../../web/core/host';
 import { placeholderParts, PlaceholderSoundEngine } from '../../../../web/core/placeholders';
 import { webBackend } from '../../../../web/core/store/backends';
@@ -15,7 +16,7 @@ import { Tab } from '../../../../web/core/tab/tab.svelte';
 import { UpdateStore } from '../../../../web/core/updates/update-store.svelte';
 import { browserPage, pageStorage } from '../../../../web/page-environment';
 
-const store = new ClientStore({
+const store = new ClientStore<Tab<OutputView>>({
   page: browserPage(),
   documents: new StoreDocuments(webBackend(pageStorage), { webClient: true }),
   services: new HostServices(null),
@@ -23,7 +24,7 @@ const store = new ClientStore({
   // The web client zooms nothing of its own.
   appearance: pageAppearance(async () => {}),
   makeTab: (owner, profileId, characterId) =>
-    new Tab(owner, profileId, characterId, {
+    new Tab<OutputView>(owner, profileId, characterId, {
       parts: { ...placeholderParts(), engineSide: (engine) => engine, lines: (tab) => new LineHandler(tab, domLinePainter) },
     }),
 });

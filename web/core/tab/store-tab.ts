@@ -1,8 +1,8 @@
 // What the store needs of a tab, and the records they exchange. The `Tab` class implements
-// `StoreTab`; `TabFactory` is how the store makes one, so tests can give their own.
-import type { AutomationSet } from '../automation/items';
+// `StoreTab`; `TabFactory` is how the store makes one: the page's composition root gives the real
+// one, tests give their own.
 import type { ConnectionStatus } from '../connection/connection-types';
-import type { ClientStore } from './client-store.svelte';
+import type { TabStore } from './tab-store';
 
 export type { ConnectionStatus };
 
@@ -15,12 +15,12 @@ export interface SaveOffer {
 /** The Lua storage table a tab hands back: the character's, the MUD's or the global one. */
 export type SavedStorageScope = 'global' | 'mud' | 'character';
 
-/** What a tab's automation engine works with, asked on every use so that edits apply at once. */
-export interface ScopeSets {
-  global: AutomationSet;
-  profile: AutomationSet;
-  character: AutomationSet | null;
-  separator: string;
+/** How a route is asked for. */
+export interface RouteOptions {
+  /** The user typed the route (not an alias, key or script). */
+  attended: boolean;
+  /** The line came out of a command routed here from another tab. */
+  routedIn: boolean;
 }
 
 /** How a routed line arrives: typed by the user somewhere or not, kept in the history or not. */
@@ -81,4 +81,4 @@ export interface StoreTab {
   system(text: string): void;
 }
 
-export type TabFactory = (store: ClientStore, profileId: string, characterId: string | null) => StoreTab;
+export type TabFactory<T extends StoreTab = StoreTab> = (store: TabStore, profileId: string, characterId: string | null) => T;

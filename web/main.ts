@@ -17,7 +17,9 @@ import { LuaBridge } from './core/lua/bridge';
 import type { LuaBridgeFactory } from './core/lua/lua-bridge-api';
 import { spawnLuaWorker } from './core/lua/spawn';
 import { systemClock } from './core/clock';
+import { LineHandler } from './core/tab/line-handler';
 import { Tab } from './core/tab/tab.svelte';
+import { domLinePainter } from './components/output/line-paint';
 import { UpdateStore } from './core/updates/update-store.svelte';
 import { browserPage, pageStorage } from './page-environment';
 
@@ -43,7 +45,15 @@ const store = new ClientStore<Tab<OutputView>>({
       themeValue: themeValue(document),
       failed: (text) => tab.system(text),
     });
-    const tab: Tab<OutputView> = new Tab<OutputView>(owner, profileId, characterId, { parts: { ...placeholderParts(), luaBridge, log } });
+    const tab: Tab<OutputView> = new Tab<OutputView>(owner, profileId, characterId, {
+      parts: {
+        ...placeholderParts(),
+        luaBridge,
+        log,
+        engineSide: (engine) => engine,
+        lines: (tab) => new LineHandler(tab, domLinePainter),
+      },
+    });
     return tab;
   },
 });

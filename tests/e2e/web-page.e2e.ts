@@ -10,7 +10,6 @@ import { browserSession, launchBrowser, seedProfiles } from './support/browser';
 import { buildGamePage } from './support/game-page';
 
 const ECHO = 1;
-const TAB_REMEMBERS_WORDS = readFileSync('web/core/tab/tab.svelte.ts', 'utf8').includes('completions(');
 /** Colour text and a prompt, then every command line answered. */
 const PLAY: Step[] = [{ send: [COLOUR_LINES, GAME_PROMPT] }, { respond: 'echo', prompt: GAME_PROMPT }];
 
@@ -222,8 +221,7 @@ describe('the web client', () => {
     await page.close();
   });
 
-  // Completion needs the words a tab remembers from game text, which come with its line handling.
-  it.skipIf(!TAB_REMEMBERS_WORDS)('completes words from the game text with Tab, and comes back to the typed word', async () => {
+  it('completes words from the game text with Tab, and comes back to the typed word', async () => {
     game.queue([{ send: ['A Sword lies here beside a swamp.\r\n', GAME_PROMPT] }, { respond: 'echo', prompt: GAME_PROMPT }]);
     const { page } = await openClient();
     await expect.poll(() => output(page).textContent(), { timeout: 10_000 }).toContain('swamp');

@@ -5,6 +5,7 @@ import type { EngineLineSide } from './automation/line-side';
 import { NO_LOGIN_WATCHER, type LoginWatcherFactory } from './login/login-watcher-api';
 import { LuaStopped, type LuaBridgeFactory } from './lua/lua-bridge-api';
 import type { BackdropSide, ScreenSide } from './screens/screen-side';
+import type { MapSide, MeterSide } from './panes/pane-sides';
 import type { MediaPlayerApi } from './sound/media-player-api';
 import type { SoundEngineApi } from './sound/sound-engine-api';
 import type { SoundLibraryApi } from './sound/sound-library-api';
@@ -37,6 +38,7 @@ export const placeholderEngineLineSide: EngineLineSide = {
 /** Until the line handling exists: lines pass untouched, no timers, map, meter or storage sync. */
 export const placeholderLineHandling = (): TabLineHandling => ({
   onLine: () => undefined,
+  completions: () => [],
   gmcp() {},
   restartTimers() {},
   stopTimers() {},
@@ -47,13 +49,24 @@ export const placeholderLineHandling = (): TabLineHandling => ({
   storageUpdated() {},
 });
 
-export const placeholderMediaPlayer = (): MediaPlayerApi => ({ reset() {}, gmcp() {}, lua() {}, dispose() {} });
+export const placeholderMediaPlayer = (): MediaPlayerApi => ({ reset() {}, play() {}, gmcp() {}, lua() {}, dispose() {} });
 
 export const placeholderSoundLibrary = (): SoundLibraryApi => ({ list: async () => [] });
 
-export const placeholderScreens = (): ScreenSide => ({ preload() {}, hold: () => false, releaseHeld() {}, rest() {}, drop() {} });
+export const placeholderScreens = (): ScreenSide => ({
+  preload() {},
+  coming() {},
+  hold: () => false,
+  releaseHeld() {},
+  rest() {},
+  drop() {},
+});
 
-export const placeholderBackdrop = (): BackdropSide => ({ here: () => false, refresh() {}, quit() {}, drop() {} });
+export const placeholderBackdrop = (): BackdropSide => ({ here: () => false, message() {}, refresh() {}, quit() {}, drop() {} });
+
+export const placeholderMap = (): MapSide => ({ mapIn() {} });
+
+export const placeholderMeter = (): MeterSide => ({ meterIn() {} });
 
 /** Every part a tab owns that its subsystem does not give yet. */
 export function placeholderParts(): Omit<TabParts, 'log'> {
@@ -66,6 +79,8 @@ export function placeholderParts(): Omit<TabParts, 'log'> {
     library: placeholderSoundLibrary(),
     screens: placeholderScreens(),
     backdrop: placeholderBackdrop(),
+    map: placeholderMap(),
+    meter: placeholderMeter(),
   };
 }
 

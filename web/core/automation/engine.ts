@@ -1,9 +1,14 @@
 // Applies a tab's three automation sets. It sends nothing: it answers what the tab should send or
 // run, reading the sets afresh on every use so that an edit in the panel applies at once.
 import { fillTemplate, parseSpeedwalk, splitCommands, type VariableLookup } from './commands';
-import type { AliasItem, AutomationSet } from './items';
-import { matchPattern } from './patterns';
+import type { ActionItem, AliasItem, AutomationSet, HighlightItem, KeyItem, ScriptItem, TimerItem } from './items';
+import type { EngineLineSide, ItemLabel } from './line-side';
+import { noEffects, overlapsTaken, WHOLE_LINE, type LineEffects } from './line-effects';
+import { lineGrams, type LineGrams } from './line-grams';
+import { matchPattern, matchRule, type PatternMatch } from './patterns';
 import { MAX_COMMANDS, type RunContext } from './run-context';
+import type { Clock } from '../clock';
+import { monotonic } from './slow-pattern';
 
 /** What a tab's automation engine works with, asked on every use so that edits apply at once. */
 export interface ScopeSets {
@@ -15,6 +20,14 @@ export interface ScopeSets {
 
 /** Alias expansions nest at most this deep; a piece reached here is sent without alias lookup. */
 export const ALIAS_DEPTH = 10;
+
+/** A line pass slower than this is repeated timing each rule; a rule whose match is slower is switched off. */
+export const SLOW_RULE_MS = 100;
+/**
+ * After a slow pass whose timed repeat switched nothing off (many rules, none slow alone), passes
+ * are not repeated for this long, so such a rule set does not match every line twice.
+ */
+export const SLOW_PASS_QUIET_MS = 10_000;
 
 /** One element of an expanded input: a command to send, or a Lua alias to run. */
 export type InputPiece = { cmd: string } | { alias: AliasItem; matches: string[] };
@@ -31,6 +44,9 @@ export interface AliasHit {
 }
 
 type ItemList = 'aliases' | 'actions' | 'highlights' | 'timers' | 'keys' | 'scripts';
+/** The rules matched against every game line. */
+type Rule = ActionItem | HighlightItem;
+const ITEM_LISTS: readonly ItemList[] = ['aliases', 'actions', 'highlights', 'timers', 'keys', 'scripts'];
 
 function isBlank(text: string): boolean {
   return text.trim() === '';
@@ -60,8 +76,14 @@ interface Expanding {
   context: RunContext;
 }
 
-export class AutomationEngine {
-  constructor(private readonly scopes: () => ScopeSets) {}
+export class AutomationEngine implements EngineLineSide {
+  /** Until this time a slow pass is not repeated rule by rule. */
+  private untimedUntil = -Infinity;
+
+  constructor(
+    private readonly scopes: () => ScopeSets,
+    private readonly clock: Pick<Clock, 'now'> = monotonic,
+  ) {}
 
   /** The sets in lookup order: character (when the tab has one), profile, global. */
   sets(): AutomationSet[] {
@@ -140,6 +162,157 @@ export class AutomationEngine {
       }
     }
     return commands;
+  }
+
+  /**
+   * The effects of a finished game line. A pass slower than `SLOW_RULE_MS` is repeated timing each
+   * rule, and the rules slower than that are switched off; their matches still count for this line.
+   */
+  onLine(text: string): LineEffects {
+    const started = this.clock.now();
+    const first = this.lineEffects(text, null);
+    const now = this.clock.now();
+    if (now - started <= SLOW_RULE_MS || now < this.untimedUntil) return first;
+    const timed = this.lineEffects(text, []);
+    if (timed.slow.length > 0) return timed;
+    this.untimedUntil = this.clock.now() + SLOW_PASS_QUIET_MS;
+    first.slowPass = true;
+    return first;
+  }
+
+  /** The effects of a line; with a slow list each rule is timed and a slow one switched off and listed. */
+  lineEffects(text: string, slow: string[] | null): LineEffects {
+    const effects = noEffects(slow ?? []);
+    const grams = lineGrams(text);
+    const match =
+      slow === null
+        ? (line: string, rule: Rule) => matchRule(line, rule, grams)
+        : (line: string, rule: Rule) => this.timedMatch(line, rule, grams, effects.slow);
+    const sets = this.sets();
+    const lookup: VariableLookup = (name) => variableIn(sets, name);
+    for (const set of sets) {
+      for (const highlight of this.live(set, 'highlights')) {
+        if (highlight.fg === '' && highlight.bg === '') continue;
+        const found = match(text, highlight);
+        if (found === null) continue;
+        const whole = highlight.wholeLine;
+        effects.highlights.push({
+          start: whole ? WHOLE_LINE : found.start,
+          end: whole ? WHOLE_LINE : found.end,
+          fg: highlight.fg,
+          bg: highlight.bg,
+        });
+      }
+      for (const action of this.live(set, 'actions')) {
+        const found = match(text, action);
+        if (found !== null) this.fire(effects, action, found, lookup);
+      }
+    }
+    effects.highlights.reverse();
+    effects.substitutions.sort((a, b) => a.start - b.start);
+    return effects;
+  }
+
+  /** The first live key binding of that combination, sets in lookup order. */
+  key(combo: string): KeyItem | null {
+    for (const set of this.sets()) {
+      const found = this.live(set, 'keys').find((item) => item.key === combo);
+      if (found) return found;
+    }
+    return null;
+  }
+
+  /** The timers to run: live, at least a second apart, with something to send. */
+  timers(): TimerItem[] {
+    return this.sets().flatMap((set) => this.live(set, 'timers').filter((timer) => timer.seconds >= 1 && !isBlank(timer.send)));
+  }
+
+  /** Whether anything live needs the tab's Lua worker. */
+  usesLua(): boolean {
+    return this.sets().some(
+      (set) =>
+        this.live(set, 'scripts').length > 0 ||
+        (['aliases', 'actions', 'keys', 'timers'] as const).some((list) => this.live(set, list).some((item) => item.lua)),
+    );
+  }
+
+  /** The live scripts in load order: global first, then profile, then character. */
+  scripts(): ScriptItem[] {
+    return this.sets()
+      .reverse()
+      .flatMap((set) => this.live(set, 'scripts'));
+  }
+
+  /** Names an item, live or not, for a message; highlights are not named. */
+  find(itemId: string): ItemLabel | null {
+    for (const set of this.sets()) {
+      const alias = set.aliases.find((item) => item.id === itemId);
+      if (alias) return { kind: 'alias', label: alias.pattern };
+      const action = set.actions.find((item) => item.id === itemId);
+      if (action) return { kind: 'action', label: action.pattern };
+      const timer = set.timers.find((item) => item.id === itemId);
+      if (timer) return { kind: 'timer', label: `every ${timer.seconds}s` };
+      const key = set.keys.find((item) => item.id === itemId);
+      if (key) return { kind: 'key', label: key.key };
+      const script = set.scripts.find((item) => item.id === itemId);
+      if (script) return { kind: 'script', label: script.name };
+    }
+    return null;
+  }
+
+  /**
+   * Switches a folder in every set that has an item in it. True only when a set's list of folders
+   * switched off changed, so a script that switches a folder on every prompt causes no save.
+   */
+  setFolder(name: string, on: boolean): boolean {
+    let changed = false;
+    for (const set of this.sets()) {
+      if (!ITEM_LISTS.some((list) => set[list].some((item) => item.folder === name))) continue;
+      const at = set.disabledFolders.indexOf(name);
+      if (on && at >= 0) set.disabledFolders.splice(at, 1);
+      else if (!on && at < 0) set.disabledFolders.push(name);
+      else continue;
+      changed = true;
+    }
+    return changed;
+  }
+
+  /** Switches off the first action with that id, sets in lookup order. */
+  disableAction(actionId: string): ActionItem | null {
+    for (const set of this.sets()) {
+      const action = set.actions.find((item) => item.id === actionId);
+      if (action) {
+        action.enabled = false;
+        return action;
+      }
+    }
+    return null;
+  }
+
+  /** Every effect of one matching action, in order: gag, sound, substitution, Lua or commands. */
+  private fire(effects: LineEffects, action: ActionItem, found: PatternMatch, lookup: VariableLookup): void {
+    if (action.gag) effects.gag = true;
+    if (action.sound !== null && action.sound.file !== '') effects.sounds.push(action.sound);
+    if (action.substitute !== '' && found.end > found.start && !overlapsTaken(effects.substitutions, found.start, found.end)) {
+      effects.substitutions.push({ start: found.start, end: found.end, text: fillTemplate(action.substitute, found.groups, lookup) });
+    }
+    if (isBlank(action.send)) return;
+    if (action.lua) effects.lua.push({ action, matches: found.groups });
+    else {
+      const commands = this.expandSend(action.send, found.groups);
+      if (commands.length > 0) effects.sends.push({ actionId: action.id, commands });
+    }
+  }
+
+  /** A rule's match, timed; a rule slower than `SLOW_RULE_MS` is switched off and listed. */
+  private timedMatch(text: string, rule: Rule, grams: LineGrams, slow: string[]): PatternMatch | null {
+    const started = this.clock.now();
+    const found = matchRule(text, rule, grams);
+    if (this.clock.now() - started > SLOW_RULE_MS) {
+      rule.enabled = false;
+      slow.push(rule.pattern);
+    }
+    return found;
   }
 
   private aliasIn(sets: readonly AutomationSet[], text: string): AliasHit | null {

@@ -14,6 +14,6 @@ export interface EngineLineSide {
   /** The first live key binding of that combination in scope order. */
   key(combo: string): KeyItem | null;
   find(itemId: string): ItemLabel | null;
-  /** Switches a folder in every scope; true when a folder of that name exists. */
+  /** Switches a folder in every scope that has it; true when a set's switched-off folders changed. */
   setFolder(name: string, on: boolean): boolean;
 }

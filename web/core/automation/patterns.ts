@@ -1,6 +1,7 @@
 // Turns a rule's pattern and match mode into a case-insensitive regular expression and matches texts
 // with it. Compiling is cached, as actions and highlights are matched against every game line.
 import type { MatchMode } from './match-mode';
+import { mayMatch, requiredGrams, type LineGrams, type RequiredGrams } from './line-grams';
 import { isRunawayRegex } from './runaway';
 
 /** One successful match; offsets count UTF-16 code units of the text. */
@@ -111,18 +112,23 @@ interface Memo {
   pattern: string;
   match: MatchMode;
   expression: RegExp | null;
+  required: RequiredGrams;
 }
 
 /** Held weakly, so that a deleted or replaced rule takes its memo with it. */
 const memos = new WeakMap<PatternRule, Memo>();
 
-/** Matches through a memo on the rule object, for the rules matched against every line. */
-export function matchRule(text: string, rule: PatternRule): PatternMatch | null {
+/**
+ * Matches through a memo on the rule object, for the rules matched against every line. `grams`,
+ * the text's `lineGrams` made once per line, lets a literal pattern the line cannot match skip its regex.
+ */
+export function matchRule(text: string, rule: PatternRule, grams?: LineGrams): PatternMatch | null {
   let memo = memos.get(rule);
   if (memo === undefined || memo.pattern !== rule.pattern || memo.match !== rule.match) {
     const expression = rule.pattern === '' ? null : compilePattern(rule.pattern, rule.match);
-    memo = { pattern: rule.pattern, match: rule.match, expression };
+    memo = { pattern: rule.pattern, match: rule.match, expression, required: requiredGrams(rule.pattern, rule.match) };
     memos.set(rule, memo);
   }
+  if (grams !== undefined && !mayMatch(grams, memo.required)) return null;
   return search(text, memo.expression);
 }

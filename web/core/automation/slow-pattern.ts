@@ -14,7 +14,7 @@ const PROBE_LENGTHS = Array.from({ length: 9 }, (_, i) => 8 + 4 * i);
 const DESCRIPTION = 'You see a long, rambling description of a room full of furniture and dust. '.repeat(6);
 
 /** A monotonic clock in milliseconds, finer than one. */
-const monotonic: Pick<Clock, 'now'> = { now: () => performance.now() };
+export const monotonic: Pick<Clock, 'now'> = { now: () => performance.now() };
 
 function probeCharacters(pattern: string): string[] {
   const plain = pattern.replace(/\\[^]/g, '');

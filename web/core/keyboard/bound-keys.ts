@@ -18,7 +18,7 @@ export class BoundKeys {
   press(tab: InputTab | null, event: KeyEventLike): boolean {
     if (tab === null) return false;
     const combo = keyCombo(event);
-    if (reservedKeyMessage(combo, true, this.desktop) !== null || (tab.engine.key?.(combo) ?? null) === null) return false;
+    if (reservedKeyMessage(combo, true, this.desktop) !== null || tab.engine.key(combo) === null) return false;
     const gate = repeatGate(event.repeat, this.now(), this.lastRepeat);
     this.lastRepeat = gate.lastRepeat;
     return gate.pass ? tab.pressKey(combo) : true;

@@ -26,14 +26,14 @@ export interface InputTab extends StoreTab {
   readonly output: InputOutput | null;
   readonly engine: {
     aliasCatches(text: string): boolean;
-    /** The first live key binding of the combination, or null; absent until the engine matches keys. */
-    key?(combo: string): unknown;
+    /** The first live key binding of the combination, or null. */
+    key(combo: string): unknown;
   };
   remember(text: string): void;
   /** Enter on the draft: what went out, or null when nothing did. */
   submit(draft: string): Submitted | null;
-  /** Words for completion; absent until the tab remembers game words. */
-  completions?(prefix: string): readonly string[];
+  /** Words for completion, from game text and the history. */
+  completions(prefix: string): readonly string[];
   /** Runs the binding of the combination (a Lua one finishes later); true when one took it. */
   pressKey(combo: string): boolean;
 }

@@ -8,6 +8,8 @@ import type { LineVerdict } from './tab-output';
 export interface TabLineHandling {
   /** A finished game line from the output view. */
   onLine(element: unknown, text: string): LineVerdict;
+  /** Words seen in game text and typed lines that complete the prefix, for the command input. */
+  completions(prefix: string): readonly string[];
   gmcp(pkg: string, value: JsonValue): void;
   restartTimers(): void;
   stopTimers(): void;

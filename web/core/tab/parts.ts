@@ -5,6 +5,7 @@ import type { EngineLineSide } from '../automation/line-side';
 import type { LoginWatcherFactory } from '../login/login-watcher-api';
 import type { LogWriterApi } from '../logs/log-writer-api';
 import type { LuaBridgeFactory } from '../lua/lua-bridge-api';
+import type { MapSide, MeterSide } from '../panes/pane-sides';
 import type { BackdropSide, ScreenSide } from '../screens/screen-side';
 import type { MediaPlayerApi } from '../sound/media-player-api';
 import type { SoundLibraryApi } from '../sound/sound-library-api';
@@ -23,4 +24,6 @@ export interface TabParts {
   log: LogWriterApi;
   screens: ScreenSide;
   backdrop: BackdropSide;
+  map: MapSide;
+  meter: MeterSide;
 }

@@ -29,6 +29,7 @@ export const VARIABLE_VALUE_LIMIT = 65_536;
 export const VARIABLES_TOTAL_LIMIT = 524_288;
 
 export const TOO_FAST_TEXT = 'Scripts are sending too fast, so some commands were skipped.';
+export const ACTIONS_TOO_FAST_TEXT = 'Actions are sending too fast, so some were skipped.';
 export const TOO_MANY_ECHOES_TEXT = `A script printed more than ${ECHO_OP_LIMIT} lines at once, so the rest were skipped.`;
 
 /** What the input flow needs of its tab. */
@@ -143,16 +144,23 @@ export class TabInput {
 
   /** Counts one unattended send; false (with a warning at most every 10 s) when the window is full. */
   private paceUnattended(): boolean {
-    const now = this.tab.clock.now();
+    return this.paceSends(1, this.tab.clock.now(), TOO_FAST_TEXT);
+  }
+
+  /**
+   * Counts `count` unattended sends at `now`, all or none: false when they would overfill the
+   * window, with the warning at most every 10 s (action and script sends share both).
+   */
+  paceSends(count: number, now: number, warning: string): boolean {
     this.actionSends = this.actionSends.filter((at) => now - at <= UNATTENDED_WINDOW_MS);
-    if (this.actionSends.length >= UNATTENDED_SEND_LIMIT) {
+    if (this.actionSends.length + count > UNATTENDED_SEND_LIMIT) {
       if (now - this.warnedFlood > FLOOD_WARNING_GAP_MS) {
         this.warnedFlood = now;
-        this.tab.system(TOO_FAST_TEXT);
+        this.tab.system(warning);
       }
       return false;
     }
-    this.actionSends.push(now);
+    for (let i = 0; i < count; i++) this.actionSends.push(now);
     return true;
   }
 

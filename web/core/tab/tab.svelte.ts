@@ -85,6 +85,8 @@ export class Tab<V extends TabOutputView = TabOutputView> implements StoreTab {
   private soundTroubleSaid = false;
   map: unknown = null;
   trail: unknown[] = [];
+  /** The current connection was made with the built-in game's profile. */
+  gameConnection = false;
   mapListed = false;
   meterListed = false;
   bgListed = false;
@@ -212,6 +214,10 @@ export class Tab<V extends TabOutputView = TabOutputView> implements StoreTab {
     return this.lines.onLine(element, text);
   }
 
+  completions(prefix: string): readonly string[] {
+    return this.lines.completions(prefix);
+  }
+
   onCommit(line: LoggedLine): void {
     this.parts.log.add(line);
   }
@@ -277,6 +283,7 @@ export class Tab<V extends TabOutputView = TabOutputView> implements StoreTab {
   }
 
   starting(profile: MudProfile): void {
+    this.gameConnection = isGameProfile(profile);
     this.refreshTitle();
     this.saveOffer = null;
     this.soundTrouble = [];
@@ -454,6 +461,10 @@ export class Tab<V extends TabOutputView = TabOutputView> implements StoreTab {
 
   sendAutomated(commands: readonly string[], unattended = true, routedIn = false): boolean {
     return this.input.sendAutomated(commands, unattended, routedIn);
+  }
+
+  paceSends(count: number, now: number, warning: string): boolean {
+    return this.input.paceSends(count, now, warning);
   }
 
   pressKey(combo: string): boolean {

@@ -1,0 +1,38 @@
+// Where a received GMCP message goes. Package names are compared exactly, case included; each
+// part that takes the message gets its own copy.
+import { copyJson } from '../connection/json-copy';
+import type { JsonValue } from '../connection/connection-types';
+import type { MapSide, MeterSide } from '../panes/pane-sides';
+import type { BackdropSide, ScreenSide } from '../screens/screen-side';
+import type { MediaPlayerApi } from '../sound/media-player-api';
+
+export const BACKGROUND_PREFIX = 'Dovetide.Background.';
+
+export interface GmcpTargets {
+  /** The login watcher: the login is done. */
+  markLoggedIn(): void;
+  screens: Pick<ScreenSide, 'coming'>;
+  backdrop: Pick<BackdropSide, 'message'>;
+  map: MapSide;
+  meter: MeterSide;
+  media: Pick<MediaPlayerApi, 'gmcp'>;
+}
+
+/**
+ * Dispatches one message; `game` tells whether the connection was made with the built-in game's
+ * profile. The game's map and combat packages stop here; the rest go on to the media player.
+ */
+export function dispatchGmcp(pkg: string, value: JsonValue, game: boolean, to: GmcpTargets): void {
+  if (pkg.startsWith('Char.')) to.markLoggedIn();
+  if (pkg === 'Dovetide.Screen') {
+    if (game) to.screens.coming(copyJson(value));
+  } else if (pkg.startsWith(BACKGROUND_PREFIX)) to.backdrop.message(pkg.slice(BACKGROUND_PREFIX.length), copyJson(value));
+  else if (pkg === 'Dovetide.Map') {
+    if (game) to.map.mapIn(copyJson(value));
+    return;
+  } else if (pkg === 'Dovetide.Combat') {
+    if (game) to.meter.meterIn(copyJson(value));
+    return;
+  }
+  to.media.gmcp(pkg, copyJson(value));
+}

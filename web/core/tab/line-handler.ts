@@ -1,0 +1,148 @@
+// A tab's handling of finished game lines (words, automation effects, action sounds and sends,
+// the guard against actions that trigger themselves), its automation timers and the dispatch of
+// GMCP messages. It owns the words, the actions' recent firings and the running timers.
+import type { AutomationEngine } from '../automation/engine';
+import type { ActionSound } from '../automation/items';
+import type { LinePainter } from '../automation/line-painter';
+import type { ConnectionStatus, JsonValue } from '../connection/connection-types';
+import type { LoginWatcherApi } from '../login/login-watcher-api';
+import type { SoundRequest } from '../sound/sound-request';
+import type { Clock } from '../clock';
+import { AutomationTimers } from './automation-timers';
+import { dispatchGmcp } from './gmcp-dispatch';
+import type { TabLineHandling } from './line-handling';
+import type { TabParts } from './parts';
+import { ACTIONS_TOO_FAST_TEXT } from './tab-input';
+import type { LineVerdict } from './tab-output';
+import { WordMemory } from './words';
+
+/** An action firing more often than this within `ACTION_REPEAT_MS` is switched off. */
+export const ACTION_REPEAT_LIMIT = 15;
+export const ACTION_REPEAT_MS = 2000;
+
+export const SLOW_AUTOMATION_TEXT =
+  'Automation is slow here: its patterns together take over 100 ms on some lines. Switching some off, or making them simpler, keeps the game text flowing.';
+
+export function slowPatternText(pattern: string): string {
+  return `Switched off a pattern that was too slow to run on every line: ${pattern}`;
+}
+
+export function loopingActionText(pattern: string): string {
+  return `Switched off the action "${pattern}": it fired too often in a row. Check it doesn't match its own result.`;
+}
+
+/** Effects play once; ambience and music loop until stopped. */
+function actionSoundRequest(sound: ActionSound): SoundRequest {
+  return { channel: sound.channel, name: sound.file, volume: sound.volume / 100, loops: sound.channel === 'effects' ? 1 : -1 };
+}
+
+/** What the line handling needs of its tab. */
+export interface LineHost {
+  readonly engine: AutomationEngine;
+  readonly clock: Clock;
+  readonly status: ConnectionStatus;
+  readonly history: readonly string[];
+  readonly login: Pick<LoginWatcherApi, 'markLoggedIn'>;
+  readonly store: { automationChanged(): void };
+  readonly parts: Pick<TabParts, 'sound' | 'screens' | 'backdrop' | 'map' | 'meter'>;
+  /** The current connection was made with the built-in game's profile. */
+  readonly gameConnection: boolean;
+  system(text: string): void;
+  /** Sends commands as unattended ones; true when any went out. */
+  sendAutomated(commands: readonly string[]): boolean;
+  /** Counts unattended sends in the tab's window, all or none; false (with the warning) when full. */
+  paceSends(count: number, now: number, warning: string): boolean;
+}
+
+export class LineHandler implements TabLineHandling {
+  private readonly words = new WordMemory();
+  /** Action id -> times of its recent firings. */
+  private readonly firings = new Map<string, number[]>();
+  private readonly timers: AutomationTimers;
+  private saidSlow = false;
+
+  constructor(
+    private readonly tab: LineHost,
+    private readonly painter: LinePainter,
+  ) {
+    this.timers = new AutomationTimers(tab.clock, (id) => this.fireTimer(id));
+  }
+
+  onLine(element: unknown, text: string): LineVerdict {
+    const tab = this.tab;
+    this.words.remember(text);
+    const effects = tab.engine.onLine(text);
+    if (effects.highlights.length > 0 || effects.substitutions.length > 0) this.painter.applyLineEffects(element, effects);
+    for (const sound of effects.sounds) tab.parts.sound.play(actionSoundRequest(sound));
+    if (effects.slow.length > 0) {
+      tab.store.automationChanged();
+      for (const pattern of effects.slow) tab.system(slowPatternText(pattern));
+    }
+    if (effects.slowPass && !this.saidSlow) {
+      this.saidSlow = true;
+      tab.system(SLOW_AUTOMATION_TEXT);
+    }
+    const now = tab.clock.now();
+    for (const send of effects.sends) {
+      if (this.looping(send.actionId, now)) continue;
+      if (tab.paceSends(send.commands.length, now, ACTIONS_TOO_FAST_TEXT)) tab.sendAutomated(send.commands);
+    }
+    return effects.gag;
+  }
+
+  /** Records a firing; the one past the limit within the window switches the action off and does nothing. */
+  looping(actionId: string, now: number): boolean {
+    const times = (this.firings.get(actionId) ?? []).filter((at) => now - at < ACTION_REPEAT_MS);
+    times.push(now);
+    if (times.length <= ACTION_REPEAT_LIMIT) {
+      this.firings.set(actionId, times);
+      return false;
+    }
+    this.firings.delete(actionId);
+    const action = this.tab.engine.disableAction(actionId);
+    this.tab.store.automationChanged();
+    this.tab.system(loopingActionText(action?.pattern ?? ''));
+    return true;
+  }
+
+  completions(prefix: string): string[] {
+    return this.words.completions(prefix, this.tab.history);
+  }
+
+  gmcp(pkg: string, value: JsonValue): void {
+    const tab = this.tab;
+    dispatchGmcp(pkg, value, tab.gameConnection, {
+      markLoggedIn: () => tab.login.markLoggedIn(),
+      screens: tab.parts.screens,
+      backdrop: tab.parts.backdrop,
+      map: tab.parts.map,
+      meter: tab.parts.meter,
+      media: tab.parts.sound,
+    });
+  }
+
+  restartTimers(): void {
+    this.pushVars();
+    this.timers.run(this.tab.status === 'connected' ? this.tab.engine.timers() : []);
+  }
+
+  stopTimers(): void {
+    this.timers.stop();
+  }
+
+  /** A timer's firing: looked up again, as it may have been deleted or switched off since. */
+  private fireTimer(timerId: string): void {
+    const engine = this.tab.engine;
+    const timer = engine.timers().find((item) => item.id === timerId);
+    // Lua timers run in the tab's Lua worker, which runs none yet.
+    if (timer === undefined || timer.lua) return;
+    this.tab.sendAutomated(engine.expandSend(timer.send));
+  }
+
+  // Variables, the map and meter subscriptions and the storage sync come with Lua and the game panes.
+  pushVars(): void {}
+  refreshMeter(): void {}
+  refreshMap(): void {}
+  async syncStorage(): Promise<void> {}
+  storageUpdated(): void {}
+}

@@ -5,10 +5,10 @@
 #include <functional>
 
 #include "lib/commands.h"
+#include "lib/os_error.h"
 
 namespace qm {
 
-inline constexpr const char* kUnknownPath = "unknown path";
 inline constexpr const char* kNotALogName = "not a valid log file name: ";
 
 // The logs folder, looked up again on every call; empty when it cannot be found.

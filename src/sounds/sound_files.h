@@ -11,12 +11,12 @@
 #include <string_view>
 #include <vector>
 
+#include "lib/os_error.h"
 #include "lib/reply.h"
 
 namespace qm {
 
 inline constexpr std::size_t kMaxSoundListing = 5000;
-inline constexpr const char* kUnknownPath = "unknown path";
 
 // The user's Documents folder, looked up again on every call; empty when unknown.
 using DocumentsFolder = std::function<std::filesystem::path()>;

@@ -107,12 +107,13 @@ describe('game logs in the desktop app', () => {
 
     // Ten lines within 100 ms reach the host as one append per file.
     await desktop.run(`
-      const handler = window.webkit.messageHandlers.qm;
-      const post = handler.postMessage.bind(handler);
+      // The handler object takes no own properties: watch the calls on its prototype.
+      const proto = Object.getPrototypeOf(window.webkit.messageHandlers.qm);
+      const post = proto.postMessage;
       window.qmAppends = [];
-      handler.postMessage = (message) => {
+      proto.postMessage = function (message) {
         if (message.cmd === 'log_append') window.qmAppends.push(message.args.file);
-        return post(message);
+        return post.call(this, message);
       };
       return true;`);
     for (let i = 0; i < 10; i++) {

@@ -2,8 +2,7 @@
 // day's files appear in the Documents folder, and the HTML log opened in chromium looks like the
 // output view did.
 import { afterEach, describe, expect, it } from 'vitest';
-import { existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, writeFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { existsSync, mkdirSync, readdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import type { BrowserContext } from 'playwright-core';
 import { GameServer } from '../fixtures/game-server';
@@ -11,8 +10,8 @@ import { COLOUR_LINES, GAME_PROMPT } from '../fixtures/scenarios';
 import { negotiation } from '../fixtures/script';
 import { launchBrowser } from './support/browser';
 import { Desktop } from './support/desktop';
+import { testGameHome } from './support/test-home';
 
-const APP_IDENTIFIER = 'org.quillmere.Quillmere';
 const KEY = { enter: '\uE007', control: '\uE009', shift: '\uE008' };
 const HOSTILE = '<script>document.title="pwned"</script><img src=x onerror="document.title=\'pwned\'"> & done';
 const LOG_FILE = /^Test MUD Ann \d{4}-\d\d-\d\d\.(txt|html)$/;
@@ -32,17 +31,7 @@ afterEach(async () => {
 
 /** A fresh home with one character that connects at launch, logging on, and a logs folder holding an old day. */
 function homeFor(port: number, settings: Record<string, unknown>): { home: string; logs: string } {
-  const home = mkdtempSync(join(tmpdir(), 'qm-home-'));
-  const folder = join(home, '.config', APP_IDENTIFIER);
-  mkdirSync(folder, { recursive: true });
-  const profile = {
-    id: 'testmud',
-    name: 'Test MUD',
-    connection: { kind: 'telnet', host: '127.0.0.2', port, tls: false },
-    characters: [{ id: 'ann', name: 'Ann', connectAtLaunch: true }],
-  };
-  const data = { version: 1, profiles: [profile], settings: { welcomed: true, ...settings } };
-  writeFileSync(join(folder, 'profiles.json'), JSON.stringify({ data }));
+  const { home } = testGameHome(port, { settings: { welcomed: true, ...settings } });
   return { home, logs: join(home, 'Documents', 'Quillmere', 'logs') };
 }
 

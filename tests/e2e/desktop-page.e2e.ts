@@ -2,15 +2,14 @@
 // player types, switches tabs by keys, zooms, and quits through the window's close.
 import { afterEach, describe, expect, it } from 'vitest';
 import { execFileSync } from 'node:child_process';
-import { mkdirSync, mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { mkdirSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { GameServer } from '../fixtures/game-server';
 import { COLOUR_LINES, GAME_PROMPT } from '../fixtures/scenarios';
 import { Desktop } from './support/desktop';
+import { testGameHome } from './support/test-home';
 
 const TITLE = 'Quillmere Mud Client';
-const APP_IDENTIFIER = 'org.quillmere.Quillmere';
 const KEY = { enter: '\uE007', tab: '\uE004', escape: '\uE00C', control: '\uE009' };
 
 let app: Desktop | null = null;
@@ -23,24 +22,6 @@ afterEach(async () => {
   game = null;
 });
 
-/** A home whose app folder holds a profile for the test game with two characters that connect at launch. */
-function homeFor(port: number): { home: string; folder: string } {
-  const home = mkdtempSync(join(tmpdir(), 'qm-home-'));
-  const folder = join(home, '.config', APP_IDENTIFIER);
-  mkdirSync(folder, { recursive: true });
-  const profile = {
-    id: 'testmud',
-    name: 'Test MUD',
-    connection: { kind: 'telnet', host: '127.0.0.2', port, tls: false },
-    characters: [
-      { id: 'ann', name: 'Ann', connectAtLaunch: true },
-      { id: 'bo', name: 'Bo', connectAtLaunch: true },
-    ],
-  };
-  writeFileSync(join(folder, 'profiles.json'), JSON.stringify({ data: { version: 1, profiles: [profile], settings: { welcomed: true } } }));
-  return { home, folder };
-}
-
 const TAB_NAMES = `return [...document.querySelectorAll('[role="tab"]')].map((tab) => tab.getAttribute('aria-label')).join('|')`;
 const ACTIVE_TAB = `return document.querySelector('[role="tab"][aria-selected="true"] .title')?.textContent`;
 const SHOWN_LOG = `[...document.querySelectorAll('.tab-view')].find((view) => view.style.display !== 'none')?.querySelector('[role="log"]')`;
@@ -52,7 +33,12 @@ describe('the desktop app', () => {
       script: [{ send: [COLOUR_LINES, GAME_PROMPT] }, { respond: 'echo', prompt: GAME_PROMPT }],
       lifetime: 110_000,
     });
-    const { home, folder } = homeFor(game.ports.tcp);
+    const { home, folder } = testGameHome(game.ports.tcp, {
+      characters: [
+        { id: 'ann', name: 'Ann', connectAtLaunch: true },
+        { id: 'bo', name: 'Bo', connectAtLaunch: true },
+      ],
+    });
     app = await Desktop.start({ home });
     const desktop = app;
     await desktop.waitForScript('both tabs connected', `${TAB_NAMES} === 'Ann, connected, new text|Bo, connected'`, 15_000);

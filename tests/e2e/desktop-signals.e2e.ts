@@ -1,14 +1,13 @@
 // The desktop app ended from outside (a logout, `kill`, Ctrl+C in a terminal), and a page that
 // tries to navigate its own window away.
 import { afterEach, describe, expect, it } from 'vitest';
-import { mkdirSync, mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { GameServer } from '../fixtures/game-server';
 import { GAME_PROMPT } from '../fixtures/scenarios';
 import { Desktop } from './support/desktop';
+import { testGameHome } from './support/test-home';
 
-const APP_IDENTIFIER = 'org.quillmere.Quillmere';
 const KEY = { enter: '\uE007', control: '\uE009' };
 const FIRST_TAB = `document.querySelector('[role="tab"]')?.getAttribute('aria-label') ?? ''`;
 
@@ -22,27 +21,12 @@ afterEach(async () => {
   game = null;
 });
 
-/** A home whose app folder holds a profile for the test game with one character that connects at launch. */
-function homeFor(port: number): { home: string; folder: string } {
-  const home = mkdtempSync(join(tmpdir(), 'qm-home-'));
-  const folder = join(home, '.config', APP_IDENTIFIER);
-  mkdirSync(folder, { recursive: true });
-  const profile = {
-    id: 'testmud',
-    name: 'Test MUD',
-    connection: { kind: 'telnet', host: game!.host, port, tls: false },
-    characters: [{ id: 'ann', name: 'Ann', connectAtLaunch: true }],
-  };
-  writeFileSync(join(folder, 'profiles.json'), JSON.stringify({ data: { version: 1, profiles: [profile], settings: { welcomed: true } } }));
-  return { home, folder };
-}
-
 describe('a signal to the desktop app', () => {
   it.each(['SIGTERM', 'SIGINT', 'SIGHUP'] as const)(
     '%s while connected: the page flushes, the typed line and the last setting are on disk, the code is 0',
     async (signal) => {
       game = await GameServer.start({ script: [{ send: [GAME_PROMPT] }, { respond: 'echo', prompt: GAME_PROMPT }], lifetime: 60_000 });
-      const { home, folder } = homeFor(game.ports.tcp);
+      const { home, folder } = testGameHome(game.ports.tcp, { host: game.host });
       app = await Desktop.start({ home });
       await app.waitForScript('the tab connected', `return ${FIRST_TAB}.startsWith('Ann, connected')`, 15_000);
       await game.connection(1);

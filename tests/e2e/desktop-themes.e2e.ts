@@ -1,12 +1,11 @@
 // Each theme in the desktop app, chosen in the saved settings and applied by the store at start,
 // with the shipped font loading for Cyrillic text from the app's own assets; and the zoom keys.
 import { afterEach, describe, expect, it } from 'vitest';
-import { mkdirSync, mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
-import { join } from 'node:path';
+import { mkdirSync, readFileSync } from 'node:fs';
 import { GameServer } from '../fixtures/game-server';
 import { COLOUR_LINES, GAME_PROMPT } from '../fixtures/scenarios';
 import { Desktop } from './support/desktop';
+import { testGameHome } from './support/test-home';
 import {
   CYRILLIC_FONT_READY,
   CYRILLIC_LINE,
@@ -18,7 +17,6 @@ import {
   type Look,
 } from './support/theme-look';
 
-const APP_IDENTIFIER = 'org.quillmere.Quillmere';
 const CONTROL = '\uE009';
 
 let app: Desktop | null = null;
@@ -31,25 +29,9 @@ afterEach(async () => {
   game = null;
 });
 
-/** A home whose saved settings hold these and whose one character connects to the test game at launch. */
-function homeFor(port: number, settings: object): { home: string; saved: string } {
-  const home = mkdtempSync(join(tmpdir(), 'qm-home-'));
-  const folder = join(home, '.config', APP_IDENTIFIER);
-  mkdirSync(folder, { recursive: true });
-  const profile = {
-    id: 'testmud',
-    name: 'Test MUD',
-    connection: { kind: 'telnet', host: '127.0.0.2', port, tls: false },
-    characters: [{ id: 'ann', name: 'Ann', connectAtLaunch: true }],
-  };
-  const saved = join(folder, 'profiles.json');
-  writeFileSync(saved, JSON.stringify({ data: { version: 1, profiles: [profile], settings } }));
-  return { home, saved };
-}
-
 async function startWith(settings: object): Promise<{ desktop: Desktop; saved: string }> {
   game = await GameServer.start({ script: [{ send: [COLOUR_LINES, SIXTEEN_COLOURS, CYRILLIC_LINE, GAME_PROMPT] }], lifetime: 60_000 });
-  const { home, saved } = homeFor(game.ports.tcp, settings);
+  const { home, saved } = testGameHome(game.ports.tcp, { settings });
   app = await Desktop.start({ home });
   return { desktop: app, saved };
 }

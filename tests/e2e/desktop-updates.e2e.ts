@@ -12,8 +12,8 @@ import { GameServer } from '../fixtures/game-server';
 import { GAME_PROMPT } from '../fixtures/scenarios';
 import { makeTestCa, type TestCa } from '../fixtures/tls-ca';
 import { Desktop } from './support/desktop';
+import { testGameHome } from './support/test-home';
 
-const APP_IDENTIFIER = 'org.quillmere.Quillmere';
 const SIGNING = resolve('tests/fixtures/update-signing');
 const VERSION = '0.9.22';
 const PACKAGE = `quillmere_${VERSION}_amd64.deb`;
@@ -74,21 +74,6 @@ function installer(work: string, code: number): string {
   return script;
 }
 
-/** A home with one saved character of the test game, who connects when the app starts. */
-function home(port: number): string {
-  const dir = mkdtempSync(join(tmpdir(), 'qm-home-'));
-  const folder = join(dir, '.config', APP_IDENTIFIER);
-  mkdirSync(folder, { recursive: true });
-  const profile = {
-    id: 'testmud',
-    name: 'Test MUD',
-    connection: { kind: 'telnet', host: '127.0.0.2', port, tls: false },
-    characters: [{ id: 'ann', name: 'Ann', connectAtLaunch: true }],
-  };
-  writeFileSync(join(folder, 'profiles.json'), JSON.stringify({ data: { version: 1, profiles: [profile], settings: { welcomed: true } } }));
-  return dir;
-}
-
 const CHIP = (name: string) => `[...document.querySelectorAll('header button.chip')].find((b) => b.textContent.trim() === '${name}')`;
 const PROMPT = `document.querySelector('[role="alertdialog"][aria-label="Install the update?"]')`;
 
@@ -109,7 +94,7 @@ async function setUp(code: number) {
     lifetime: 110_000,
   });
   cleanups.push(() => game.close());
-  const homeDir = home(game.ports.tcp);
+  const homeDir = testGameHome(game.ports.tcp).home;
   const app = await Desktop.start({
     home: homeDir,
     env: {

@@ -5,9 +5,10 @@ import MainPage from '../../../../web/components/MainPage.svelte';
 import { pageAppearance } from '../../../../web/components/appearance/page-appearance';
 import { domLinePainter } from '../../../../web/components/output/line-paint';
 import type { OutputView } from '../../../../web/components/output/OutputView';
+import { SoundEngine } from '../../../../web/components/sound/sound-engine';
 import { invoke } from '../../../../web/core/host';
 import { NO_LOG_WRITER } from '../../../../web/core/logs/log-writer-api';
-import { placeholderParts, PlaceholderSoundEngine } from '../../../../web/core/placeholders';
+import { placeholderParts } from '../../../../web/core/placeholders';
 import { webBackend } from '../../../../web/core/store/backends';
 import { ClientStore } from '../../../../web/core/store/client-store.svelte';
 import { StoreDocuments } from '../../../../web/core/store/documents';
@@ -21,7 +22,7 @@ const store = new ClientStore<Tab<OutputView>>({
   page: browserPage(),
   documents: new StoreDocuments(webBackend(pageStorage), { webClient: true }),
   services: new HostServices(null),
-  sound: new PlaceholderSoundEngine(),
+  sound: new SoundEngine(),
   // The web client zooms nothing of its own.
   appearance: pageAppearance(async () => {}),
   makeTab: (owner, profileId, characterId) =>

@@ -245,6 +245,32 @@ const scenes = {
     await until(() => state() === 'running' && level() > 0.05);
     return { suspendedAfter, pauses, resumed: true };
   },
+  /** The median milliseconds of decoding each file under fresh keys, and of refusing each too-long file. */
+  async decodeTimes(names: string[], rounds: number) {
+    const { engine } = offline(1);
+    const median = (times: number[]) => times.sort((a, b) => a - b)[Math.floor(times.length / 2)];
+    const times: Record<string, number> = {};
+    for (const name of names) {
+      const bytes = await fixture(name);
+      const each: number[] = [];
+      for (let round = 0; round < rounds; round += 1) {
+        const began = performance.now();
+        await engine.decode(`${name} ${round}`, bytes).catch(() => {});
+        each.push(performance.now() - began);
+      }
+      times[name] = median(each);
+    }
+    return times;
+  },
+
+  /** Decodes `count` distinct effects of 2 MiB decoded each; answers how many stayed cached. */
+  async cacheFill(count: number) {
+    const { engine } = offline(1);
+    const frames = (2 * 1024 * 1024) / 8;
+    for (let i = 0; i < count; i += 1) await engine.decode(`effect ${i}`, constantWave(0.001 * (i + 1), 0, frames / RATE));
+    const kept = Array.from({ length: count }, (_, i) => engine.hasDecoded(`effect ${i}`));
+    return { kept: kept.filter(Boolean).length, newestKept: kept[count - 1], oldestKept: kept[0] };
+  },
 };
 
 type Scenes = typeof scenes;

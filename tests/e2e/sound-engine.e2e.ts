@@ -110,4 +110,30 @@ describe('tab layers', () => {
     expect(after).toEqual([0, 0]);
     expect(closed.layer).toBeNull();
   });
+
+  it('ambience under the same key and name only changes its volume; with continue false it restarts', async () => {
+    const again = await run<{ levels: number[]; started: number }>('ambienceAgain');
+    expect(again.levels).toEqual([0.5, 0.25, 0.5]);
+    expect(again.started).toBe(2);
+  });
+
+  it('a 4 s sound played once with a 5 s fade-out fades over its last 2 s; an effect of 3 loops ends after 3 rounds', async () => {
+    const once = await run<{ fade: number[]; loops: number[] }>('playsOnce');
+    expect(once.fade[0]).toBeCloseTo(0.5, 2);
+    expect(once.fade[1]).toBeCloseTo(0.25, 1);
+    expect(once.fade[2]).toBeLessThan(0.01);
+    expect(once.loops).toEqual([0.5, 0]);
+  });
+
+  it('a stream of 3 loops plays three times, then ends', async () => {
+    expect(await run<number>('streamLoops')).toBeGreaterThanOrEqual(2900);
+  });
+});
+
+describe('stopping effects', () => {
+  it('a filter reaches only its tab, tags compare without case, a priority spares higher ones', async () => {
+    const [otherTab, byPriority] = await run<number[][]>('stopByFilter');
+    expect(otherTab).toEqual([0.5, 0.5]);
+    expect(byPriority).toEqual([0, 0.5]);
+  });
 });

@@ -41,6 +41,15 @@ describe('the focus gate', () => {
     expect(await run<number[]>('focusRamp', false)).toEqual([0.5, 0.5, 0.5, 0.5]);
   });
 
+  it('muting the master approaches silence with a 0.03 s time constant; unmuting restores the level', async () => {
+    const [before, oneConstant, muted, unmuted] = await run<number[]>('masterMute');
+    expect(before).toBe(0.5);
+    // 5 ms windows are averaged, so one time constant reads a little under 0.5 / e.
+    expect(oneConstant).toBeGreaterThan(0.14);
+    expect(oneConstant).toBeLessThan(0.2);
+    expect([muted, unmuted]).toEqual([0, 0.5]);
+  });
+
   it('drops an effect asked for while quiet in the background instead of playing it later', async () => {
     expect(await run<number[]>('quietEffect')).toEqual([0, 0]);
   });

@@ -139,6 +139,15 @@ const scenes = {
     return [0.45, 0.75, 1.0, 1.5].map((time) => level(0, time));
   },
 
+  async masterMute() {
+    const { engine, at, render } = offline(2);
+    await engine.playEffect(request('effects', 'left', LEFT), 1);
+    at(0.5, () => engine.applySettings({ ...FULL, muted: { ...FULL.muted, master: true } }));
+    at(1, () => engine.applySettings(FULL));
+    const level = await render();
+    return [0.45, 0.53, 0.8, 1.5].map((time) => level(0, time));
+  },
+
   async quietEffect() {
     const { engine, render } = offline(1);
     engine.setFocused(false);

@@ -145,8 +145,11 @@ void serve_ipc(Shell& shell, WebKitURISchemeRequest* request, const std::string&
   g_object_ref(request);
   Reply reply([&shell, request, number = answer_number(uri)](Answer answer) {
     post_to_main([&shell, request, number, answer = std::move(answer)]() mutable {
-      if (answer.kind == Answer::Kind::Bytes && number && shell.view) {
+      if (answer.kind != Answer::Kind::Error && number && shell.view) {
         // The bytes travel first; the empty response then tells the page they have been sent.
+        // A JSON answer asked for this way goes as its text's bytes: a scheme response body
+        // reaches the page in small pieces, a second or more for a document of megabytes.
+        if (answer.kind == Answer::Kind::Json) answer.bytes.assign(answer.text.begin(), answer.text.end());
         send_bytes(shell, *number, std::move(answer.bytes));
         finish(request, 204, "application/octet-stream", g_bytes_new(nullptr, 0), {});
       } else if (answer.kind == Answer::Kind::Bytes) {

@@ -100,6 +100,22 @@ describe('byte answers', () => {
     expect(await result).toEqual(Uint8Array.of(79, 103));
   });
 
+  it('reads a loaded document from its bytes, and saves through the scheme', async () => {
+    const calls = fakeFetch();
+    const loaded = invoke('profiles_load');
+    await settled();
+    expect(calls[0].url).toMatch(/^\/__qm\/ipc\/profiles_load\?answer=\d+$/);
+    testing.takeBytes(numberOf(calls[0].url), new TextEncoder().encode('{\n    "name": "Dovetide é"\n  }'));
+    calls[0].answer(new Response(null, { status: 204 }));
+    expect(await loaded).toEqual({ name: 'Dovetide é' });
+
+    const saved = invoke('profiles_save', { data: { name: 'x' } });
+    await settled();
+    expect(calls[1].url).toBe('/__qm/ipc/profiles_save');
+    calls[1].answer(new Response('null', { status: 200 }));
+    expect(await saved).toBeNull();
+  });
+
   it('rejects with the host text, and drops bytes that no call awaits', async () => {
     const calls = fakeFetch();
     const first = invoke('sound_fetch', { folder: 'Dovetide', name: 'x.ogg', url: 'http://a/x.ogg', mudHost: 'a' });

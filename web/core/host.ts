@@ -24,9 +24,13 @@ const BYTE_COMMANDS = new Set(['sound_read', 'sound_fetch']);
 /**
  * The saved documents travel through the scheme too, as JSON text both ways: the script message
  * handler copies and converts a large value several times on its way (seconds for a few MB).
+ * A loaded document comes back as bytes, the way byte answers do.
  */
-const DOCUMENT_COMMANDS = new Set(['profiles_load', 'profiles_save', 'history_load', 'history_save']);
+const DOCUMENT_SAVES = new Set(['profiles_save', 'history_save']);
+const DOCUMENT_LOADS = new Set(['profiles_load', 'history_load']);
 const IPC_PATH = '/__qm/ipc/';
+
+const utf8 = new TextDecoder();
 
 /** In a push batch, the length that marks a part as absent. */
 const NO_PART = 0xffffffff;
@@ -118,7 +122,8 @@ export function rejectionText(error: unknown): string {
 /** Calls one host command; rejects with the host's error text unchanged. */
 export async function invoke<T = unknown>(cmd: string, args: Record<string, unknown> = {}): Promise<T> {
   if (BYTE_COMMANDS.has(cmd)) return (await invokeBytes(cmd, args)) as T;
-  if (DOCUMENT_COMMANDS.has(cmd)) return (await (await invokeScheme(cmd, args)).json()) as T;
+  if (DOCUMENT_LOADS.has(cmd)) return JSON.parse(utf8.decode(await invokeBytes(cmd, args))) as T;
+  if (DOCUMENT_SAVES.has(cmd)) return (await (await invokeScheme(cmd, args)).json()) as T;
   const handler = scope.webkit?.messageHandlers?.qm;
   if (!handler) throw 'the desktop host is not available';
   try {
@@ -181,7 +186,6 @@ export function onQuitRequested(hook: (() => void) | null): void {
   quitHook = hook;
 }
 
-const utf8 = new TextDecoder();
 
 /**
  * Hands one batch of host pushes to its channels. Each entry: little-endian 32-bit channel id

@@ -186,7 +186,6 @@ export function onQuitRequested(hook: (() => void) | null): void {
   quitHook = hook;
 }
 
-
 /**
  * Hands one batch of host pushes to its channels. Each entry: little-endian 32-bit channel id
  * and index, the message's length and JSON (absent for the end marker), its data's length and

@@ -127,5 +127,11 @@ describe('byte answers', () => {
     testing.takeBytes(numberOf(calls[0].url), Uint8Array.of(1));
     calls[1].answer(new Response('{}', { status: 200 }));
     await expect(second).rejects.toBe('the host answered without its bytes');
+
+    const third = invoke('sound_read', { folder: 'Dovetide', name: 'z.ogg' });
+    await settled();
+    testing.takeBytes(numberOf(calls[2].url), null);
+    calls[2].answer(new Response(null, { status: 204 }));
+    await expect(third).rejects.toBe('the bytes of the answer were lost on their way to the page');
   });
 });

@@ -133,8 +133,8 @@ export async function invoke<T = unknown>(cmd: string, args: Record<string, unkn
   }
 }
 
-/** Byte answers on their way, by the number the call gave the host for its answer. */
-const awaitedBytes = new Map<number, (bytes: Uint8Array) => void>();
+/** Byte answers on their way, by the number the call gave the host for its answer; null when they were lost. */
+const awaitedBytes = new Map<number, (bytes: Uint8Array | null) => void>();
 let nextAnswer = 1;
 
 /**
@@ -143,19 +143,21 @@ let nextAnswer = 1;
  */
 async function invokeBytes(cmd: string, args: Record<string, unknown>): Promise<Uint8Array> {
   const answer = nextAnswer++;
-  const arrived = new Promise<Uint8Array>((take) => awaitedBytes.set(answer, take));
+  const arrived = new Promise<Uint8Array | null>((take) => awaitedBytes.set(answer, take));
   try {
     const response = await invokeScheme(cmd, args, `?answer=${answer}`);
     if (response.status !== 204) throw 'the host answered without its bytes';
-    return await arrived;
+    const bytes = await arrived;
+    if (bytes === null) throw 'the bytes of the answer were lost on their way to the page';
+    return bytes;
   } finally {
     awaitedBytes.delete(answer);
   }
 }
 
-/** One byte answer from the host; one that no call awaits is dropped. */
-function takeBytes(answer: number, bytes: Uint8Array): void {
-  awaitedBytes.get(answer)?.(bytes);
+/** One byte answer from the host (null when the page extension could not read it); one that no call awaits is dropped. */
+function takeBytes(answer: number, bytes: Uint8Array | null): void {
+  awaitedBytes.get(answer)?.(bytes instanceof Uint8Array ? bytes : null);
 }
 
 async function invokeScheme(cmd: string, args: Record<string, unknown>, query = ''): Promise<Response> {
@@ -168,7 +170,7 @@ async function invokeScheme(cmd: string, args: Record<string, unknown>, query = 
 /** What the host calls into the page (the names are the host's too, in bridge_names.h). */
 interface HostReceiver {
   deliver(batch: Uint8Array): void;
-  takeBytes(answer: number, bytes: Uint8Array): void;
+  takeBytes(answer: number, bytes: Uint8Array | null): void;
   closeRequested(): boolean;
   quitRequested(): boolean;
 }

@@ -29,9 +29,10 @@ inline constexpr const char* kQuitRequested = "quitRequested";
 // them) from the window to the web view's process, and its answer once the page took it.
 inline constexpr const char* kPushMessage = "qm-push";
 
-// The message that carries a command's byte answer (the page's answer number and the bytes)
-// to the page through the page extension: a scheme response's body would reach the page in
-// 8 KiB pieces, one message between the processes each, some 10 MiB/s.
+// The message that carries a command's byte answer (the page's answer number, and the bytes
+// in a sealed memory file sent with it) to the page through the page extension: a scheme
+// response's body would reach the page in 8 KiB pieces, one message between the processes
+// each, some 10 MiB/s.
 inline constexpr const char* kBytesMessage = "qm-bytes";
 
 // Where the web view's process finds the page extension, beside the executable.

@@ -1,4 +1,8 @@
+#include <fcntl.h>
+#include <gio/gunixfdlist.h>
 #include <libsoup/soup.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <optional>
 #include <string>
@@ -101,6 +105,25 @@ GVariant* owned_bytestring(Bytes bytes) {
   return g_variant_new_from_data(G_VARIANT_TYPE_BYTESTRING, owned->data(), owned->size(), TRUE, free_bytes, owned);
 }
 
+// A sealed memory file holding `bytes`, or -1. The web view's process maps it: bytes inside a
+// message are copied and encoded on both sides, seconds for 50 MiB.
+int sealed_file_of(const Bytes& bytes) {
+  const int fd = ::memfd_create("qm-bytes", MFD_CLOEXEC | MFD_ALLOW_SEALING);
+  if (fd < 0) return -1;
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  if (done != bytes.size() || ::fcntl(fd, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
 void finish_text(WebKitURISchemeRequest* request, int status, const std::string& text) {
   finish(request, status, "text/plain; charset=utf-8", g_bytes_new(text.data(), text.size()), {});
 }
@@ -129,11 +152,17 @@ std::optional<guint64> answer_number(const std::string& uri) {
   return number;
 }
 
-// Sends a byte answer to the page through the page extension.
-void send_bytes(Shell& shell, guint64 number, Bytes bytes) {
-  GVariant* params = g_variant_new("(t@ay)", number, owned_bytestring(std::move(bytes)));
-  webkit_web_view_send_message_to_page(shell.view, webkit_user_message_new(kBytesMessage, params), nullptr, nullptr,
-                                       nullptr);
+// Sends a byte answer to the page through the page extension: the answer's number, the file
+// that holds the bytes and their count. False when the file could not be made.
+bool send_bytes(Shell& shell, guint64 number, const Bytes& bytes) {
+  const int fd = sealed_file_of(bytes);
+  if (fd < 0) return false;
+  GUnixFDList* files = g_unix_fd_list_new_from_array(&fd, 1);
+  GVariant* params = g_variant_new("(tht)", number, 0, static_cast<guint64>(bytes.size()));
+  webkit_web_view_send_message_to_page(shell.view, webkit_user_message_new_with_fd_list(kBytesMessage, params, files),
+                                       nullptr, nullptr, nullptr);
+  g_object_unref(files);
+  return true;
 }
 
 void serve_ipc(Shell& shell, WebKitURISchemeRequest* request, const std::string& uri, const std::string& name) {
@@ -145,10 +174,15 @@ void serve_ipc(Shell& shell, WebKitURISchemeRequest* request, const std::string&
   g_object_ref(request);
   Reply reply([&shell, request, number = answer_number(uri)](Answer answer) {
     post_to_main([&shell, request, number, answer = std::move(answer)]() mutable {
-      if (answer.kind == Answer::Kind::Bytes && number && shell.view) {
+      if (answer.kind != Answer::Kind::Error && number && shell.view) {
         // The bytes travel first; the empty response then tells the page they have been sent.
-        send_bytes(shell, *number, std::move(answer.bytes));
-        finish(request, 204, "application/octet-stream", g_bytes_new(nullptr, 0), {});
+        // A JSON answer asked for this way goes as its text's bytes: a scheme response body
+        // reaches the page in small pieces, a second or more for a document of megabytes.
+        if (answer.kind == Answer::Kind::Json) answer.bytes.assign(answer.text.begin(), answer.text.end());
+        if (send_bytes(shell, *number, answer.bytes))
+          finish(request, 204, "application/octet-stream", g_bytes_new(nullptr, 0), {});
+        else
+          finish_text(request, 500, "the answer could not be handed to the page (out of memory?)");
       } else if (answer.kind == Answer::Kind::Bytes) {
         finish_text(request, 500, "the call has no answer number for its bytes");
       } else if (answer.kind == Answer::Kind::Json) {

@@ -1,8 +1,11 @@
 // Loaded by the web view's own process: hands each batch of host pushes, and each command's
 // byte answer, to the page as raw bytes, so the page neither parses them as script text nor
 // decodes them from base64.
+#include <gio/gunixfdlist.h>
+#include <unistd.h>
 #include <webkit2/webkit-web-extension.h>
 
+#include <cerrno>
 #include <cstring>
 
 #include "platform/bridge_names.h"
@@ -25,6 +28,26 @@ JSCValue* typed_array(JSCContext* js, GVariant* bytes) {
   JSCValue* array = jsc_value_new_typed_array(js, JSC_TYPED_ARRAY_UINT8, size);
   if (size) std::memcpy(jsc_value_typed_array_get_data(array, nullptr), data, size);
   return array;
+}
+
+// A Uint8Array with a copy of the `size` bytes of the memory file `handle` of `files`, or null
+// when the file is missing or not that long. Read, not mapped: the copy then takes no faults.
+JSCValue* typed_array_of_file(JSCContext* js, GUnixFDList* files, gint32 handle, guint64 size) {
+  const int fd = files ? g_unix_fd_list_get(files, handle, nullptr) : -1;
+  if (fd < 0) return jsc_value_new_null(js);
+  JSCValue* array = jsc_value_new_typed_array(js, JSC_TYPED_ARRAY_UINT8, size);
+  auto* data = static_cast<char*>(jsc_value_typed_array_get_data(array, nullptr));
+  guint64 done = 0;
+  while (done < size) {
+    const ssize_t n = ::pread(fd, data + done, size - done, static_cast<off_t>(done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<guint64>(n);
+  }
+  ::close(fd);
+  if (done == size) return array;
+  g_object_unref(array);
+  return jsc_value_new_null(js);
 }
 
 // Calls window.__qmHost[method](first, second) in the page's main world (second may be
@@ -53,13 +76,13 @@ gboolean on_message(WebKitWebPage* page, WebKitUserMessage* message, gpointer) {
     if (js && params && g_variant_is_of_type(params, G_VARIANT_TYPE_BYTESTRING))
       call_host(js, qm::platform::kDeliver, typed_array(js, params));
   } else if (g_strcmp0(name, qm::platform::kBytesMessage) == 0) {
-    if (js && params && g_variant_is_of_type(params, G_VARIANT_TYPE("(tay)"))) {
-      GVariant* bytes = g_variant_get_child_value(params, 1);
+    if (js && params && g_variant_is_of_type(params, G_VARIANT_TYPE("(tht)"))) {
       guint64 id = 0;
-      g_variant_get_child(params, 0, "t", &id);
+      gint32 handle = 0;
+      guint64 size = 0;
+      g_variant_get(params, "(tht)", &id, &handle, &size);
       call_host(js, qm::platform::kTakeBytes, jsc_value_new_number(js, static_cast<double>(id)),
-                typed_array(js, bytes));
-      g_variant_unref(bytes);
+                typed_array_of_file(js, webkit_user_message_get_fd_list(message), handle, size));
     }
   } else {
     return FALSE;

@@ -29,8 +29,8 @@ TEST(DocumentCommands, EachPairKeepsItsOwnFileInTheFolderOfTheMoment) {
   EXPECT_EQ(answer_of(bodies.profiles_load, Json::object()).text, "null");
   EXPECT_EQ(answer_of(bodies.profiles_save, {{"data", {{"version", 1}}}}).text, "null");
   EXPECT_EQ(answer_of(bodies.history_save, {{"data", {{"a/-", {"look"}}}}}).text, "null");
-  EXPECT_EQ(answer_of(bodies.profiles_load, Json::object()).text, R"({"version":1})");
-  EXPECT_EQ(answer_of(bodies.history_load, Json::object()).text, R"({"a/-":["look"]})");
+  EXPECT_EQ(Json::parse(answer_of(bodies.profiles_load, Json::object()).text), (Json{{"version", 1}}));
+  EXPECT_EQ(Json::parse(answer_of(bodies.history_load, Json::object()).text), (Json{{"a/-", {"look"}}}));
   EXPECT_TRUE(fs::exists(folder / "profiles.json"));
   EXPECT_TRUE(fs::exists(folder / "history.json"));
 
@@ -58,7 +58,7 @@ TEST(DocumentCommands, ADamagedStoreDocumentKeepsTheHistoryUntouchedForTheRun) {
   std::ofstream(folder / "profiles.json") << "{ damaged";
 
   EXPECT_EQ(answer_of(bodies.profiles_load, Json::object()).text, "null");
-  EXPECT_EQ(answer_of(bodies.history_load, Json::object()).text, R"({"a/-":["look"]})");
+  EXPECT_EQ(Json::parse(answer_of(bodies.history_load, Json::object()).text), (Json{{"a/-", {"look"}}}));
   // The page starts from defaults and saves them; the user's history stays as it was.
   EXPECT_EQ(answer_of(bodies.profiles_save, {{"data", {{"version", 1}}}}).text, "null");
   EXPECT_EQ(answer_of(bodies.history_save, {{"data", Json::object()}}).text, "null");
@@ -70,9 +70,9 @@ TEST(DocumentCommands, ADamagedStoreDocumentKeepsTheHistoryUntouchedForTheRun) {
   // The next run, whose store document is readable, saves its history again.
   CommandBodies next;
   add_document_bodies(next, [&] { return folder; });
-  EXPECT_EQ(answer_of(next.profiles_load, Json::object()).text, R"({"version":1})");
+  EXPECT_EQ(Json::parse(answer_of(next.profiles_load, Json::object()).text), (Json{{"version", 1}}));
   EXPECT_EQ(answer_of(next.history_save, {{"data", Json::object()}}).text, "null");
-  EXPECT_EQ(answer_of(next.history_load, Json::object()).text, "{}");
+  EXPECT_EQ(Json::parse(answer_of(next.history_load, Json::object()).text), Json::object());
   fs::remove_all(base);
 }
 

@@ -62,9 +62,22 @@ FileBytes read_all(const std::filesystem::path& path) {
   }
 }
 
-// The document's value as compact text, or nothing when the bytes are no document.
+// The value of a document in the layout this program writes, which only needs checking, not
+// laying out again: for a document of megabytes that is most of the load's time.
+std::optional<std::string> own_layout_value(std::string_view bytes) {
+  constexpr std::string_view kHead = "{\n  \"data\": ";
+  constexpr std::string_view kTail = "\n}";
+  if (bytes.size() < kHead.size() + kTail.size() || !bytes.starts_with(kHead) || !bytes.ends_with(kTail))
+    return std::nullopt;
+  const std::string_view value = bytes.substr(kHead.size(), bytes.size() - kHead.size() - kTail.size());
+  if (!Json::accept(value)) return std::nullopt;
+  return std::string(value);
+}
+
+// The document's value as JSON text, or nothing when the bytes are no document.
 std::optional<std::string> document_value(const std::string& bytes) {
   if (std::string_view(bytes).starts_with(kByteOrderMark)) return std::nullopt;
+  if (auto value = own_layout_value(bytes)) return value;
   auto members = relaid_members(bytes, JsonLayout{});
   if (!members) return std::nullopt;
   for (auto& [key, text] : *members)

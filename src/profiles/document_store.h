@@ -18,8 +18,8 @@ inline constexpr const char* kTooLarge = "the saved data is too large";
 inline constexpr const char* kBadSuffix = ".bad";
 inline constexpr int kKeptCopies = 3;
 
-// The loaded value as compact JSON text ("null" when there is none), or why the document
-// could not be read.
+// The loaded value as JSON text ("null" when there is none), or why the document could not be
+// read.
 struct Loaded {
   std::string text;
   std::optional<std::string> error;

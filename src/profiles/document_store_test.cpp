@@ -101,19 +101,24 @@ TEST_P(LoadCases, LoadsTheDataOrNullAndKeepsWhatIsNoDocument) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Documents, LoadCases,
-                         testing::Values(LoadCase{"DataFive", R"({"data": 5, "x": 1})", 5, false},
-                                         LoadCase{"DataNull", R"({"data": null})", nullptr, false},
-                                         LoadCase{"RepeatedKeyKeepsTheLast", R"({"data": 1, "data": 2})", 2, false},
-                                         LoadCase{"Empty", "", nullptr, true}, LoadCase{"Null", "null", nullptr, true},
-                                         LoadCase{"Array", "[1, 2]", nullptr, true},
-                                         LoadCase{"Text", R"("text")", nullptr, true},
-                                         LoadCase{"NoData", R"({"x": 1})", nullptr, true},
-                                         LoadCase{"NotJson", "profiles", nullptr, true},
-                                         LoadCase{"CutShort", R"({"data": [1,)", nullptr, true},
-                                         LoadCase{"ByteOrderMark", "\xEF\xBB\xBF{\"data\": 1}", nullptr, true},
-                                         LoadCase{"BadUtf8", "{\"data\": \"\xFF\"}", nullptr, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Documents, LoadCases,
+    testing::Values(LoadCase{"DataFive", R"({"data": 5, "x": 1})", 5, false},
+                    LoadCase{"DataNull", R"({"data": null})", nullptr, false},
+                    LoadCase{"RepeatedKeyKeepsTheLast", R"({"data": 1, "data": 2})", 2, false},
+                    LoadCase{"Empty", "", nullptr, true}, LoadCase{"Null", "null", nullptr, true},
+                    LoadCase{"Array", "[1, 2]", nullptr, true}, LoadCase{"Text", R"("text")", nullptr, true},
+                    LoadCase{"NoData", R"({"x": 1})", nullptr, true}, LoadCase{"NotJson", "profiles", nullptr, true},
+                    LoadCase{"CutShort", R"({"data": [1,)", nullptr, true},
+                    LoadCase{"ByteOrderMark", "\xEF\xBB\xBF{\"data\": 1}", nullptr, true},
+                    LoadCase{"BadUtf8", "{\"data\": \"\xFF\"}", nullptr, true},
+                    // In the layout this program writes, and what only looks like it.
+                    LoadCase{"OwnLayout", "{\n  \"data\": [\n    1\n  ]\n}", Json{1}, false},
+                    LoadCase{"OwnLayoutCutShort", "{\n  \"data\": [\n    1\n}", nullptr, true},
+                    LoadCase{"OwnLayoutBadUtf8", "{\n  \"data\": \"\xFF\"\n}", nullptr, true},
+                    LoadCase{"OwnLayoutThenAnotherMember", "{\n  \"data\": 1,\n  \"x\": 2\n}", 1, false},
+                    LoadCase{"OwnLayoutRepeatedKey", "{\n  \"data\": 1,\n  \"data\": 2\n}", 2, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Documents, AnUnreadableDocumentIsRefusedAndLeftInPlace) {
   fs::create_directories(doc / "inside");

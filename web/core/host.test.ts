@@ -100,6 +100,22 @@ describe('byte answers', () => {
     expect(await result).toEqual(Uint8Array.of(79, 103));
   });
 
+  it('reads a loaded document from its bytes, and saves through the scheme', async () => {
+    const calls = fakeFetch();
+    const loaded = invoke('profiles_load');
+    await settled();
+    expect(calls[0].url).toMatch(/^\/__qm\/ipc\/profiles_load\?answer=\d+$/);
+    testing.takeBytes(numberOf(calls[0].url), new TextEncoder().encode('{\n    "name": "Dovetide é"\n  }'));
+    calls[0].answer(new Response(null, { status: 204 }));
+    expect(await loaded).toEqual({ name: 'Dovetide é' });
+
+    const saved = invoke('profiles_save', { data: { name: 'x' } });
+    await settled();
+    expect(calls[1].url).toBe('/__qm/ipc/profiles_save');
+    calls[1].answer(new Response('null', { status: 200 }));
+    expect(await saved).toBeNull();
+  });
+
   it('rejects with the host text, and drops bytes that no call awaits', async () => {
     const calls = fakeFetch();
     const first = invoke('sound_fetch', { folder: 'Dovetide', name: 'x.ogg', url: 'http://a/x.ogg', mudHost: 'a' });
@@ -111,5 +127,11 @@ describe('byte answers', () => {
     testing.takeBytes(numberOf(calls[0].url), Uint8Array.of(1));
     calls[1].answer(new Response('{}', { status: 200 }));
     await expect(second).rejects.toBe('the host answered without its bytes');
+
+    const third = invoke('sound_read', { folder: 'Dovetide', name: 'z.ogg' });
+    await settled();
+    testing.takeBytes(numberOf(calls[2].url), null);
+    calls[2].answer(new Response(null, { status: 204 }));
+    await expect(third).rejects.toBe('the bytes of the answer were lost on their way to the page');
   });
 });

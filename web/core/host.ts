@@ -24,9 +24,13 @@ const BYTE_COMMANDS = new Set(['sound_read', 'sound_fetch']);
 /**
  * The saved documents travel through the scheme too, as JSON text both ways: the script message
  * handler copies and converts a large value several times on its way (seconds for a few MB).
+ * A loaded document comes back as bytes, the way byte answers do.
  */
-const DOCUMENT_COMMANDS = new Set(['profiles_load', 'profiles_save', 'history_load', 'history_save']);
+const DOCUMENT_SAVES = new Set(['profiles_save', 'history_save']);
+const DOCUMENT_LOADS = new Set(['profiles_load', 'history_load']);
 const IPC_PATH = '/__qm/ipc/';
+
+const utf8 = new TextDecoder();
 
 /** In a push batch, the length that marks a part as absent. */
 const NO_PART = 0xffffffff;
@@ -118,7 +122,8 @@ export function rejectionText(error: unknown): string {
 /** Calls one host command; rejects with the host's error text unchanged. */
 export async function invoke<T = unknown>(cmd: string, args: Record<string, unknown> = {}): Promise<T> {
   if (BYTE_COMMANDS.has(cmd)) return (await invokeBytes(cmd, args)) as T;
-  if (DOCUMENT_COMMANDS.has(cmd)) return (await (await invokeScheme(cmd, args)).json()) as T;
+  if (DOCUMENT_LOADS.has(cmd)) return JSON.parse(utf8.decode(await invokeBytes(cmd, args))) as T;
+  if (DOCUMENT_SAVES.has(cmd)) return (await (await invokeScheme(cmd, args)).json()) as T;
   const handler = scope.webkit?.messageHandlers?.qm;
   if (!handler) throw 'the desktop host is not available';
   try {
@@ -128,8 +133,8 @@ export async function invoke<T = unknown>(cmd: string, args: Record<string, unkn
   }
 }
 
-/** Byte answers on their way, by the number the call gave the host for its answer. */
-const awaitedBytes = new Map<number, (bytes: Uint8Array) => void>();
+/** Byte answers on their way, by the number the call gave the host for its answer; null when they were lost. */
+const awaitedBytes = new Map<number, (bytes: Uint8Array | null) => void>();
 let nextAnswer = 1;
 
 /**
@@ -138,19 +143,21 @@ let nextAnswer = 1;
  */
 async function invokeBytes(cmd: string, args: Record<string, unknown>): Promise<Uint8Array> {
   const answer = nextAnswer++;
-  const arrived = new Promise<Uint8Array>((take) => awaitedBytes.set(answer, take));
+  const arrived = new Promise<Uint8Array | null>((take) => awaitedBytes.set(answer, take));
   try {
     const response = await invokeScheme(cmd, args, `?answer=${answer}`);
     if (response.status !== 204) throw 'the host answered without its bytes';
-    return await arrived;
+    const bytes = await arrived;
+    if (bytes === null) throw 'the bytes of the answer were lost on their way to the page';
+    return bytes;
   } finally {
     awaitedBytes.delete(answer);
   }
 }
 
-/** One byte answer from the host; one that no call awaits is dropped. */
-function takeBytes(answer: number, bytes: Uint8Array): void {
-  awaitedBytes.get(answer)?.(bytes);
+/** One byte answer from the host (null when the page extension could not read it); one that no call awaits is dropped. */
+function takeBytes(answer: number, bytes: Uint8Array | null): void {
+  awaitedBytes.get(answer)?.(bytes instanceof Uint8Array ? bytes : null);
 }
 
 async function invokeScheme(cmd: string, args: Record<string, unknown>, query = ''): Promise<Response> {
@@ -163,7 +170,7 @@ async function invokeScheme(cmd: string, args: Record<string, unknown>, query = 
 /** What the host calls into the page (the names are the host's too, in bridge_names.h). */
 interface HostReceiver {
   deliver(batch: Uint8Array): void;
-  takeBytes(answer: number, bytes: Uint8Array): void;
+  takeBytes(answer: number, bytes: Uint8Array | null): void;
   closeRequested(): boolean;
   quitRequested(): boolean;
 }
@@ -180,8 +187,6 @@ export function onCloseRequested(hook: (() => void) | null): void {
 export function onQuitRequested(hook: (() => void) | null): void {
   quitHook = hook;
 }
-
-const utf8 = new TextDecoder();
 
 /**
  * Hands one batch of host pushes to its channels. Each entry: little-endian 32-bit channel id

@@ -10,7 +10,7 @@ import { emptyAutomationSet } from '../automation/items';
 import { systemClock, type Clock, type TimerHandle } from '../clock';
 import type { StorageTexts } from '../lua/lua-bridge-api';
 import { BUILTIN_PROFILE_ID, type Character, type MudProfile } from '../profiles/profiles';
-import type { SoundEngineApi } from '../sound/sound-engine-api';
+import type { SoundEngineControls } from '../sound/sound-engine-api';
 import { member } from '../values';
 import type { StoreDocuments } from './documents';
 import type { HostServices } from './host-services';
@@ -47,7 +47,7 @@ export interface ClientStoreOptions<T extends StoreTab> {
   page: PageEnvironment;
   documents: StoreDocuments;
   services: HostServices;
-  sound: SoundEngineApi;
+  sound: SoundEngineControls;
   appearance: AppearanceApi;
   makeTab: TabFactory<T>;
   clock?: Clock;
@@ -84,7 +84,7 @@ export class ClientStore<T extends StoreTab = StoreTab> implements TabStore {
   readonly page: PageEnvironment;
   readonly documents: StoreDocuments;
   readonly services: HostServices;
-  private readonly sound: SoundEngineApi;
+  private readonly sound: SoundEngineControls;
   private readonly appearance: AppearanceApi;
   private readonly makeTab: TabFactory<T>;
   private readonly clock: Clock;

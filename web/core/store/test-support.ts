@@ -1,6 +1,6 @@
 // Fakes below the store's boundaries for its tests: a host that answers commands, a page, a tab.
 import type { MudProfile } from '../profiles/profiles';
-import type { SoundEngineApi } from '../sound/sound-engine-api';
+import type { SoundEngineControls } from '../sound/sound-engine-api';
 import type { ConnectionStatus, RoutedLineOptions, SaveOffer, SavedStorageScope, StoreTab, TabOutput } from '../tab/store-tab';
 import { desktopBackend, webBackend, type Invoke, type TextStorage } from './backends';
 import { ClientStore } from './client-store.svelte';
@@ -97,7 +97,7 @@ export class FakePage implements PageEnvironment {
   }
 }
 
-export class RecordingSound implements SoundEngineApi {
+export class RecordingSound implements SoundEngineControls {
   readonly active: (number | null)[] = [];
   applySettings() {}
   setFocused() {}

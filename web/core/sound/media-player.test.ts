@@ -133,7 +133,7 @@ describe('Client.Media.Play', () => {
     expect(world.events).toEqual(['library reset']);
   });
 
-  it.each([
+  it.each<{ case: string; setup: Parameters<typeof setup>[0]; value: JsonValue }>([
     { case: 'without a name', setup: {}, value: { volume: 50 } },
     { case: 'over the start limit', setup: { allow: false }, value: { name: 'a.ogg' } },
     { case: 'an effect while quiet in the background', setup: { audible: false }, value: { name: 'a.ogg' } },

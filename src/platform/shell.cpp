@@ -169,9 +169,14 @@ WebKitWebView* make_view(Shell& shell, WebKitWebContext* web_context, bool autom
   add_user_script(content, link_click_script().c_str());
   install_page_bridge(shell, web_context, content);
 
-  auto* view =
-      WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context, "user-content-manager", content,
-                                   "is-controlled-by-automation", automation ? TRUE : FALSE, nullptr));
+  // Without this policy a new audio context stays suspended and media refuse to play until a user
+  // gesture, whatever the gesture setting says: a game's sound would wait for the first key press.
+  WebKitWebsitePolicies* policies =
+      webkit_website_policies_new_with_policies("autoplay", WEBKIT_AUTOPLAY_ALLOW, nullptr);
+  auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context, "user-content-manager",
+                                            content, "website-policies", policies, "is-controlled-by-automation",
+                                            automation ? TRUE : FALSE, nullptr));
+  g_object_unref(policies);
   g_object_unref(content);
 
   WebKitSettings* settings = webkit_web_view_get_settings(view);

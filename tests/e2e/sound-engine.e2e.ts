@@ -1,0 +1,113 @@
+// The sound engine and the tabs' layers in chromium, on real audio: levels read from offline renders
+// at exact times, and live scenes through the output.
+import { cpSync } from 'node:fs';
+import { join } from 'node:path';
+import type { Page } from 'playwright-core';
+import { beforeAll, describe, expect, it } from 'vitest';
+import { browserSession } from './support/browser';
+import { buildHarness } from './support/harness';
+
+const TOO_LONG = "it's too long for a sound effect (keep those under about 100 seconds)";
+
+const session = browserSession(async () => {
+  const dir = await buildHarness('sound-engine');
+  cpSync('tests/fixtures/sounds', join(dir, 'sounds'), { recursive: true });
+  return dir;
+});
+let page: Page;
+
+beforeAll(async () => {
+  page = await session.browser.newPage();
+  await page.goto(session.site.url);
+  await page.waitForFunction(() => 'qmSound' in window);
+});
+
+const run = <T>(scene: string, ...args: unknown[]): Promise<T> =>
+  page.evaluate(
+    ([name, rest]) => (window as unknown as { qmSound: { run(n: string, ...a: unknown[]): Promise<unknown> } }).qmSound.run(name, ...rest),
+    [scene, args] as const,
+  ) as Promise<T>;
+
+describe('the focus gate', () => {
+  it('ramps everything to silence over 500 ms when the window loses the focus', async () => {
+    const [before, halfway, after, later] = await run<number[]>('focusRamp', true);
+    expect(before).toBeCloseTo(0.5, 2);
+    expect(halfway).toBeGreaterThan(0.15);
+    expect(halfway).toBeLessThan(0.35);
+    expect([after, later]).toEqual([0, 0]);
+  });
+
+  it('changes nothing when sound is wanted in the background', async () => {
+    expect(await run<number[]>('focusRamp', false)).toEqual([0.5, 0.5, 0.5, 0.5]);
+  });
+
+  it('drops an effect asked for while quiet in the background instead of playing it later', async () => {
+    expect(await run<number[]>('quietEffect')).toEqual([0, 0]);
+  });
+
+  it('pauses the streams and suspends the context 550 ms after the loss, and resumes both on return', async () => {
+    const lost = await run<{ suspendedAfter: number; pauses: number; resumed: boolean }>('focusLossLive', null);
+    expect(lost.suspendedAfter).toBeGreaterThanOrEqual(550);
+    expect(lost.pauses).toBe(1);
+    expect(lost.resumed).toBe(true);
+  });
+
+  it('keeps the streams playing when the focus comes back within 550 ms', async () => {
+    const back = await run<{ state: string; pauses: number; level: number }>('focusLossLive', 200);
+    expect([back.state, back.pauses]).toEqual(['running', 0]);
+    expect(back.level).toBeGreaterThan(0.05);
+  });
+});
+
+describe('limits', () => {
+  it('refuses the 31st start within a second', async () => {
+    expect(await run<number>('startLimit')).toBe(30);
+  });
+
+  it('a 17th effect stops the oldest at once, whatever its priority', async () => {
+    const [sixteen, seventeen] = await run<number[]>('effectCap');
+    expect(sixteen).toBeCloseTo(0.5, 2);
+    expect(seventeen).toBe(0);
+  });
+
+  it('40 ambience keys leave 8 playing, the others fading out', async () => {
+    expect(await run('ambienceCap')).toEqual({ started: 40, ended: 32 });
+  });
+
+  it('at most 4 ambience sounds are streamed at once', async () => {
+    const streamed = await run<{ most: number; left: number; decodes: number }>('streamedAmbienceCap');
+    expect(streamed).toEqual({ most: 10, left: 4, decodes: 0 });
+  });
+
+  it.each(['long.ogg', 'long.mp3', 'long.opus'])(
+    'a 200 s file (%s) is refused without being decoded, the second time without a look',
+    async (name) => {
+      expect(await run('tooLong', name)).toEqual({ messages: [TOO_LONG, TOO_LONG], decodes: 0 });
+    },
+  );
+
+  it('decodes every format once into the cache, two requests sharing one decode', async () => {
+    const decoded = await run<{ lengths: Record<string, number>; decodes: number; cached: boolean }>('decodesEachFormat');
+    expect(Object.values(decoded.lengths).every((seconds) => seconds >= 1 && seconds <= 1.2)).toBe(true);
+    expect([decoded.decodes, decoded.cached]).toEqual([8, true]);
+  });
+});
+
+describe('tab layers', () => {
+  it('switching tabs crossfades their ambience over 1,000 ms while effects of either tab are heard', async () => {
+    const [before, halfway, after, effect] = await run<number[][]>('tabSwitch');
+    expect(before).toEqual([0.5, 0]);
+    for (const side of halfway) expect(side).toBeCloseTo(0.25, 1);
+    expect(after).toEqual([0, 0.5]);
+    expect(effect).toEqual([0.5, 0.5]);
+  });
+
+  it('closing a tab fades its ambience and effects out within 300 ms, and the tab gets no layer again', async () => {
+    const closed = await run<{ levels: number[][]; layer: unknown }>('closeTab');
+    const [before, during, after] = closed.levels;
+    expect(before).toEqual([0.5, 0.5]);
+    for (const side of during) expect(side).toBeGreaterThan(0.05);
+    expect(after).toEqual([0, 0]);
+    expect(closed.layer).toBeNull();
+  });
+});

@@ -4,7 +4,7 @@
 import type { AutomationSet } from '../web/core/automation/items';
 import { NO_APPEARANCE } from '../web/core/appearance/appearance-api';
 import { NO_LOG_WRITER } from '../web/core/logs/log-writer-api';
-import { placeholderParts, PlaceholderSoundEngine } from '../web/core/placeholders';
+import { placeholderParts } from '../web/core/placeholders';
 import { desktopBackend, webBackend, type DocumentBackend, type Invoke, type TextStorage } from '../web/core/store/backends';
 import { ClientStore } from '../web/core/store/client-store.svelte';
 import { StoreDocuments } from '../web/core/store/documents';
@@ -91,7 +91,8 @@ function storeOver(backend: DocumentBackend, desktop: boolean): ClientStore {
     page,
     documents: new StoreDocuments(backend, { webClient: !desktop }),
     services: new HostServices(null),
-    sound: new PlaceholderSoundEngine(),
+    // Saving plays no sound.
+    sound: { applySettings: none, setFocused: none, setActiveTab: none },
     appearance: NO_APPEARANCE,
     makeTab: (owner, profileId, characterId) =>
       new Tab(owner, profileId, characterId, { parts: { ...placeholderParts(), log: NO_LOG_WRITER } }),

@@ -9,7 +9,7 @@ import { UPDATE_FIRST_CHECK_MS } from './core/build';
 import { invoke, isDesktop, setZoom } from './core/host';
 import { LogWriter } from './core/logs/log-writer';
 import { tabSound } from './core/sound/tab-sound';
-import { placeholderParts, PlaceholderSoundEngine } from './core/placeholders';
+import { placeholderParts } from './core/placeholders';
 import { desktopBackend, webBackend } from './core/store/backends';
 import { ClientStore } from './core/store/client-store.svelte';
 import { StoreDocuments } from './core/store/documents';
@@ -21,6 +21,7 @@ import { systemClock } from './core/clock';
 import { LineHandler } from './core/tab/line-handler';
 import { Tab } from './core/tab/tab.svelte';
 import { domLinePainter } from './components/output/line-paint';
+import { SoundEngine } from './components/sound/sound-engine';
 import { UpdateStore } from './core/updates/update-store.svelte';
 import { browserPage, pageStorage } from './page-environment';
 
@@ -29,7 +30,7 @@ const appearance = pageAppearance(setZoom);
 // Each tab whose automation uses Lua gets a worker of its own.
 const luaBridge: LuaBridgeFactory = (onOps, onDied) => new LuaBridge(onOps, onDied, spawnLuaWorker);
 // The one sound engine and the one store, holding the default document until init has loaded.
-const sound = new PlaceholderSoundEngine();
+const sound = new SoundEngine();
 const store = new ClientStore<Tab<OutputView>>({
   page: browserPage(),
   documents: new StoreDocuments(isDesktop ? desktopBackend(invoke) : webBackend(pageStorage), { webClient: !isDesktop }),

@@ -7,8 +7,6 @@ import { LuaStopped, type LuaBridgeFactory } from './lua/lua-bridge-api';
 import type { BackdropSide, ScreenSide } from './screens/screen-side';
 import type { MapSide, MeterSide } from './panes/pane-sides';
 import type { MediaPlayerApi } from './sound/media-player-api';
-import type { DecodedSound, SoundEngineApi, TabSoundLayerApi } from './sound/sound-engine-api';
-import { soundMatches, type SoundFilter, type SoundIdentity } from './sound/sound-filter';
 import type { SoundLibraryApi } from './sound/sound-library-api';
 import type { TabLineHandling } from './tab/line-handling';
 import type { TabParts } from './tab/parts';
@@ -83,33 +81,4 @@ export function placeholderParts(): Omit<TabParts, 'log'> {
     map: placeholderMap(),
     meter: placeholderMeter(),
   };
-}
-
-export class PlaceholderSoundEngine implements SoundEngineApi {
-  applySettings(): void {}
-  setFocused(): void {}
-  setActiveTab(): void {}
-  audible(): boolean {
-    return true;
-  }
-  updateFocus(): void {}
-  layer(): TabSoundLayerApi | null {
-    return null;
-  }
-  removeLayer(): void {}
-  allowPlay(): boolean {
-    return true;
-  }
-  hasDecoded(): boolean {
-    return false;
-  }
-  async preload(): Promise<void> {}
-  async decode(): Promise<DecodedSound> {
-    throw new Error('no sound engine');
-  }
-  async playEffect(): Promise<void> {}
-  stopEffects(): void {}
-  soundMatches(sound: SoundIdentity, filter: SoundFilter): boolean {
-    return soundMatches(sound, filter);
-  }
 }

@@ -26,7 +26,7 @@ export interface SoundEngineOptions {
   createContext?: () => BaseAudioContext;
   /** Connects the focus gate to the output. */
   connectOutput?: (ctx: BaseAudioContext, gate: AudioNode) => void;
-  /** Touch devices get the smaller cache. */
+  /** Touch devices get the smaller cache; asked of the page at start when not given. */
   coarsePointer?: boolean;
   /** Milliseconds for the start limit. */
   now?: () => number;
@@ -75,7 +75,8 @@ export class SoundEngine implements SoundEngineApi {
     this.createContext = options.createContext ?? (() => new AudioContext());
     this.connectOutput = options.connectOutput ?? ((ctx, gate) => gate.connect(ctx.destination));
     this.now = options.now ?? (() => performance.now());
-    this.cache = new DecodedCache(options.coarsePointer ? COARSE_DECODED_CACHE_BYTES : DECODED_CACHE_BYTES);
+    const coarse = options.coarsePointer ?? matchMedia('(pointer: coarse)').matches;
+    this.cache = new DecodedCache(coarse ? COARSE_DECODED_CACHE_BYTES : DECODED_CACHE_BYTES);
   }
 
   /** The audio context, made with its graph on first use. */

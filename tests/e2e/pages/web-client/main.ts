@@ -5,9 +5,10 @@ import MainPage from '../../../../web/components/MainPage.svelte';
 import { pageAppearance } from '../../../../web/components/appearance/page-appearance';
 import { domLinePainter } from '../../../../web/components/output/line-paint';
 import type { OutputView } from '../../../../web/components/output/OutputView';
+import { SoundEngine } from '../../../../web/components/sound/sound-engine';
 import { invoke } from '../../../../web/core/host';
 import { NO_LOG_WRITER } from '../../../../web/core/logs/log-writer-api';
-import { placeholderParts, PlaceholderSoundEngine } from '../../../../web/core/placeholders';
+import { placeholderParts } from '../../../../web/core/placeholders';
 import { tabSound } from '../../../../web/core/sound/tab-sound';
 import { webBackend } from '../../../../web/core/store/backends';
 import { ClientStore } from '../../../../web/core/store/client-store.svelte';
@@ -18,7 +19,7 @@ import { Tab } from '../../../../web/core/tab/tab.svelte';
 import { UpdateStore } from '../../../../web/core/updates/update-store.svelte';
 import { browserPage, pageStorage } from '../../../../web/page-environment';
 
-const sound = new PlaceholderSoundEngine();
+const sound = new SoundEngine();
 const store = new ClientStore<Tab<OutputView>>({
   page: browserPage(),
   documents: new StoreDocuments(webBackend(pageStorage), { webClient: true }),

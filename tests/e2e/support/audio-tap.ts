@@ -18,7 +18,11 @@ function tapOf(context: BaseAudioContext): AnalyserNode {
 
 AudioNode.prototype.connect = function (this: AudioNode, destination: AudioNode | AudioParam, ...rest: number[]) {
   if (destination instanceof AudioDestinationNode) return connect.call(this, tapOf(this.context), ...rest);
-  return (connect as (this: AudioNode, destination: AudioNode | AudioParam, ...rest: number[]) => AudioNode).call(this, destination, ...rest);
+  return (connect as (this: AudioNode, destination: AudioNode | AudioParam, ...rest: number[]) => AudioNode).call(
+    this,
+    destination,
+    ...rest,
+  );
 } as typeof AudioNode.prototype.connect;
 
 /** The peak of the last 2048 samples that reached the output; 0 before any audio. */
@@ -29,4 +33,7 @@ function peak(): number {
   return Math.round(data.reduce((top, value) => Math.max(top, Math.abs(value)), 0) * 1000) / 1000;
 }
 
-(globalThis as unknown as { __qmAudioTap: unknown }).__qmAudioTap = { peak, state: () => (last?.context as AudioContext | undefined)?.state ?? 'none' };
+(globalThis as unknown as { __qmAudioTap: unknown }).__qmAudioTap = {
+  peak,
+  state: () => (last?.context as AudioContext | undefined)?.state ?? 'none',
+};

@@ -88,7 +88,7 @@ describe('SoundLibrary finding a sound', () => {
       case: 'no address on the desktop',
       name: 'rain.ogg',
       address: null,
-      text: 'Sound "rain.ogg" isn\'t in Documents/Quillmere/sounds/Dark Realm.',
+      text: 'Sound "rain.ogg" isn\'t in ~/Documents/Quillmere/sounds/Dark Realm.',
     },
     { case: 'no address in the web client', web: true, name: 'rain.ogg', address: null, text: 'Sound "rain.ogg" isn\'t available here.' },
     {

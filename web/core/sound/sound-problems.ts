@@ -1,7 +1,7 @@
 // The sentences a tab is given when one of its sounds can't be found, fetched or played.
 
-/** Where the desktop app keeps sound packs, under the user's home folder. */
-export const SOUND_FOLDER_TEXT = 'Documents/Quillmere/sounds';
+/** Where the desktop app keeps sound packs: the Documents folder in the user's home. */
+export const SOUND_FOLDER_TEXT = '~/Documents/Quillmere/sounds';
 
 const quoted = (name: string): string => `"${name}"`;
 

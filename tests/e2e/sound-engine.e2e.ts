@@ -41,6 +41,15 @@ describe('the focus gate', () => {
     expect(await run<number[]>('focusRamp', false)).toEqual([0.5, 0.5, 0.5, 0.5]);
   });
 
+  it('muting the master approaches silence with a 0.03 s time constant; unmuting restores the level', async () => {
+    const [before, oneConstant, muted, unmuted] = await run<number[]>('masterMute');
+    expect(before).toBe(0.5);
+    // 5 ms windows are averaged, so one time constant reads a little under 0.5 / e.
+    expect(oneConstant).toBeGreaterThan(0.14);
+    expect(oneConstant).toBeLessThan(0.2);
+    expect([muted, unmuted]).toEqual([0, 0.5]);
+  });
+
   it('drops an effect asked for while quiet in the background instead of playing it later', async () => {
     expect(await run<number[]>('quietEffect')).toEqual([0, 0]);
   });
@@ -109,5 +118,31 @@ describe('tab layers', () => {
     for (const side of during) expect(side).toBeGreaterThan(0.05);
     expect(after).toEqual([0, 0]);
     expect(closed.layer).toBeNull();
+  });
+
+  it('ambience under the same key and name only changes its volume; with continue false it restarts', async () => {
+    const again = await run<{ levels: number[]; started: number }>('ambienceAgain');
+    expect(again.levels).toEqual([0.5, 0.25, 0.5]);
+    expect(again.started).toBe(2);
+  });
+
+  it('a 4 s sound played once with a 5 s fade-out fades over its last 2 s; an effect of 3 loops ends after 3 rounds', async () => {
+    const once = await run<{ fade: number[]; loops: number[] }>('playsOnce');
+    expect(once.fade[0]).toBeCloseTo(0.5, 2);
+    expect(once.fade[1]).toBeCloseTo(0.25, 1);
+    expect(once.fade[2]).toBeLessThan(0.01);
+    expect(once.loops).toEqual([0.5, 0]);
+  });
+
+  it('a stream of 3 loops plays three times, then ends', async () => {
+    expect(await run<number>('streamLoops')).toBeGreaterThanOrEqual(2900);
+  });
+});
+
+describe('stopping effects', () => {
+  it('a filter reaches only its tab, tags compare without case, a priority spares higher ones', async () => {
+    const [otherTab, byPriority] = await run<number[][]>('stopByFilter');
+    expect(otherTab).toEqual([0.5, 0.5]);
+    expect(byPriority).toEqual([0, 0.5]);
   });
 });

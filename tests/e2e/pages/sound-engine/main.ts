@@ -139,6 +139,15 @@ const scenes = {
     return [0.45, 0.75, 1.0, 1.5].map((time) => level(0, time));
   },
 
+  async masterMute() {
+    const { engine, at, render } = offline(2);
+    await engine.playEffect(request('effects', 'left', LEFT), 1);
+    at(0.5, () => engine.applySettings({ ...FULL, muted: { ...FULL.muted, master: true } }));
+    at(1, () => engine.applySettings(FULL));
+    const level = await render();
+    return [0.45, 0.53, 0.8, 1.5].map((time) => level(0, time));
+  },
+
   async quietEffect() {
     const { engine, render } = offline(1);
     engine.setFocused(false);
@@ -244,6 +253,72 @@ const scenes = {
     engine.setFocused(true);
     await until(() => state() === 'running' && level() > 0.05);
     return { suspendedAfter, pauses, resumed: true };
+  },
+  async ambienceAgain() {
+    const { engine, at, render } = offline(2);
+    engine.setActiveTab(1);
+    const layer = engine.layer(1)!;
+    await layer.playAmbience(request('ambience', 'left', LEFT, { key: 'rain', fadein: 0 }));
+    at(0.5, () => layer.playAmbience(request('ambience', 'left', LEFT, { key: 'rain', volume: 0.5 })));
+    at(1, () => layer.playAmbience(request('ambience', 'left', LEFT, { key: 'rain', continue: false, fadein: 0, fadeout: 400 })));
+    const level = await render();
+    return { levels: [0.45, 0.9, 1.6].map((time) => level(0, time)), started: seen.started };
+  },
+
+  async playsOnce() {
+    const { engine, render } = offline(6);
+    engine.setActiveTab(1);
+    const long = constantWave(0.5, 0, 4);
+    await engine.layer(1)!.playAmbience(request('ambience', 'four', long, { loops: 1, fadein: 0, fadeout: 5000 }));
+    await engine.playEffect(request('effects', 'right', RIGHT, { loops: 3 }), 1);
+    const level = await render();
+    return { fade: [1.9, 3, 3.98].map((time) => level(0, time)), loops: [2.5, 3.1].map((time) => level(1, time)) };
+  },
+
+  async stopByFilter() {
+    const { engine, at, render } = offline(1);
+    await engine.playEffect(request('effects', 'left', LEFT, { priority: 40, tag: 'combat' }), 1);
+    await engine.playEffect(request('effects', 'right', RIGHT), 1);
+    at(0.3, () => engine.stopEffects({ tag: 'COMBAT' }, 2));
+    at(0.5, () => engine.stopEffects({ priority: 40 }));
+    const level = await render();
+    return [0.4, 0.6].map((time) => [level(0, time), level(1, time)]);
+  },
+
+  async streamLoops() {
+    const { engine, until } = live();
+    engine.setActiveTab(1);
+    engine.layer(1)!.playMusic(request('music', 'tone.wav', await fixture('tone.wav'), { loops: 3, fadein: 0 }));
+    await until(() => seen.elements.size > 0);
+    const [element] = seen.elements;
+    return until(() => !element.hasAttribute('src'), 10000);
+  },
+
+  /** The median milliseconds of decoding each file under fresh keys, and of refusing each too-long file. */
+  async decodeTimes(names: string[], rounds: number) {
+    const { engine } = offline(1);
+    const median = (times: number[]) => times.sort((a, b) => a - b)[Math.floor(times.length / 2)];
+    const times: Record<string, number> = {};
+    for (const name of names) {
+      const bytes = await fixture(name);
+      const each: number[] = [];
+      for (let round = 0; round < rounds; round += 1) {
+        const began = performance.now();
+        await engine.decode(`${name} ${round}`, bytes).catch(() => {});
+        each.push(performance.now() - began);
+      }
+      times[name] = median(each);
+    }
+    return times;
+  },
+
+  /** Decodes `count` distinct effects of 2 MiB decoded each; answers how many stayed cached. */
+  async cacheFill(count: number) {
+    const { engine } = offline(1);
+    const frames = (2 * 1024 * 1024) / 8;
+    for (let i = 0; i < count; i += 1) await engine.decode(`effect ${i}`, constantWave(0.001 * (i + 1), 0, frames / RATE));
+    const kept = Array.from({ length: count }, (_, i) => engine.hasDecoded(`effect ${i}`));
+    return { kept: kept.filter(Boolean).length, newestKept: kept[count - 1], oldestKept: kept[0] };
   },
 };
 

@@ -57,7 +57,7 @@ export class SoundLibrary implements SoundLibraryApi {
   /** The sound's bytes, or null when it can't be had (the reason is noted once). */
   async get(name: string, address?: string): Promise<Uint8Array | null> {
     if (address !== undefined && address.length > MAX_ADDRESS_LENGTH) return null;
-    if (!isSoundName(name)) return this.answer(await this.run(name, address));
+    if (!isSoundName(name)) return this.load(name, address);
     const key = requestKey(name, address);
     const failedAt = this.failed.get(key);
     if (failedAt !== undefined && this.options.clock.now() - failedAt < FAILURE_MEMORY_MS) return null;

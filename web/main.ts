@@ -8,6 +8,7 @@ import type { OutputView } from './components/output/OutputView';
 import { UPDATE_FIRST_CHECK_MS } from './core/build';
 import { invoke, isDesktop, setZoom } from './core/host';
 import { LogWriter } from './core/logs/log-writer';
+import { tabSound } from './core/sound/tab-sound';
 import { placeholderParts } from './core/placeholders';
 import { desktopBackend, webBackend } from './core/store/backends';
 import { ClientStore } from './core/store/client-store.svelte';
@@ -46,9 +47,18 @@ const store = new ClientStore<Tab<OutputView>>({
       themeValue: themeValue(document),
       failed: (text) => tab.system(text),
     });
+    // The tab's sound files and player, which read its id and profile and tell it of problems.
+    const sounds = tabSound({
+      engine: sound,
+      host: isDesktop ? invoke : null,
+      tabId: () => tab.id,
+      profile: () => store.lookup(profileId, null)?.profile ?? null,
+      note: (text) => tab.soundProblem(text),
+    });
     const tab: Tab<OutputView> = new Tab<OutputView>(owner, profileId, characterId, {
       parts: {
         ...placeholderParts(),
+        ...sounds,
         luaBridge,
         log,
         engineSide: (engine) => engine,

@@ -48,7 +48,7 @@ export const placeholderLineHandling = (): TabLineHandling => ({
   storageUpdated() {},
 });
 
-export const placeholderMediaPlayer = (): MediaPlayerApi => ({ reset() {}, play() {}, gmcp() {}, lua() {}, dispose() {} });
+export const placeholderMediaPlayer = (): MediaPlayerApi => ({ reset() {}, play() {}, gmcp: () => false, lua() {}, dispose() {} });
 
 export const placeholderSoundLibrary = (): SoundLibraryApi => ({ list: async () => [] });
 

@@ -18,17 +18,24 @@ interface HomeOptions {
   settings?: object;
   characters?: { id: string; name: string; connectAtLaunch: boolean }[];
   host?: string;
+  /** More members of the profile, as they are written. */
+  profile?: object;
 }
 
 /** The profile "Test MUD" on this port; Ann connects at launch unless other characters are given. */
 export function testGameHome(
   port: number,
-  { settings = { welcomed: true }, characters = [{ id: 'ann', name: 'Ann', connectAtLaunch: true }], host = '127.0.0.2' }: HomeOptions = {},
+  {
+    settings = { welcomed: true },
+    characters = [{ id: 'ann', name: 'Ann', connectAtLaunch: true }],
+    host = '127.0.0.2',
+    profile: more = {},
+  }: HomeOptions = {},
 ): TestHome {
   const home = mkdtempSync(join(tmpdir(), 'qm-home-'));
   const folder = join(home, '.config', APP_IDENTIFIER);
   mkdirSync(folder, { recursive: true });
-  const profile = { id: 'testmud', name: 'Test MUD', connection: { kind: 'telnet', host, port, tls: false }, characters };
+  const profile = { id: 'testmud', name: 'Test MUD', connection: { kind: 'telnet', host, port, tls: false }, characters, ...more };
   const saved = join(folder, 'profiles.json');
   writeFileSync(saved, JSON.stringify({ data: { version: 1, profiles: [profile], settings } }));
   return { home, folder, saved };

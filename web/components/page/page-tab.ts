@@ -12,6 +12,8 @@ export interface PageTab extends InputTab, ViewTab {
   readonly protocols: ProtocolFlags;
   /** Commands waiting in the connection's send queues. */
   readonly pending: number;
+  /** Sound problems of this connection, newest last. */
+  readonly soundTrouble: readonly string[];
   readonly output: OutputView | null;
   connect(): void;
   disconnect(): void;

@@ -50,7 +50,10 @@ function recordingParts() {
     sound: {
       reset() {},
       play: (request) => void played.push(request),
-      gmcp: (pkg, value) => void seen.push(`media ${pkg} ${JSON.stringify(value)}`),
+      gmcp: (pkg, value) => {
+        seen.push(`media ${pkg} ${JSON.stringify(value)}`);
+        return pkg.startsWith('Client.Media');
+      },
       lua() {},
       dispose() {},
     },

@@ -9,6 +9,7 @@ import { SoundEngine } from '../../../../web/components/sound/sound-engine';
 import { invoke } from '../../../../web/core/host';
 import { NO_LOG_WRITER } from '../../../../web/core/logs/log-writer-api';
 import { placeholderParts } from '../../../../web/core/placeholders';
+import { tabSound } from '../../../../web/core/sound/tab-sound';
 import { webBackend } from '../../../../web/core/store/backends';
 import { ClientStore } from '../../../../web/core/store/client-store.svelte';
 import { StoreDocuments } from '../../../../web/core/store/documents';
@@ -18,22 +19,33 @@ import { Tab } from '../../../../web/core/tab/tab.svelte';
 import { UpdateStore } from '../../../../web/core/updates/update-store.svelte';
 import { browserPage, pageStorage } from '../../../../web/page-environment';
 
+const sound = new SoundEngine();
 const store = new ClientStore<Tab<OutputView>>({
   page: browserPage(),
   documents: new StoreDocuments(webBackend(pageStorage), { webClient: true }),
   services: new HostServices(null),
-  sound: new SoundEngine(),
+  sound,
   // The web client zooms nothing of its own.
   appearance: pageAppearance(async () => {}),
-  makeTab: (owner, profileId, characterId) =>
-    new Tab<OutputView>(owner, profileId, characterId, {
+  makeTab: (owner, profileId, characterId) => {
+    const sounds = tabSound({
+      engine: sound,
+      host: null,
+      tabId: () => tab.id,
+      profile: () => store.lookup(profileId, null)?.profile ?? null,
+      note: (text) => tab.soundProblem(text),
+    });
+    const tab: Tab<OutputView> = new Tab<OutputView>(owner, profileId, characterId, {
       parts: {
         ...placeholderParts(),
+        ...sounds,
         log: NO_LOG_WRITER,
         engineSide: (engine) => engine,
         lines: (tab) => new LineHandler(tab, domLinePainter),
       },
-    }),
+    });
+    return tab;
+  },
 });
 
 // The web client never updates itself.

@@ -9,10 +9,10 @@ export interface RangeColours {
 }
 
 /**
- * The only colours that go into a painted style: "#rgb", "#rrggbb" or a palette slot. Checked
- * again when painting, whoever built the colour (a saved highlight, a Lua line edit).
+ * The only colours that go into a painted style: "#rrggbb" or a palette slot. Checked again when
+ * painting, whoever built the colour (a saved highlight, a Lua line edit).
  */
-const PAINT_COLOUR = /^(?:#(?:[0-9a-fA-F]{3}){1,2}|var\(--ansi-(?:1[0-5]|[0-9])\))$/;
+const PAINT_COLOUR = /^(?:#[0-9a-fA-F]{6}|var\(--ansi-(?:1[0-5]|[0-9])\))$/;
 
 /** The colour when it may be painted, else "" (no colour). */
 export function paintColour(text: string): string {

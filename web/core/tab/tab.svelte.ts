@@ -361,9 +361,9 @@ export class Tab<V extends TabOutputView = TabOutputView> implements StoreTab {
     }
   }
 
-  /** Raises a Lua event; its ops are applied later. */
-  raise(name: string): void {
-    if (this.lua?.alive) this.applyLater(this.lua.event(name), newRunContext(true));
+  /** Raises a Lua event with its values; its ops are applied later. */
+  raise(name: string, ...args: unknown[]): void {
+    this.luaLife.event(name, args);
   }
 
   applyLater(pending: Promise<readonly LuaOp[]> | readonly LuaOp[], context: RunContext): void {

@@ -4,7 +4,7 @@
 // the page's composition root gave it (login watcher, sound, log, screens, backdrop, line handling).
 import { AutomationEngine } from '../automation/engine';
 import type { EngineLineSide } from '../automation/line-side';
-import { newRunContext, type RunContext } from '../automation/run-context';
+import type { RunContext } from '../automation/run-context';
 import { systemClock, type Clock, type TimerHandle } from '../clock';
 import type { JsonValue, ProtocolFlags } from '../connection/connection-types';
 import type { MudConnection } from '../connection/mud-connection';

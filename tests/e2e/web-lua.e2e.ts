@@ -5,7 +5,6 @@ import { mkdirSync } from 'node:fs';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import type { BrowserContext } from 'playwright-core';
 import { GameServer } from '../fixtures/game-server';
-import { SCENARIOS } from '../fixtures/scenarios';
 import { launchBrowser, seedProfiles, servePage } from './support/browser';
 import { buildGamePage } from './support/game-page';
 import { LUA_AUTOMATION, TELL_LINE } from './support/lua-game';
@@ -15,7 +14,7 @@ let browser: BrowserContext;
 let site: Awaited<ReturnType<typeof servePage>>;
 
 beforeAll(async () => {
-  game = await GameServer.start({ script: SCENARIOS.lua, lifetime: 200_000 });
+  game = await GameServer.start({ script: 'lua', lifetime: 200_000 });
   site = await servePage(await buildGamePage(game.url('ws')));
   browser = await launchBrowser({ viewport: { width: 1000, height: 600 } });
   mkdirSync('build/screenshots', { recursive: true });

@@ -5,7 +5,7 @@ import { afterEach, describe, expect, it } from 'vitest';
 import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { GameServer } from '../fixtures/game-server';
 import { Desktop } from './support/desktop';
-import { LUA_AUTOMATION, TELL_LINE } from './support/lua-game';
+import { LUA_AUTOMATION, TELL_LINE, type TellLine } from './support/lua-game';
 import { testGameHome } from './support/test-home';
 
 const ENTER = '\uE007';
@@ -30,11 +30,6 @@ function luaHome(port: number): string {
   return home;
 }
 
-interface TellLine {
-  text: string;
-  spans: [string, string, string][];
-}
-
 describe('Lua in the desktop app', () => {
   it('edits a tell, echoes GMCP hit points, sends GMCP and runs a one-second timer', async () => {
     game = await GameServer.start({ script: 'lua', lifetime: 110_000 });
@@ -47,10 +42,7 @@ describe('Lua in the desktop app', () => {
     expect(tell?.text).toBe("BOB tells you 'hi'");
     const bob = tell?.spans.find(([text]) => text === 'BOB');
     expect(bob?.[1]).toBe('var(--ansi-9)');
-    const plain = await desktop.run<string>(
-      `return getComputedStyle([...document.querySelectorAll('.tab-view [role="log"] .line')].find((l) => l.textContent.includes('tells you'))).color`,
-    );
-    expect(bob?.[2]).not.toBe(plain);
+    expect(bob?.[2]).not.toBe(tell?.colour);
     mkdirSync('build/screenshots', { recursive: true });
     await desktop.screenshot('build/screenshots/lua-tell-desktop.png');
 

@@ -7,7 +7,7 @@ import type { BrowserContext } from 'playwright-core';
 import { GameServer } from '../fixtures/game-server';
 import { launchBrowser, seedProfiles, servePage } from './support/browser';
 import { buildGamePage } from './support/game-page';
-import { LUA_AUTOMATION, TELL_LINE } from './support/lua-game';
+import { LUA_AUTOMATION, TELL_LINE, type TellLine } from './support/lua-game';
 
 let game: GameServer;
 let browser: BrowserContext;
@@ -26,11 +26,6 @@ afterAll(async () => {
   await game?.close();
 });
 
-interface TellLine {
-  text: string;
-  spans: [string, string, string][];
-}
-
 describe('Lua in the web client', () => {
   it('edits a tell, echoes GMCP hit points, sends GMCP and runs a one-second timer', async () => {
     const page = await browser.newPage();
@@ -46,8 +41,7 @@ describe('Lua in the web client', () => {
     const bob = tell?.spans.find(([text]) => text === 'BOB');
     expect(bob?.[1]).toBe('var(--ansi-9)');
     // Drawn in the theme's light red, not in the text's own colour.
-    const plain = await output.locator('.line', { hasText: 'tells you' }).evaluate((line) => getComputedStyle(line).color);
-    expect(bob?.[2]).not.toBe(plain);
+    expect(bob?.[2]).not.toBe(tell?.colour);
     await page.screenshot({ path: 'build/screenshots/lua-tell-web.png' });
 
     const input = page.getByTestId('command');

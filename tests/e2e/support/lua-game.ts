@@ -16,6 +16,18 @@ export const LUA_AUTOMATION = {
   ],
 };
 
-/** The shown line of the tell: its text, and the text and inline colour of each span in it. */
+/** The shown line of the tell and its colour as drawn. */
+export interface TellLine {
+  text: string;
+  colour: string;
+  /** Each span's text, inline colour and colour as drawn. */
+  spans: [string, string, string][];
+}
+
+/** A page script answering the tell's `TellLine`, or null. */
 export const TELL_LINE = `const line = [...document.querySelectorAll('.tab-view [role="log"] .line')].find((l) => l.textContent.includes('tells you'));
-return line ? { text: line.textContent, spans: [...line.querySelectorAll('span')].map((s) => [s.textContent, s.style.color, getComputedStyle(s).color]) } : null;`;
+return line ? {
+  text: line.textContent,
+  colour: getComputedStyle(line).color,
+  spans: [...line.querySelectorAll('span')].map((s) => [s.textContent, s.style.color, getComputedStyle(s).color]),
+} : null;`;

@@ -3,7 +3,8 @@
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import type { BrowserContext, Page } from 'playwright-core';
 import type { LuaRequestBody } from '../../web/core/lua/protocol';
-import type { LuaOp } from '../../web/core/lua/lua-bridge-api';
+import type { LineResult, LuaOp } from '../../web/core/lua/lua-bridge-api';
+import { LUA_API_CASES } from '../fixtures/lua-api-cases';
 import { LUA_CASES } from '../fixtures/lua-cases';
 import { launchBrowser, servePage } from './support/browser';
 import { buildHarness } from './support/harness';
@@ -15,6 +16,7 @@ const RAN_TOO_LONG = "A script ran too long (it was stuck where the time limit c
 interface Harness {
   qmLua: {
     play(scripts: { id: string; code: string }[], requests: LuaRequestBody[]): Promise<LuaOp[]>;
+    playLines(scripts: { id: string; code: string }[], requests: LuaRequestBody[]): Promise<{ ops: LuaOp[]; lines: LineResult[] }>;
     stall(code: string): Promise<{ error: string; deaths: string[]; ms: number; next: LuaOp[] }>;
     timer(): Promise<LuaOp[][]>;
   };
@@ -46,6 +48,15 @@ describe('the Lua worker in chromium', () => {
       cases,
     );
     expect(ops).toEqual(c.ops);
+  });
+
+  it.each(LUA_API_CASES.map((c) => [c.name, c] as const))('script API: %s', async (_name, c) => {
+    const cases: [unknown, unknown] = [c.scripts, c.requests ?? []];
+    const played = await page.evaluate(
+      ([scripts, requests]) => (window as unknown as Harness).qmLua.playLines(scripts as never, requests as never),
+      cases,
+    );
+    expect(played).toEqual({ ops: c.ops, lines: c.lines ?? [] });
   });
 
   it("hands a tempTimer's ops to the owner without a request", async () => {

@@ -60,3 +60,14 @@ export function noEffects(slow: string[] = []): LineEffects {
 export function overlapsTaken(taken: readonly TextSubstitution[], start: number, end: number): boolean {
   return taken.some((other) => start < other.end && other.start < end);
 }
+
+/** The line text as shown once the substitutions (sorted, never overlapping) are made. */
+export function substitutedText(text: string, substitutions: readonly TextSubstitution[]): string {
+  let shown = '';
+  let at = 0;
+  for (const { start, end, text: put } of substitutions) {
+    shown += text.slice(at, start) + put;
+    at = end;
+  }
+  return shown + text.slice(at);
+}

@@ -16,11 +16,13 @@ export interface GmcpTargets {
   map: MapSide;
   meter: MeterSide;
   media: Pick<MediaPlayerApi, 'gmcp'>;
+  /** The tab's Lua, last: its `gmcp` table and events (the bridge sends its own plain copy). */
+  lua(pkg: string, value: JsonValue): void;
 }
 
 /**
  * Dispatches one message; `game` tells whether the connection was made with the built-in game's
- * profile. The game's map and combat packages stop here; the rest go on to the media player.
+ * profile. The game's map and combat packages stop here; the rest go on to the media player and Lua.
  */
 export function dispatchGmcp(pkg: string, value: JsonValue, game: boolean, to: GmcpTargets): void {
   if (pkg.startsWith('Char.')) to.markLoggedIn();
@@ -35,4 +37,5 @@ export function dispatchGmcp(pkg: string, value: JsonValue, game: boolean, to: G
     return;
   }
   to.media.gmcp(pkg, copyJson(value));
+  to.lua(pkg, value);
 }

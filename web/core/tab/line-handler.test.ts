@@ -29,10 +29,11 @@ function recordingParts() {
   const played: SoundRequest[] = [];
   const painted: LineEffects[] = [];
   const record = (what: string) => (value: JsonValue) => void seen.push(`${what} ${JSON.stringify(value)}`);
+  const edited: string[] = [];
   const painter: LinePainter = {
     applyLineEffects: (_line, effects) => void painted.push(effects),
-    wrapRange() {},
-    replaceRange() {},
+    wrapRange: (line, start, end, colours) => void edited.push(`${String(line)} wrap ${start}-${end} ${colours.fg}/${colours.bg}`),
+    replaceRange: (line, start, end, text) => void edited.push(`${String(line)} replace ${start}-${end} ${text}`),
   };
   const parts: Partial<TabParts> = {
     engineSide: (engine) => engine,
@@ -58,7 +59,7 @@ function recordingParts() {
       dispose() {},
     },
   };
-  return { seen, played, painted, parts };
+  return { seen, played, painted, edited, parts };
 }
 
 /** A connected tab of "Bob" (or of the built-in game) whose profile automation is `automation`. */
@@ -221,5 +222,103 @@ describe('completions', () => {
     for (let i = 0; i < 2001; i++) tab.onLine(null, `word${i}`);
     expect(tab.completions('word0')).toEqual([]);
     expect(tab.completions('word1')).toHaveLength(1110);
+  });
+});
+
+describe('Lua in the line handling', () => {
+  const BOB = "Bob tells you 'hi'";
+  const redBob = { id: 'red', pattern: 'Bob tells', send: 'selectString("Bob",1) fg("light_red") replace("BOB")', lua: true };
+  const lua = { world: { lua: true } };
+
+  it('defers a line with Lua actions, applies its edits, releases it and then applies its ops', async () => {
+    const { tab, view, link, bridges, edited } = await connected(
+      { actions: [redBob, { pattern: "'hi'", substitute: "'HI'" }, { pattern: 'tells', send: 'nod' }] },
+      lua,
+    );
+    const bridge = bridges[0];
+    bridge.answerLine = async () => ({
+      ops: [{ op: 'send', text: 'wave' }],
+      line: {
+        gag: false,
+        edits: [
+          { type: 'fg', start: 0, end: 3, color: 'var(--ansi-9)' },
+          { type: 'replace', start: 0, end: 3, text: 'BOB' },
+          { type: 'bg', start: 4, end: 9, color: '#abc' },
+        ],
+      },
+    });
+    expect(tab.onLine('line-1', BOB)).toBe('defer');
+    expect(bridge.lines).toEqual([{ line: BOB, text: "Bob tells you 'HI'", chunks: ['red'] }]);
+    await settle();
+    expect(edited).toEqual(['line-1 wrap 0-3 var(--ansi-9)/', 'line-1 replace 0-3 BOB', 'line-1 wrap 4-9 /#aabbcc']);
+    expect(view.resolved).toEqual([{ line: 'line-1', drop: false }]);
+    expect(sentLines(link)).toEqual(['nod', 'wave']);
+  });
+
+  it.each<[string, boolean, boolean | 'fail', boolean]>([
+    ['the reply gags it', false, true, true],
+    ["automation's gag holds whatever the reply says", true, false, true],
+    ["a failed reply releases it with automation's gag", true, 'fail', true],
+    ['a failed reply keeps an ungagged line', false, 'fail', false],
+  ])('%s', async (_name, gag, reply, dropped) => {
+    const { tab, view, bridges, edited } = await connected({ actions: [redBob, { pattern: 'Bob', gag }] }, lua);
+    bridges[0].answerLine = async () => {
+      if (reply === 'fail') throw new Error('Lua was stopped');
+      return { ops: [], line: { gag: reply, edits: [{ type: 'replace', start: 0, end: 3, text: 'BOB' }] } };
+    };
+    expect(tab.onLine('line', BOB)).toBe('defer');
+    await settle();
+    expect(view.resolved).toEqual([{ line: 'line', drop: dropped }]);
+    expect(edited).toHaveLength(reply === 'fail' ? 0 : 1);
+  });
+
+  it("answers automation's gag at once while Lua is not alive, or when the Lua action is looping", async () => {
+    const { tab, view } = await connected({ actions: [redBob] }, lua);
+    for (let i = 0; i < ACTION_REPEAT_LIMIT; i++) expect(tab.onLine(null, BOB)).toBe('defer');
+    expect(tab.onLine(null, BOB)).toBe(false);
+    expect(view.of('system')).toEqual([loopingActionText('Bob tells')]);
+    const { tab: other, bridges: theirs } = await connected({ actions: [redBob] }, lua);
+    theirs[0].alive = false;
+    expect(other.onLine(null, BOB)).toBe(false);
+  });
+
+  it("hands GMCP to Lua last and only while it is alive; another game's map never reaches it", async () => {
+    const { tab, seen, bridges } = await connected({ aliases: [{ pattern: 'x', send: 'send(1)', lua: true }] }, lua);
+    const bridge = bridges[0];
+    tab.parts.sound.gmcp = (pkg) => void seen.push(`media ${pkg} before Lua had ${bridge.gmcps.length}`);
+    tab.gmcp('Char.Vitals', { hp: 10 });
+    tab.gmcp('Dovetide.Map', { room: 1 });
+    tab.gmcp('Dovetide.Background.Sky', { sky: 'dusk' });
+    bridge.alive = false;
+    tab.gmcp('Char.Status', { level: 2 });
+    expect(bridge.gmcps).toEqual(['Char.Vitals {"hp":10}', 'Dovetide.Background.Sky {"sky":"dusk"}']);
+    expect(seen).toEqual([
+      'media Char.Vitals before Lua had 0',
+      'backdrop Sky {"sky":"dusk"}',
+      'media Dovetide.Background.Sky before Lua had 1',
+      'media Char.Status before Lua had 2',
+    ]);
+  });
+
+  it('runs a Lua timer in the worker and applies its ops; variables reach the worker on every change', async () => {
+    const { tab, link, bridges, store, profile } = await connected(
+      { timers: [{ id: 'lt', seconds: 1, send: 'send("tick")', lua: true }], variables: { hp: '10' } },
+      lua,
+    );
+    const bridge = bridges[0];
+    bridge.answer = () => [{ op: 'send', text: 'tick' }];
+    await vi.advanceTimersByTimeAsync(1000);
+    expect(bridge.runs).toEqual(['lt send("tick")']);
+    expect(sentLines(link)).toEqual(['tick']);
+    bridge.vars.length = 0;
+    profile.automation.variables.hp = '9';
+    store.varsChanged();
+    expect(bridge.vars).toEqual([{ hp: '9' }]);
+    tab.dispose();
+  });
+
+  it('raises sysConnectionEvent, then qmLoginEvent when the login already counts as done', async () => {
+    const { bridges } = await connected({ aliases: [{ pattern: 'x', send: 'send(1)', lua: true }] }, lua);
+    expect(bridges[0].events).toEqual(['sysConnectionEvent', 'qmLoginEvent']);
   });
 });

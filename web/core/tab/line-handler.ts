@@ -1,11 +1,15 @@
 // A tab's handling of finished game lines (words, automation effects, action sounds and sends,
-// the guard against actions that trigger themselves), its automation timers and the dispatch of
-// GMCP messages. It owns the words, the actions' recent firings and the running timers.
+// Lua actions with their deferred line, the guard against actions that trigger themselves), its
+// automation timers and the dispatch of GMCP messages. It owns the words, the actions' recent
+// firings and the running timers.
 import type { AutomationEngine } from '../automation/engine';
 import type { ActionSound } from '../automation/items';
+import { substitutedText } from '../automation/line-effects';
 import type { LinePainter } from '../automation/line-painter';
+import { newRunContext, type RunContext } from '../automation/run-context';
 import type { ConnectionStatus, JsonValue } from '../connection/connection-types';
 import type { LoginWatcherApi } from '../login/login-watcher-api';
+import type { LuaAction, LuaBridgeApi, LuaOp } from '../lua/lua-bridge-api';
 import type { SoundRequest } from '../sound/sound-request';
 import type { Clock } from '../clock';
 import { AutomationTimers } from './automation-timers';
@@ -13,7 +17,7 @@ import { dispatchGmcp } from './gmcp-dispatch';
 import type { TabLineHandling } from './line-handling';
 import type { TabParts } from './parts';
 import { ACTIONS_TOO_FAST_TEXT } from './tab-input';
-import type { LineVerdict } from './tab-output';
+import type { LineVerdict, TabOutputView } from './tab-output';
 import { WordMemory } from './words';
 
 /** An action firing more often than this within `ACTION_REPEAT_MS` is switched off. */
@@ -36,6 +40,11 @@ function actionSoundRequest(sound: ActionSound): SoundRequest {
   return { channel: sound.channel, name: sound.file, volume: sound.volume / 100, loops: sound.channel === 'effects' ? 1 : -1 };
 }
 
+/** A Lua colour as the painter takes it: "#abc" becomes "#aabbcc". */
+function paintable(colour: string): string {
+  return /^#[0-9a-f]{3}$/i.test(colour) ? `#${[...colour.slice(1)].map((digit) => digit + digit).join('')}` : colour;
+}
+
 /** What the line handling needs of its tab. */
 export interface LineHost {
   readonly engine: AutomationEngine;
@@ -47,6 +56,11 @@ export interface LineHost {
   readonly parts: Pick<TabParts, 'sound' | 'screens' | 'backdrop' | 'map' | 'meter'>;
   /** The current connection was made with the built-in game's profile. */
   readonly gameConnection: boolean;
+  /** The tab's Lua worker, or null while Lua is not running. */
+  readonly lua: LuaBridgeApi | null;
+  readonly output: Pick<TabOutputView, 'resolve'> | null;
+  /** Applies a Lua reply's ops once they arrive; failures are swallowed. */
+  applyLater(pending: Promise<readonly LuaOp[]> | readonly LuaOp[], context: RunContext): void;
   system(text: string): void;
   /** Sends commands as unattended ones; true when any went out. */
   sendAutomated(commands: readonly string[]): boolean;
@@ -87,7 +101,46 @@ export class LineHandler implements TabLineHandling {
       if (this.looping(send.actionId, now)) continue;
       if (tab.paceSends(send.commands.length, now, ACTIONS_TOO_FAST_TEXT)) tab.sendAutomated(send.commands);
     }
-    return effects.gag;
+    const bridge = tab.lua;
+    if (effects.lua.length === 0 || !bridge?.alive || !tab.output) return effects.gag;
+    const actions: LuaAction[] = effects.lua
+      .filter((hit) => !this.looping(hit.action.id, now))
+      .map((hit) => ({ chunk: hit.action.id, code: hit.action.send, matches: hit.matches }));
+    if (actions.length === 0) return effects.gag;
+    const shown = substitutedText(text, effects.substitutions);
+    void this.runLuaActions(bridge, tab.output, element, text, shown, actions, effects.gag);
+    return 'defer';
+  }
+
+  /** The Lua actions of a deferred line: their edits, then the line's release, then their ops. */
+  private async runLuaActions(
+    bridge: LuaBridgeApi,
+    view: Pick<TabOutputView, 'resolve'>,
+    element: unknown,
+    line: string,
+    shown: string,
+    actions: LuaAction[],
+    gag: boolean,
+  ): Promise<void> {
+    let reply: Awaited<ReturnType<LuaBridgeApi['actions']>>;
+    try {
+      reply = await bridge.actions(line, shown, actions);
+    } catch {
+      view.resolve(element, gag);
+      return;
+    }
+    try {
+      for (const edit of reply.line.edits) {
+        if (edit.type === 'replace') this.painter.replaceRange(element, edit.start, edit.end, edit.text);
+        else {
+          const colour = paintable(edit.color);
+          this.painter.wrapRange(element, edit.start, edit.end, edit.type === 'fg' ? { fg: colour, bg: '' } : { fg: '', bg: colour });
+        }
+      }
+    } finally {
+      view.resolve(element, gag || reply.line.gag);
+    }
+    this.tab.applyLater(reply.ops, newRunContext(true));
   }
 
   /** Records a firing; the one past the limit within the window switches the action off and does nothing. */
@@ -118,6 +171,10 @@ export class LineHandler implements TabLineHandling {
       map: tab.parts.map,
       meter: tab.parts.meter,
       media: tab.parts.sound,
+      lua: (name, message) => {
+        const bridge = tab.lua;
+        if (bridge?.alive) tab.applyLater(bridge.gmcp(name, message), newRunContext(true));
+      },
     });
   }
 
@@ -134,13 +191,21 @@ export class LineHandler implements TabLineHandling {
   private fireTimer(timerId: string): void {
     const engine = this.tab.engine;
     const timer = engine.timers().find((item) => item.id === timerId);
-    // Lua timers run in the tab's Lua worker, which runs none yet.
-    if (timer === undefined || timer.lua) return;
-    this.tab.sendAutomated(engine.expandSend(timer.send));
+    if (timer === undefined) return;
+    if (!timer.lua) {
+      this.tab.sendAutomated(engine.expandSend(timer.send));
+      return;
+    }
+    const bridge = this.tab.lua;
+    if (bridge?.alive) this.tab.applyLater(bridge.run(timer.id, timer.send), newRunContext(true));
   }
 
-  // Variables, the map and meter subscriptions and the storage sync come with Lua and the game panes.
-  pushVars(): void {}
+  pushVars(): void {
+    const bridge = this.tab.lua;
+    if (bridge?.alive) bridge.setVars(this.tab.engine.allVariables()).catch(() => {});
+  }
+
+  // The map and meter subscriptions and the storage sync come with the game panes and storage.
   refreshMeter(): void {}
   refreshMap(): void {}
   async syncStorage(): Promise<void> {}

@@ -34,7 +34,7 @@ export interface LuaHost {
   lineSide(): EngineLineSide;
   storage(): StorageTexts;
   variables(): Record<string, string>;
-  applyLater(pending: readonly LuaOp[], context: RunContext): void;
+  applyLater(pending: Promise<readonly LuaOp[]> | readonly LuaOp[], context: RunContext): void;
   /** Saves the storage tables of a bridge before it goes. */
   syncStorage(bridge: LuaBridgeApi): Promise<void>;
   system(text: string): void;
@@ -105,6 +105,12 @@ export class LuaLife {
     this.host.error(message);
     if (this.died(this.host.clock.now())) this.host.error(LUA_OFF_TEXT);
     else void this.reload(false);
+  }
+
+  /** Raises a Lua event in a live worker; its ops are applied later under a new unattended context. */
+  event(name: string, args: readonly unknown[] = []): void {
+    const bridge = this.bridge;
+    if (bridge?.alive) this.host.applyLater(bridge.event(name, args), newRunContext(true));
   }
 
   /** Takes the bridge away for good, answering it for its last storage sync. */

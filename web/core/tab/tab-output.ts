@@ -8,6 +8,8 @@ export type LineVerdict = boolean | 'defer' | void;
 
 export interface TabOutputView {
   write(runs: readonly StyledRun[]): void;
+  /** Releases a line that `onLine` deferred, dropping it when `drop`; the commits behind it follow. */
+  resolve(line: unknown, drop: boolean): void;
   /** A sent command; an empty text (a password) only closes the line. `from` names the tab it came from. */
   echo(text: string, from?: string): void;
   /** Adds a system line and answers its element, for `retext`. */

@@ -10,7 +10,7 @@ import { HostServices } from '../store/host-services';
 import { FakeHost, FakePage, RecordingSound } from '../store/test-support';
 import type { EchoSegment } from '../text/echo-segment';
 import { runsText, type StyledRun } from '../text/styles';
-import type { LuaBridgeApi, LuaOp, StorageResult, StorageScope } from '../lua/lua-bridge-api';
+import type { LineResult, LuaAction, LuaBridgeApi, LuaOp, StorageResult, StorageScope } from '../lua/lua-bridge-api';
 import { NO_APPEARANCE } from '../appearance/appearance-api';
 import { NO_LOG_WRITER } from '../logs/log-writer-api';
 import { placeholderEngineLineSide, placeholderParts } from '../placeholders';
@@ -29,6 +29,11 @@ export class RecordingView implements TabOutputView {
   readonly lines: ViewLine[] = [];
   write(runs: readonly StyledRun[]): void {
     this.lines.push({ kind: 'mud', text: runsText(runs) });
+  }
+  /** Deferred lines released, with whether they were dropped. */
+  readonly resolved: { line: unknown; drop: boolean }[] = [];
+  resolve(line: unknown, drop: boolean): void {
+    this.resolved.push({ line, drop });
   }
   echo(text: string, from?: string): void {
     this.lines.push(from === undefined ? { kind: 'echo', text } : { kind: 'echo', text, from });
@@ -104,13 +109,23 @@ export class FakeBridge implements LuaBridgeApi {
   async check(): Promise<null> {
     return null;
   }
-  async actions(): Promise<{ ops: LuaOp[]; line: { gag: boolean; edits: [] } }> {
-    return { ops: [], line: { gag: false, edits: [] } };
+  /** Each "actions" request as the line, the shown text and the actions' chunks; and what it answers. */
+  readonly lines: { line: string; text: string; chunks: string[] }[] = [];
+  answerLine: () => Promise<{ ops: LuaOp[]; line: LineResult }> = async () => ({ ops: [], line: { gag: false, edits: [] } });
+  async actions(line: string, text: string, actions: LuaAction[]): Promise<{ ops: LuaOp[]; line: LineResult }> {
+    this.lines.push({ line, text, chunks: actions.map((action) => action.chunk) });
+    return this.answerLine();
   }
-  async gmcp(): Promise<LuaOp[]> {
+  /** GMCP messages as "package value". */
+  readonly gmcps: string[] = [];
+  async gmcp(pkg: string, value: unknown): Promise<LuaOp[]> {
+    this.gmcps.push(`${pkg} ${JSON.stringify(value)}`);
     return [];
   }
-  async setVars(): Promise<void> {}
+  readonly vars: Record<string, string>[] = [];
+  async setVars(vars: Record<string, string>): Promise<void> {
+    this.vars.push(vars);
+  }
   async serialize(): Promise<null> {
     return null;
   }

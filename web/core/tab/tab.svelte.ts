@@ -4,7 +4,7 @@
 // the page's composition root gave it (login watcher, sound, log, screens, backdrop, line handling).
 import { AutomationEngine } from '../automation/engine';
 import type { EngineLineSide } from '../automation/line-side';
-import { newRunContext, type RunContext } from '../automation/run-context';
+import type { RunContext } from '../automation/run-context';
 import { systemClock, type Clock, type TimerHandle } from '../clock';
 import type { JsonValue, ProtocolFlags } from '../connection/connection-types';
 import type { MudConnection } from '../connection/mud-connection';
@@ -361,9 +361,9 @@ export class Tab<V extends TabOutputView = TabOutputView> implements StoreTab {
     }
   }
 
-  /** Raises a Lua event; its ops are applied later. */
-  raise(name: string): void {
-    if (this.lua?.alive) this.applyLater(this.lua.event(name), newRunContext(true));
+  /** Raises a Lua event with its values; its ops are applied later. */
+  raise(name: string, ...args: unknown[]): void {
+    this.luaLife.event(name, args);
   }
 
   applyLater(pending: Promise<readonly LuaOp[]> | readonly LuaOp[], context: RunContext): void {

@@ -1,6 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import { LuaFactory } from 'wasmoon';
 import type { LuaReply, LuaRequestBody } from '../../core/lua/protocol';
+import { LUA_API_CASES } from '../../../tests/fixtures/lua-api-cases';
 import { LUA_CASES } from '../../../tests/fixtures/lua-cases';
 import { LuaHost } from './lua-host';
 import { LuaServer } from './lua-server';
@@ -39,6 +40,12 @@ describe('the Lua worker host', () => {
   it.each(LUA_CASES.map((c) => [c.name, c] as const))('%s', async (_name, c) => {
     const replies = await play([{ type: 'start', scripts: c.scripts, storage: NO_STORAGE, vars: {} }, ...(c.requests ?? [])]);
     expect(replies.flatMap((reply) => reply.ops ?? [])).toEqual(c.ops);
+  });
+
+  it.each(LUA_API_CASES.map((c) => [c.name, c] as const))('script API: %s', async (_name, c) => {
+    const replies = await play([{ type: 'start', scripts: c.scripts, storage: NO_STORAGE, vars: {} }, ...(c.requests ?? [])]);
+    expect(replies.flatMap((reply) => reply.ops ?? [])).toEqual(c.ops);
+    expect(replies.flatMap((reply) => (reply.line ? [reply.line] : []))).toEqual(c.lines ?? []);
   });
 
   it('answers in order, each reply with its id and whether player code ran', async () => {

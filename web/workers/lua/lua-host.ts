@@ -12,6 +12,7 @@ import type {
   StorageTexts,
 } from '../../core/lua/lua-bridge-api';
 import type { CheckResult, PlainValue } from '../../core/lua/protocol';
+import { COLOR_NAMES, parseCecho, resolveColor } from './colours';
 import type { LuaIn, LuaOut } from './convert';
 import { LuaCallError, type HostFunction, type LuaState } from './lua-state';
 import { TIMEOUT_MARK, TIMEOUT_TEXT, parseLuaError } from './lua-error';
@@ -44,6 +45,33 @@ const text = (value: LuaOut | undefined): string =>
 
 /** One leading and one trailing line break go: echo adds its own. */
 const trimBreaks = (value: string): string => value.replace(/^\r?\n/, '').replace(/\r?\n$/, '');
+
+const SOUND_KINDS = new Set(['sound', 'music', 'stopsound', 'stopmusic']);
+/** Texts a sound op carries when not empty; `name` always goes. */
+const SOUND_TEXTS = ['key', 'tag', 'url'];
+/** Numbers a sound op carries when Lua found one. */
+const SOUND_NUMBERS = ['volume', 'loops', 'fadein', 'fadeout', 'start', 'priority'];
+
+/** A sound op from the fields the script API read out of its argument. */
+function soundOp(kind: string, fields: LuaOut | undefined): LuaOp | null {
+  if (!SOUND_KINDS.has(kind) || fields === null || typeof fields !== 'object' || Array.isArray(fields)) return null;
+  const op: Extract<LuaOp, { op: 'sound' }> = { op: 'sound', kind: kind as 'sound', name: text(fields.name) };
+  for (const key of SOUND_TEXTS) if (typeof fields[key] === 'string' && fields[key] !== '') op[key] = fields[key];
+  for (const key of SOUND_NUMBERS) if (typeof fields[key] === 'number') op[key] = fields[key];
+  op.continue = fields.continue !== false;
+  return op;
+}
+
+/** The n-th occurrence (n from 1) of `needle` in `haystack`, each search one unit past the last start; -1 when none. */
+function occurrence(haystack: string, needle: string, n: number): number {
+  if (needle === '') return -1;
+  let at = -1;
+  for (let i = 0; i < n; i++) {
+    at = haystack.indexOf(needle, at + 1);
+    if (at < 0) return -1;
+  }
+  return at;
+}
 
 export class LuaHost {
   private lua: LuaState | null = null;
@@ -201,12 +229,59 @@ export class LuaHost {
     else this.overflow = true;
   }
 
+  /** Selects the n-th occurrence in the displayed line; its position, or -1 (and no selection). */
+  private select(needle: string, n: number): number {
+    const state = this.lineState;
+    if (!state) return -1;
+    const at = occurrence(state.text, needle, Math.max(1, n));
+    state.sel = at < 0 ? null : { start: at, end: at + needle.length };
+    return at;
+  }
+
+  private paint(type: 'fg' | 'bg', colour: string): void {
+    const state = this.lineState;
+    const color = resolveColor(colour);
+    if (!state?.sel || color === null) return;
+    this.edit(state, { type, start: state.sel.start, end: state.sel.end, color });
+  }
+
+  /** The displayed text changes at once, and the selection covers the new text. */
+  private replace(replacement: string): void {
+    const state = this.lineState;
+    if (!state?.sel) return;
+    const { start, end } = state.sel;
+    if (!this.edit(state, { type: 'replace', start, end, text: replacement })) return;
+    state.text = state.text.slice(0, start) + replacement + state.text.slice(end);
+    state.sel = replacement === '' ? null : { start, end: start + replacement.length };
+  }
+
+  /** Line edits are capped like ops: each one is work on the page's thread. */
+  private edit(state: LineState, edit: LineEdit): boolean {
+    if (state.edits.length >= MAX_OPS) {
+      this.overflow = true;
+      return false;
+    }
+    state.edits.push(edit);
+    return true;
+  }
+
   private pageFunctions(lua: LuaState): Record<string, number> {
     const functions: Record<string, HostFunction> = {
       send: ([value]) => this.add({ op: 'send', text: text(value) }),
       expand: ([value]) => this.add({ op: 'expand', text: text(value) }),
       gmcp: ([value]) => this.add({ op: 'gmcp', text: text(value) }),
       echo: ([value]) => this.add({ op: 'echo', segments: [{ text: trimBreaks(text(value)), fg: null, bg: null }] }),
+      cecho: ([value]) => this.add({ op: 'echo', segments: parseCecho(trimBreaks(text(value))) }),
+      parsececho: ([value]) => parseCecho(text(value)).map((segment) => ({ ...segment })),
+      resolvecolor: ([value]) => resolveColor(text(value)),
+      colornames: () => ({ ...COLOR_NAMES }),
+      select: ([needle, n]) => this.select(text(needle), typeof n === 'number' ? n : 1),
+      paint: ([type, colour]) => this.paint(type === 'bg' ? 'bg' : 'fg', text(colour)),
+      replace: ([value]) => this.replace(text(value)),
+      sound: ([kind, fields]) => {
+        const op = soundOp(text(kind), fields);
+        if (op) this.add(op);
+      },
       folder: ([name, on]) => this.add({ op: 'folder', name: text(name), on: on === true }),
       getvar: ([name]) => {
         const value = this.vars[text(name)];

@@ -4,7 +4,7 @@ import wasmUrl from 'wasmoon/dist/glue.wasm?url';
 import { LuaBridge } from '../../../../web/core/lua/bridge';
 import { spawnLuaWorker } from '../../../../web/core/lua/spawn';
 import type { LuaRequestBody } from '../../../../web/core/lua/protocol';
-import type { LuaOp } from '../../../../web/core/lua/lua-bridge-api';
+import type { LineResult, LuaOp } from '../../../../web/core/lua/lua-bridge-api';
 import { LuaHost } from '../../../../web/workers/lua/lua-host';
 import { LuaState } from '../../../../web/workers/lua/lua-state';
 
@@ -23,16 +23,22 @@ async function started(scripts: { id: string; code: string }[] = []) {
   return { bridge, deaths, unsolicited, ops };
 }
 
-async function request(bridge: LuaBridge, req: LuaRequestBody): Promise<LuaOp[]> {
+async function request(bridge: LuaBridge, req: LuaRequestBody, lines: LineResult[] = []): Promise<LuaOp[]> {
   switch (req.type) {
+    case 'vars':
+      await bridge.setVars(req.vars);
+      return [];
     case 'run':
       return bridge.run(req.chunk, req.code, req.matches, req.line);
     case 'event':
       return bridge.event(req.name, req.args);
     case 'gmcp':
       return bridge.gmcp(req.pkg, req.data);
-    case 'actions':
-      return (await bridge.actions(req.line, req.text, req.actions)).ops;
+    case 'actions': {
+      const reply = await bridge.actions(req.line, req.text, req.actions);
+      lines.push(reply.line);
+      return reply.ops;
+    }
     default:
       throw new Error(`not played here: ${req.type}`);
   }
@@ -48,6 +54,16 @@ const errorText = (error: unknown) => (error instanceof Error ? `${error.name}: 
     for (const req of requests) all.push(...(await request(lua.bridge, req)));
     lua.bridge.dispose();
     return all;
+  },
+
+  /** The same, with the line result of every "actions" request. */
+  async playLines(scripts: { id: string; code: string }[], requests: LuaRequestBody[]): Promise<{ ops: LuaOp[]; lines: LineResult[] }> {
+    const lua = await started(scripts);
+    const ops = [...lua.ops];
+    const lines: LineResult[] = [];
+    for (const req of requests) ops.push(...(await request(lua.bridge, req, lines)));
+    lua.bridge.dispose();
+    return { ops, lines };
   },
 
   /** Runs code that Lua's time limit cannot stop, then code on a new worker. */

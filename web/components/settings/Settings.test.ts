@@ -1,11 +1,15 @@
 // @vitest-environment happy-dom
 import { cleanup, fireEvent, render, screen, within } from '@testing-library/svelte';
 import { tick } from 'svelte';
-import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
 import { themeById } from '../../core/appearance/themes';
 import { defaultAppearance } from '../../core/settings/settings';
 import MainPage from '../MainPage.svelte';
+import { loadPart, PARTS } from '../on-demand/parts';
 import { mud, pageWorld, type PageWorld } from '../page/test-world.svelte';
+
+// The dialog's code loads on first use: compiling it once here keeps that out of each test's time.
+beforeAll(async () => void (await loadPart(PARTS.settings)), 60_000);
 
 beforeEach(() => {
   vi.spyOn(console, 'error').mockImplementation(() => {});

@@ -2,7 +2,7 @@ import { mkdtempSync, mkdirSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { describe, expect, it } from 'vitest';
-import { GROUPS, debianLicence, debianPart, licenceDocument, npmPart, packageRoot, sourceAddress, type Part } from './parts';
+import { GROUPS, debianLicence, debianPart, dpkgLookup, licenceDocument, npmPart, packageRoot, sourceAddress, type Part } from './parts';
 
 describe('the package a bundled module belongs to', () => {
   it.each([
@@ -94,6 +94,16 @@ describe('Debian copyright files', () => {
     expect(system?.texts).toHaveLength(1);
     expect(system?.texts[0]).toContain('/usr/share/doc/libssl3/copyright');
     expect(debianPart({ name: 'Gone', pkg: 'missing' }, GROUPS.system, lookup, read)).toBeNull();
+  });
+});
+
+describe('installed Debian packages', () => {
+  it('reads version and home page from the listing; a package not listed is not installed', () => {
+    const lookup = dpkgLookup('libssl3\t3.0.19-1~deb12u2\thttps://www.openssl.org/\nlibasio-dev\t1:1.22.1-1\t\n');
+    expect(lookup('libssl3')).toEqual({ version: '3.0.19-1~deb12u2', homepage: 'https://www.openssl.org/' });
+    expect(lookup('libasio-dev')).toEqual({ version: '1:1.22.1-1', homepage: '' });
+    expect(lookup('libcurl4')).toBeNull();
+    expect(dpkgLookup('')('libssl3')).toBeNull();
   });
 });
 

@@ -79,6 +79,20 @@ export function debianLicence(copyright: string): string {
 /** Version and home page of an installed Debian package, or null when it is not installed. */
 export type DebianLookup = (pkg: string) => { version: string; homepage: string } | null;
 
+/** The lookup over dpkg-query's lines of package, version and home page, separated by tabs. */
+export function dpkgLookup(listing: string): DebianLookup {
+  const found = new Map(
+    listing
+      .split('\n')
+      .filter((line) => line.includes('\t'))
+      .map((line) => {
+        const [pkg, version, homepage = ''] = line.split('\t');
+        return [pkg, { version, homepage }] as const;
+      }),
+  );
+  return (pkg) => found.get(pkg) ?? null;
+}
+
 export interface DebianPart {
   name: string;
   /** The Debian package whose copyright file covers it. */

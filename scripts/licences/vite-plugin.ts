@@ -8,6 +8,7 @@ import {
   GROUPS,
   SYSTEM_LIBRARIES,
   debianPart,
+  dpkgLookup,
   licenceDocument,
   npmPart,
   packageRoot,
@@ -15,16 +16,15 @@ import {
   type Part,
 } from './parts.js';
 
-const debianLookup: DebianLookup = (pkg) => {
+/** One dpkg-query for every package: it lists those installed even when it fails over the others. */
+function installedPackages(packages: readonly string[]): DebianLookup {
+  const args = ['-W', '-f=${Package}\t${Version}\t${Homepage}\n', '--', ...packages];
   try {
-    const [version, homepage] = execFileSync('dpkg-query', ['-W', '-f=${Version}\n${Homepage}', '--', pkg], { encoding: 'utf8' }).split(
-      '\n',
-    );
-    return version ? { version, homepage: homepage ?? '' } : null;
-  } catch {
-    return null;
+    return dpkgLookup(execFileSync('dpkg-query', args, { encoding: 'utf8', stdio: ['ignore', 'pipe', 'ignore'] }));
+  } catch (error) {
+    return dpkgLookup(String((error as { stdout?: unknown }).stdout ?? ''));
   }
-};
+}
 
 export interface LicenceListOptions {
   /** Add the host's parts: the page is being built into the desktop app. */
@@ -56,12 +56,13 @@ export function licenceList({ host }: LicenceListOptions): { page: Plugin; worke
       const parts: Part[] = [...npm.filter((part) => part.group === GROUPS.page), ...npm.filter((part) => part.group === GROUPS.fonts)];
       if (host) {
         const read = (path: string) => readFileSync(path, 'utf8');
+        const lookup = installedPackages([...COMPILED_IN, ...SYSTEM_LIBRARIES].map((entry) => entry.pkg));
         for (const [group, list] of [
           [GROUPS.host, COMPILED_IN],
           [GROUPS.system, SYSTEM_LIBRARIES],
         ] as const) {
           for (const entry of list) {
-            const part = debianPart(entry, group, debianLookup, read);
+            const part = debianPart(entry, group, lookup, read);
             if (part) parts.push(part);
             else this.warn(`${entry.pkg} is not installed: ${entry.name} is left out of the licence list`);
           }

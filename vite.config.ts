@@ -2,17 +2,20 @@ import { readFileSync } from 'node:fs';
 import { fileURLToPath } from 'node:url';
 import { defineConfig } from 'vite';
 import { svelte } from '@sveltejs/vite-plugin-svelte';
+import { licenceList } from './scripts/licences/vite-plugin.js';
 
 // The one VERSION file is read by the host build too, so page and host never drift.
 const version = readFileSync(fileURLToPath(new URL('./VERSION', import.meta.url)), 'utf8').trim();
+// The desktop app's build also lists what the host compiles in and links.
+const licences = licenceList({ host: process.env.QM_LICENCES_HOST === '1' });
 
 export default defineConfig({
   root: 'web',
   publicDir: 'static',
   base: '/',
   define: { __QM_VERSION__: JSON.stringify(version) },
-  plugins: [svelte()],
-  worker: { format: 'es' },
+  plugins: [svelte(), licences.page],
+  worker: { format: 'es', plugins: () => [licences.worker] },
   build: {
     outDir: process.env.QM_PAGE_OUT ?? '../build/page',
     emptyOutDir: true,

@@ -19,7 +19,7 @@ export default defineConfig({
         extends: true,
         test: {
           name: 'core',
-          include: ['web/core/**/*.test.ts', 'web/workers/**/*.test.ts', 'tests/fixtures/**/*.test.ts'],
+          include: ['web/core/**/*.test.ts', 'web/workers/**/*.test.ts', 'tests/fixtures/**/*.test.ts', 'scripts/**/*.test.ts'],
           exclude: ['web/core/**/*.dom.test.ts'],
         },
       },

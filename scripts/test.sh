@@ -16,7 +16,7 @@ node_modules/.bin/tsc -p web/core/tsconfig.json
 echo "== page lint"
 node_modules/.bin/eslint --max-warnings 0 web tests bench scripts ./*.config.ts eslint.config.js
 node scripts/check-import-cycles.mjs web/core
-node_modules/.bin/prettier --check --log-level warn "web/**/*.{ts,svelte}" "tests/**/*.ts" "bench/**/*.ts" "scripts/*.mjs" "./*.config.ts" eslint.config.js
+node_modules/.bin/prettier --check --log-level warn "web/**/*.{ts,svelte}" "tests/**/*.ts" "bench/**/*.ts" "scripts/*.mjs" "scripts/**/*.ts" "./*.config.ts" eslint.config.js
 
 echo "== host build (test build)"
 cmake -S . -B build/test -G Ninja -DQM_TEST_BUILD=ON >/dev/null

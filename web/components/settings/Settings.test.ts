@@ -295,6 +295,12 @@ describe('the web client', () => {
     world.store.settingsOpen = 'sound';
     await settle();
     expect(ui.getByText('Sounds come from the MUD, from your actions and from scripts.').textContent).not.toContain('Sound packs');
+    expect(ui.getAllByRole('slider').map((slider) => slider.getAttribute('aria-label'))).toEqual([
+      'Master volume',
+      'Ambience volume',
+      'Effects volume',
+      'Music volume',
+    ]);
     world.store.settingsOpen = 'about';
     await settle();
     expect(ui.getByText(/^Made for/).textContent).toBe('Made for Dovetide.');

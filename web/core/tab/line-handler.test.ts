@@ -285,7 +285,10 @@ describe('Lua in the line handling', () => {
   it("hands GMCP to Lua last and only while it is alive; another game's map never reaches it", async () => {
     const { tab, seen, bridges } = await connected({ aliases: [{ pattern: 'x', send: 'send(1)', lua: true }] }, lua);
     const bridge = bridges[0];
-    tab.parts.sound.gmcp = (pkg) => void seen.push(`media ${pkg} before Lua had ${bridge.gmcps.length}`);
+    tab.parts.sound.gmcp = (pkg) => {
+      seen.push(`media ${pkg} before Lua had ${bridge.gmcps.length}`);
+      return false;
+    };
     tab.gmcp('Char.Vitals', { hp: 10 });
     tab.gmcp('Dovetide.Map', { room: 1 });
     tab.gmcp('Dovetide.Background.Sky', { sky: 'dusk' });

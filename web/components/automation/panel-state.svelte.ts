@@ -382,7 +382,7 @@ export class PanelState {
       return false;
     }
     storeVariable(set.variables, name, value);
-    this.store.automationChanged();
+    this.variablesChanged();
     return true;
   }
 
@@ -390,7 +390,13 @@ export class PanelState {
     const set = this.set;
     if (!set || !Object.hasOwn(set.variables, name)) return;
     delete set.variables[name];
+    this.variablesChanged();
+  }
+
+  /** Lua's copy of the variables is refreshed too, as when Lua itself sets one. */
+  private variablesChanged(): void {
     this.store.automationChanged();
+    this.store.varsChanged();
   }
 
   // ---- import

@@ -8,9 +8,9 @@ const ROUNDS = 5;
 
 const median = (list: number[]): number => [...list].sort((a, b) => a - b)[Math.floor(list.length / 2)];
 
-/** Resolves with the ms from `start` until `selector` is in the page and a frame has been drawn with it. */
+/** Starts `what` and resolves with the ms until `selector` is in the page and a frame has been drawn with it. */
 const UNTIL_SHOWN = `
-  const [selector, start, done] = arguments;
+  const [what, selector, done] = arguments;
   const began = performance.now();
   const shown = () => {
     if (!document.querySelector(selector)) return false;
@@ -18,7 +18,8 @@ const UNTIL_SHOWN = `
     return true;
   };
   new MutationObserver((_, observer) => shown() && observer.disconnect()).observe(document.body, { childList: true, subtree: true });
-  new Function(start)();`;
+  if (what === 'open') window.dispatchEvent(new KeyboardEvent('keydown', { key: 'k', code: 'KeyK', ctrlKey: true, bubbles: true, cancelable: true }));
+  else [...document.querySelectorAll('aside button')].find((b) => b.textContent.trim() === 'Add script').click();`;
 
 const opens: number[] = [];
 const editors: number[] = [];
@@ -27,25 +28,13 @@ for (let round = 0; round < ROUNDS; round++) {
   const app = await Desktop.start({ home });
   try {
     await app.waitForScript('the header', `return !!document.querySelector('header button')`);
-    opens.push(
-      await app.runAsync<number>(
-        UNTIL_SHOWN,
-        'aside[aria-label="Aliases, actions, keys and scripts"]',
-        `window.dispatchEvent(new KeyboardEvent('keydown', { key: 'k', code: 'KeyK', ctrlKey: true, bubbles: true, cancelable: true }));`,
-      ),
-    );
+    opens.push(await app.runAsync<number>(UNTIL_SHOWN, 'open', 'aside[aria-label="Aliases, actions, keys and scripts"]'));
     await app.run(`[...document.querySelectorAll('aside button')].find((b) => b.textContent.trim() === 'Scripts').click()`);
     await app.waitForScript(
       'the scripts view',
       `return [...document.querySelectorAll('aside button')].some((b) => b.textContent.trim() === 'Add script')`,
     );
-    editors.push(
-      await app.runAsync<number>(
-        UNTIL_SHOWN,
-        'aside .cm-editor',
-        `[...document.querySelectorAll('aside button')].find((b) => b.textContent.trim() === 'Add script').click();`,
-      ),
-    );
+    editors.push(await app.runAsync<number>(UNTIL_SHOWN, 'editor', 'aside .cm-editor'));
   } finally {
     await app.stop();
     rmSync(home, { recursive: true, force: true });

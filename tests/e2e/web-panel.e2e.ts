@@ -164,36 +164,51 @@ describe('the automation panel', () => {
   it('works by keyboard alone with no serious axe findings', async () => {
     const { page } = await openClient({ aliases: [{ id: 'k1', pattern: 'k', send: 'kill %1', folder: 'Combat' }] });
     await openPanel(page);
-    // Tab to the kind switch's Keys button and choose it, then add a key and capture F5.
     const focused = () => page.evaluate(() => (document.activeElement as HTMLElement | null)?.textContent?.trim() ?? '');
-    for (let i = 0; i < 20 && (await focused()) !== 'Keys'; i++) await page.keyboard.press('Tab');
-    expect(await focused()).toBe('Keys');
-    await page.keyboard.press('Enter');
-    await expect.poll(() => panel(page).getByRole('button', { name: 'Add key' }).count()).toBe(1);
+    const tabTo = async (text: string) => {
+      for (let i = 0; i < 40 && (await focused()) !== text; i++) await page.keyboard.press('Tab');
+      expect(await focused()).toBe(text);
+    };
     expect(await seriousAxeFindings(page, 'aside')).toEqual([]);
-    for (let i = 0; i < 30 && (await focused()) !== 'Add key'; i++) await page.keyboard.press('Tab');
+    await tabTo('Keys');
     await page.keyboard.press('Enter');
-    for (let i = 0; i < 10 && (await focused()) !== 'Click, then press a key'; i++) await page.keyboard.press('Tab');
+    await tabTo('Add key');
+    await page.keyboard.press('Enter');
+    await tabTo('Click, then press a key');
+    // A key the client keeps for itself is refused and ends the capture; Escape keeps the old key.
     await page.keyboard.press('Enter');
     await page.keyboard.press('Control+k');
     await expect
       .poll(() => message(page).textContent())
       .toBe("Ctrl+K is Quillmere's aliases, actions, keys and scripts; choose another key.");
+    expect(await focused()).toBe('Click, then press a key');
+    await page.keyboard.press('Enter');
+    await page.keyboard.press('Escape');
+    expect(await focused()).toBe('Click, then press a key');
     await page.keyboard.press('Enter');
     await page.keyboard.press('F5');
     await expect.poll(() => focused()).toBe('F5');
+    expect(await panel(page).count()).toBe(1);
+    expect(await seriousAxeFindings(page, 'aside')).toEqual([]);
+    // Escape asks about the unsaved key, a second Escape dismisses the question, a third asks again.
+    const question = panel(page).getByText('Discard your changes to this key?');
+    await page.keyboard.press('Escape');
+    await expect.poll(() => question.count()).toBe(1);
+    await page.keyboard.press('Escape');
+    await expect.poll(() => question.count()).toBe(0);
+    await page.keyboard.press('Escape');
+    await expect.poll(() => question.count()).toBe(1);
+    expect(await seriousAxeFindings(page, 'aside')).toEqual([]);
+    await tabTo('Discard');
+    await page.keyboard.press('Enter');
+    await expect.poll(() => panel(page).getByRole('button', { name: 'Add key' }).count()).toBe(1);
+    // The reference takes the next Escape, then the panel closes.
+    await tabTo('?');
+    await page.keyboard.press('Enter');
+    await expect.poll(() => panel(page).getByRole('heading', { name: 'Sending and printing' }).count()).toBe(1);
     expect(await seriousAxeFindings(page, 'aside')).toEqual([]);
     await page.keyboard.press('Escape');
-    await expect.poll(() => panel(page).getByText('Discard your changes to this key?').count()).toBe(1);
-    await page.keyboard.press('Escape');
-    await expect.poll(() => panel(page).getByText('Discard your changes to this key?').count()).toBe(0);
-    await panel(page).getByRole('button', { name: 'Discard' }).count();
-    await page.keyboard.press('Escape');
-    await panel(page).getByRole('button', { name: 'Discard' }).focus();
-    await page.keyboard.press('Enter');
-    await panel(page).getByRole('radio', { name: 'Aliases' }).focus();
-    await page.keyboard.press('Enter');
-    expect(await seriousAxeFindings(page, 'aside')).toEqual([]);
+    await expect.poll(() => panel(page).getByRole('heading', { name: 'Sending and printing' }).count()).toBe(0);
     await page.keyboard.press('Escape');
     await expect.poll(() => panel(page).count()).toBe(0);
     await page.close();

@@ -1,6 +1,6 @@
 // The checks an item passes before the panel saves it, in order, each with its own message. A
 // passing item comes back tidied: folder and name trimmed, seconds rounded.
-import { isSoundName } from '../../sound/sound-name';
+import { isSoundName } from '../../sound/sound-rules';
 import { MAX_TIMER_SECONDS, MIN_TIMER_SECONDS, UNTITLED_SCRIPT } from '../items';
 import { compilePattern } from '../patterns';
 import { isRunawayRegex } from '../runaway';

@@ -161,6 +161,32 @@ describe('the automation panel', () => {
     await page.close();
   });
 
+  it('reorders scripts with the arrow keys on the handle and by dragging it', async () => {
+    const scripts = ['one', 'two', 'three'].map((name) => ({ id: name, name, code: `-- ${name}` }));
+    const { page } = await openClient({ scripts });
+    await openPanel(page);
+    await panel(page).getByRole('radio', { name: 'Scripts' }).click();
+    const order = () => panel(page).locator('.item .main').allTextContents();
+    const savedOrder = async () => (await savedSet(page))?.scripts.map((script) => (script as { name: string }).name);
+    await panel(page).getByRole('button', { name: 'Move three: up or down arrow' }).focus();
+    await page.keyboard.press('ArrowUp');
+    await page.keyboard.press('ArrowUp');
+    await page.keyboard.press('ArrowUp');
+    await expect.poll(order).toEqual(['three', 'one', 'two']);
+    expect(await page.evaluate(() => document.activeElement?.getAttribute('aria-label'))).toBe('Move three: up or down arrow');
+    await expect.poll(savedOrder, { timeout: 5000 }).toEqual(['three', 'one', 'two']);
+
+    const handle = await panel(page).getByRole('button', { name: 'Move two: up or down arrow' }).boundingBox();
+    const target = await panel(page).locator('.item', { hasText: 'three' }).boundingBox();
+    await page.mouse.move(handle!.x + handle!.width / 2, handle!.y + handle!.height / 2);
+    await page.mouse.down();
+    await page.mouse.move(target!.x + target!.width / 2, target!.y + target!.height / 2, { steps: 5 });
+    await page.mouse.up();
+    await expect.poll(order).toEqual(['two', 'three', 'one']);
+    await expect.poll(savedOrder, { timeout: 5000 }).toEqual(['two', 'three', 'one']);
+    await page.close();
+  });
+
   it('works by keyboard alone with no serious axe findings', async () => {
     const { page } = await openClient({ aliases: [{ id: 'k1', pattern: 'k', send: 'kill %1', folder: 'Combat' }] });
     await openPanel(page);

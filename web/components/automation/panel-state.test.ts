@@ -156,6 +156,21 @@ describe('deleting', () => {
   });
 });
 
+describe('script order', () => {
+  it('moves a script one place at a time and nowhere past the ends', () => {
+    world.store.open('beta', null);
+    const scripts = profileSet('beta').scripts;
+    for (const name of ['a', 'b', 'c']) scripts.push({ id: name, enabled: true, folder: '', name, code: '' });
+    expect([panel.moveScript('a', -1), panel.moveScript('c', 3), panel.moveScript('a', 1), panel.moveScript('c', 0)]).toEqual([
+      false,
+      false,
+      true,
+      true,
+    ]);
+    expect(scripts.map((script) => script.id)).toEqual(['c', 'b', 'a']);
+  });
+});
+
 describe('limits', () => {
   it('refuses Add when the list holds 5,000 items', () => {
     world.store.open('beta', null);

@@ -19,7 +19,9 @@ constexpr const char* kReportedKey = "qm-download-reported";
 void tell_page(Shell& shell, const nlohmann::json& outcome) {
   if (!shell.view || !shell.page_loaded || !showing_own_page(shell)) return;
   const std::string host = std::string("window.") + kHostObject;
-  const std::string script = host + " && " + host + "." + kDownloaded + "(" + outcome.dump() + ")";
+  // A path need not be UTF-8: bytes that are not become U+FFFD rather than fail the note.
+  const std::string json = outcome.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  const std::string script = host + " && " + host + "." + kDownloaded + "(" + json + ")";
   webkit_web_view_evaluate_javascript(shell.view, script.c_str(), -1, nullptr, nullptr, nullptr, nullptr, nullptr);
 }
 

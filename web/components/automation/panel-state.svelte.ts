@@ -3,7 +3,8 @@
 import type { AutomationScope, AutomationSet } from '../../core/automation/items';
 import { MAX_LIST_ITEMS } from '../../core/automation/items';
 import { importAutomation, importMessage, NOT_AN_EXPORT_TEXT } from '../../core/automation/panel/automation-file';
-import { checkItem, codeToCommands } from '../../core/automation/panel/item-checks';
+import { checkItem, codeToCommands, type SlowCheck } from '../../core/automation/panel/item-checks';
+import { isSlowPattern } from '../../core/automation/slow-pattern';
 import { deletedText } from '../../core/automation/panel/item-texts';
 import { kindInfo, listOf, newItem, type AnyItem, type AutomationKind, type ItemKind } from '../../core/automation/panel/kinds';
 import { isVariableName, storeVariable, variableTooBig, VARIABLE_NAME_TEXT } from '../../core/automation/variables';
@@ -63,6 +64,7 @@ export class PanelState {
   constructor(
     readonly store: ClientStore<PanelTab>,
     private readonly timers: PanelTimers = realTimers,
+    private readonly slow: SlowCheck = isSlowPattern,
   ) {}
 
   // ---- what is on show
@@ -264,7 +266,7 @@ export class PanelState {
       this.message = GONE_TEXT;
       return;
     }
-    const checked = checkItem(origin.kind, plain(edited));
+    const checked = checkItem(origin.kind, plain(edited), this.slow);
     if ('error' in checked) {
       this.message = checked.error;
       return;

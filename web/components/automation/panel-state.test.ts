@@ -3,6 +3,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { MAX_LIST_ITEMS, type AliasItem, type AutomationSet } from '../../core/automation/items';
 import { CHECK_TEXTS } from '../../core/automation/panel/item-checks';
+import { isSlowPattern } from '../../core/automation/slow-pattern';
 import { mud, pageWorld, type PageWorld } from '../page/test-world.svelte';
 import { GONE_TEXT, LIST_FULL_TEXT, PanelState, SWITCHED_TO_SEND_TEXT, UNDO_MS } from './panel-state.svelte';
 
@@ -14,7 +15,8 @@ beforeEach(async () => {
   world = pageWorld([mud('Alpha', 'Ann', 'Bob'), mud('Beta')]);
   await world.store.init();
   for (const tab of [...world.store.tabs]) world.store.close(tab);
-  panel = new PanelState(world.store);
+  // Timed on a clock that never moves, so a busy machine cannot make a plain pattern look slow.
+  panel = new PanelState(world.store, undefined, (pattern, match) => isSlowPattern(pattern, match, 20, { now: () => 0 }));
 });
 
 afterEach(() => {

@@ -1,7 +1,11 @@
 import { describe, expect, it } from 'vitest';
 import type { ActionItem, AliasItem, KeyItem, ScriptItem, TimerItem } from '../items';
-import { CHECK_TEXTS, checkItem, codeToCommands } from './item-checks';
+import { isSlowPattern } from '../slow-pattern';
+import { CHECK_TEXTS, checkItem, codeToCommands, type SlowCheck } from './item-checks';
 import { newItem, type AnyItem, type ItemKind } from './kinds';
+
+// Timed on a clock that never moves, so a busy machine cannot make a plain pattern look slow.
+const untimed: SlowCheck = (pattern, match) => isSlowPattern(pattern, match, 20, { now: () => 0 });
 
 const item = <T extends AnyItem>(kind: ItemKind, fields: Partial<T>): T => ({ ...(newItem(kind, () => 'id') as T), ...fields });
 
@@ -28,20 +32,23 @@ describe('the save checks', () => {
     ],
     ['an action with a sound only', 'actions', { pattern: 'x', sound: { file: 'bell.ogg', channel: 'effects', volume: 70 } }, null],
     ['a script', 'scripts', { code: '' }, null],
-  ])('%s', (_name, kind, fields, expected) => {
-    const result = checkItem(kind, item(kind, fields));
+  ])('%s', (name, kind, fields, expected) => {
+    // Only the slow case is timed for real.
+    const result = checkItem(kind, item(kind, fields), name === 'too many captures in a row' ? isSlowPattern : untimed);
     expect('error' in result ? result.error : null).toBe(expected);
   });
 
   it('tidies what it passes and leaves its input alone', () => {
     const timer = item<TimerItem>('timers', { seconds: 1.6, send: 'x', folder: '  Combat ' });
-    expect(checkItem('timers', timer)).toEqual({ item: { ...timer, seconds: 2, folder: 'Combat' } });
+    expect(checkItem('timers', timer, untimed)).toEqual({ item: { ...timer, seconds: 2, folder: 'Combat' } });
     expect(timer.seconds).toBe(1.6);
     expect(checkItem('timers', item<TimerItem>('timers', { seconds: 2.5, send: 'x' }))).toMatchObject({ item: { seconds: 3 } });
     expect(checkItem('scripts', item<ScriptItem>('scripts', { name: '   ' }))).toMatchObject({ item: { name: 'Untitled script' } });
     expect(checkItem('keys', item<KeyItem>('keys', { key: 'F5', send: 'look' }))).toMatchObject({ item: { key: 'F5' } });
-    expect(checkItem('aliases', item<AliasItem>('aliases', { pattern: 'k', send: 'kill' }))).toMatchObject({ item: { match: 'exact' } });
-    expect(checkItem('actions', item<ActionItem>('actions', { pattern: 'x', substitute: 'y' }))).toMatchObject({
+    expect(checkItem('aliases', item<AliasItem>('aliases', { pattern: 'k', send: 'kill' }), untimed)).toMatchObject({
+      item: { match: 'exact' },
+    });
+    expect(checkItem('actions', item<ActionItem>('actions', { pattern: 'x', substitute: 'y' }), untimed)).toMatchObject({
       item: { substitute: 'y' },
     });
   });

@@ -23,21 +23,25 @@ export const CHECK_TEXTS = {
 
 export type CheckResult = { item: AnyItem } | { error: string };
 
-function patternFault(pattern: string, match: Parameters<typeof compilePattern>[1]): string | null {
+type MatchModeOf = Parameters<typeof compilePattern>[1];
+/** Whether a pattern is too slow to check on every line; a timed test by default. */
+export type SlowCheck = (pattern: string, match: MatchModeOf) => boolean;
+
+function patternFault(pattern: string, match: MatchModeOf, slow: SlowCheck): string | null {
   if (pattern === '') return CHECK_TEXTS.pattern;
   if (match === 'regex' && isRunawayRegex(pattern)) return CHECK_TEXTS.runaway;
   if (compilePattern(pattern, match) === null) return CHECK_TEXTS.invalid;
-  if (isSlowPattern(pattern, match)) return CHECK_TEXTS.slow;
+  if (slow(pattern, match)) return CHECK_TEXTS.slow;
   return null;
 }
 
 /** The item ready to store, or the message of the first check it fails; the input is left alone. */
-export function checkItem(kind: ItemKind, input: AnyItem): CheckResult {
+export function checkItem(kind: ItemKind, input: AnyItem, slow: SlowCheck = isSlowPattern): CheckResult {
   const item = structuredClone(input);
   item.folder = item.folder.trim();
   if ('name' in item) item.name = item.name.trim() || UNTITLED_SCRIPT;
   if (hasPattern(kind) && 'pattern' in item) {
-    const fault = patternFault(item.pattern, item.match);
+    const fault = patternFault(item.pattern, item.match, slow);
     if (fault) return { error: fault };
   }
   if ('seconds' in item) {

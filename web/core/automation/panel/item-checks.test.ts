@@ -4,7 +4,8 @@ import { isSlowPattern } from '../slow-pattern';
 import { CHECK_TEXTS, checkItem, codeToCommands, type SlowCheck } from './item-checks';
 import { newItem, type AnyItem, type ItemKind } from './kinds';
 
-// Timed on a clock that never moves, so a busy machine cannot make a plain pattern look slow.
+// Timed on a clock that never moves, so a busy machine cannot make a plain pattern look slow;
+// a runaway regex is still found.
 const untimed: SlowCheck = (pattern, match) => isSlowPattern(pattern, match, 20, { now: () => 0 });
 
 const item = <T extends AnyItem>(kind: ItemKind, fields: Partial<T>): T => ({ ...(newItem(kind, () => 'id') as T), ...fields });
@@ -15,7 +16,7 @@ describe('the save checks', () => {
     ['a runaway regex, before its validity', 'aliases', { pattern: '(a+)+', match: 'regex', send: 'x' }, CHECK_TEXTS.runaway],
     ['the same text as a plain contains pattern', 'aliases', { pattern: '(a+)+', match: 'contains', send: 'x' }, null],
     ['an invalid regex', 'highlights', { pattern: '(unclosed', match: 'regex' }, CHECK_TEXTS.invalid],
-    ['too many captures in a row', 'actions', { pattern: '%1%2%3%4%5%6%7%8%9x', match: 'contains', gag: true }, CHECK_TEXTS.slow],
+    ['a pattern found too slow', 'actions', { pattern: '%1 %2 %3', match: 'contains', gag: true }, CHECK_TEXTS.slow],
     ['a timer of 0.4 seconds', 'timers', { seconds: 0.4, send: 'x' }, CHECK_TEXTS.seconds],
     ['a timer past a day', 'timers', { seconds: 86401, send: 'x' }, CHECK_TEXTS.seconds],
     ['a timer that is not a number', 'timers', { seconds: Number.NaN, send: 'x' }, CHECK_TEXTS.seconds],
@@ -33,8 +34,8 @@ describe('the save checks', () => {
     ['an action with a sound only', 'actions', { pattern: 'x', sound: { file: 'bell.ogg', channel: 'effects', volume: 70 } }, null],
     ['a script', 'scripts', { code: '' }, null],
   ])('%s', (name, kind, fields, expected) => {
-    // Only the slow case is timed for real.
-    const result = checkItem(kind, item(kind, fields), name === 'too many captures in a row' ? isSlowPattern : untimed);
+    // How slow a pattern is has its own tests; here the slow case stands for one found too slow.
+    const result = checkItem(kind, item(kind, fields), name === 'a pattern found too slow' ? () => true : untimed);
     expect('error' in result ? result.error : null).toBe(expected);
   });
 

@@ -24,14 +24,15 @@ std::filesystem::path config_home() {
   return home() / ".config";
 }
 
-// The value of XDG_DOCUMENTS_DIR in user-dirs.dirs, with $HOME expanded; empty when absent.
-std::filesystem::path documents_from_user_dirs() {
+// The value of a folder's key (XDG_DOCUMENTS_DIR, ...) in user-dirs.dirs, with $HOME expanded;
+// empty when absent.
+std::filesystem::path from_user_dirs(std::string_view name) {
   std::ifstream in(config_home() / "user-dirs.dirs");
   std::string line;
-  static constexpr std::string_view kKey = "XDG_DOCUMENTS_DIR=\"";
+  const std::string key = std::string(name) + "=\"";
   while (std::getline(in, line)) {
-    if (!line.starts_with(kKey) || !line.ends_with('"')) continue;
-    std::string value = line.substr(kKey.size(), line.size() - kKey.size() - 1);
+    if (!line.starts_with(key) || !line.ends_with('"')) continue;
+    std::string value = line.substr(key.size(), line.size() - key.size() - 1);
     if (value.starts_with("$HOME")) {
       const auto h = known_home();
       return h.empty() ? h : h / value.substr(value.size() > 5 && value[5] == '/' ? 6 : 5);
@@ -52,10 +53,17 @@ std::filesystem::path cache_dir() {
 }
 
 std::filesystem::path documents_dir() {
-  const auto from_file = documents_from_user_dirs();
+  const auto from_file = from_user_dirs("XDG_DOCUMENTS_DIR");
   if (!from_file.empty()) return from_file;
   const auto h = known_home();
   return h.empty() ? h : h / "Documents";
+}
+
+std::filesystem::path downloads_dir() {
+  const auto from_file = from_user_dirs("XDG_DOWNLOAD_DIR");
+  if (!from_file.empty()) return from_file;
+  const auto h = known_home();
+  return h.empty() ? h : h / "Downloads";
 }
 
 }  // namespace qm::platform

@@ -16,4 +16,8 @@ std::filesystem::path cache_dir();
 // when neither names one (no HOME).
 std::filesystem::path documents_dir();
 
+// The user's Download folder (XDG_DOWNLOAD_DIR of the user-dirs file, else ~/Downloads); empty
+// when neither names one (no HOME).
+std::filesystem::path downloads_dir();
+
 }  // namespace qm::platform

@@ -24,6 +24,8 @@ inline constexpr const char* kDeliver = "deliver";
 inline constexpr const char* kTakeBytes = "takeBytes";
 inline constexpr const char* kCloseRequested = "closeRequested";
 inline constexpr const char* kQuitRequested = "quitRequested";
+// `downloaded` takes where the host saved one of the page's downloads ({path}) or why not ({error}).
+inline constexpr const char* kDownloaded = "downloaded";
 
 // The message that carries one batch of host pushes (bytes as the push batch format has
 // them) from the window to the web view's process, and its answer once the page took it.

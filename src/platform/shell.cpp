@@ -9,6 +9,7 @@
 #include "lib/build_info.h"
 #include "platform/app_paths.h"
 #include "platform/bridge_names.h"
+#include "platform/downloads.h"
 #include "platform/main_thread.h"
 #include "platform/page_scripts.h"
 #include "platform/shell_state.h"
@@ -248,6 +249,7 @@ int run_shell(const AppContext& context, const Dispatcher& dispatcher, PushQueue
     g_signal_connect(web_context, "automation-started", G_CALLBACK(on_automation_started), &shell);
   }
 
+  install_downloads(shell, web_context);
   shell.window = make_window(shell);
   shell.view = make_view(shell, web_context, automation);
   gtk_container_add(GTK_CONTAINER(shell.window), GTK_WIDGET(shell.view));

@@ -264,7 +264,8 @@ describe('page-wide keys', () => {
     expect(world.store.settingsOpen).toBeNull();
     press('k', { code: 'KeyK', ctrlKey: true });
     await settle();
-    expect(await screen.findByRole('complementary', { name: 'Aliases, actions, keys and scripts' }, { timeout: 5000 })).toBeTruthy();
+    // The first use compiles the whole panel, its forms and its code editor, not a stand-in.
+    expect(await screen.findByRole('complementary', { name: 'Aliases, actions, keys and scripts' }, { timeout: 15_000 })).toBeTruthy();
   });
 
   it('Ctrl+M mutes, and Ctrl+Shift+D flips the debug view with a line in the tab', async () => {

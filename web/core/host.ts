@@ -173,6 +173,17 @@ interface HostReceiver {
   takeBytes(answer: number, bytes: Uint8Array | null): void;
   closeRequested(): boolean;
   quitRequested(): boolean;
+  downloaded(outcome: DownloadOutcome): void;
+}
+
+/** Where the host saved a download of the page, or why it could not. */
+export type DownloadOutcome = { path: string } | { error: string };
+
+let downloadHook: ((outcome: DownloadOutcome) => void) | null = null;
+
+/** The host's word on each download the page starts goes to `hook`. */
+export function onDownloaded(hook: ((outcome: DownloadOutcome) => void) | null): void {
+  downloadHook = hook;
 }
 
 let closeHook: (() => void) | null = null;
@@ -235,6 +246,9 @@ if (isDesktop) {
       if (!quitHook) return false;
       quitHook();
       return true;
+    },
+    downloaded(outcome) {
+      downloadHook?.(outcome);
     },
   };
 }

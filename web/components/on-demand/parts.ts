@@ -1,5 +1,5 @@
-// The parts of the page that load on first use, each its own chunk. The automation panel and the
-// map and meter panes are still stand-ins that say they are not built yet.
+// The parts of the page that load on first use, each its own chunk. The map and meter panes are
+// still stand-ins that say they are not built yet.
 import type { Component } from 'svelte';
 
 // Each part takes its own props; the main page passes them through.
@@ -8,7 +8,7 @@ type AnyComponent = Component<any>;
 export type PartLoader = () => Promise<{ default: AnyComponent }>;
 
 export const PARTS = {
-  automation: () => import('./AutomationPanelStub.svelte'),
+  automation: () => import('../automation/AutomationPanel.svelte'),
   editor: () => import('../profile-editor/ProfileEditor.svelte'),
   settings: () => import('../settings/Settings.svelte'),
   map: () => import('./MapPaneStub.svelte'),

@@ -5,6 +5,7 @@ import type { AutomationEngine } from '../automation/engine';
 import { InputRunner, type LuaAliasRunner } from '../automation/input-runner';
 import type { KeyItem } from '../automation/items';
 import type { EngineLineSide } from '../automation/line-side';
+import { storeVariable, variableTooBig } from '../automation/variables';
 import { inputNotice, newRunContext, spendCommand, type RunContext } from '../automation/run-context';
 import type { Clock } from '../clock';
 import type { MudConnection } from '../connection/mud-connection';
@@ -23,10 +24,6 @@ export const UNATTENDED_WINDOW_MS = 2000;
 export const FLOOD_WARNING_GAP_MS = 10_000;
 /** Echo ops shown from one applied batch. */
 export const ECHO_OP_LIMIT = 500;
-export const VARIABLE_NAME_LIMIT = 64;
-export const VARIABLE_VALUE_LIMIT = 65_536;
-/** The other variables' names and values plus the new value, together. */
-export const VARIABLES_TOTAL_LIMIT = 524_288;
 
 export const TOO_FAST_TEXT = 'Scripts are sending too fast, so some commands were skipped.';
 export const ACTIONS_TOO_FAST_TEXT = 'Actions are sending too fast, so some were skipped.';
@@ -265,14 +262,13 @@ export class TabInput {
       delete variables[name];
       return true;
     }
-    let others = 0;
-    for (const [key, text] of Object.entries(variables)) if (key !== name) others += key.length + text.length;
-    if (name.length > VARIABLE_NAME_LIMIT || value.length > VARIABLE_VALUE_LIMIT || others + value.length > VARIABLES_TOTAL_LIMIT) {
-      tab.output?.error(`The variable "${name.slice(0, 40)}" is too big to keep (a value can be up to 64 KB, all together 512 KB).`);
+    const tooBig = variableTooBig(variables, name, value);
+    if (tooBig) {
+      tab.output?.error(tooBig);
       return false;
     }
-    if (variables[name] === value) return false;
-    variables[name] = value;
+    if (Object.hasOwn(variables, name) && variables[name] === value) return false;
+    storeVariable(variables, name, value);
     return true;
   }
 

@@ -14,12 +14,16 @@ import { webBackend } from '../../../../web/core/store/backends';
 import { ClientStore } from '../../../../web/core/store/client-store.svelte';
 import { StoreDocuments } from '../../../../web/core/store/documents';
 import { HostServices } from '../../../../web/core/store/host-services';
+import { LuaBridge } from '../../../../web/core/lua/bridge';
+import type { LuaBridgeFactory } from '../../../../web/core/lua/lua-bridge-api';
+import { spawnLuaWorker } from '../../../../web/core/lua/spawn';
 import { LineHandler } from '../../../../web/core/tab/line-handler';
 import { Tab } from '../../../../web/core/tab/tab.svelte';
 import { UpdateStore } from '../../../../web/core/updates/update-store.svelte';
 import { browserPage, pageStorage } from '../../../../web/page-environment';
 
 const sound = new SoundEngine();
+const luaBridge: LuaBridgeFactory = (onOps, onDied) => new LuaBridge(onOps, onDied, spawnLuaWorker);
 const store = new ClientStore<Tab<OutputView>>({
   page: browserPage(),
   documents: new StoreDocuments(webBackend(pageStorage), { webClient: true }),
@@ -39,6 +43,7 @@ const store = new ClientStore<Tab<OutputView>>({
       parts: {
         ...placeholderParts(),
         ...sounds,
+        luaBridge,
         log: NO_LOG_WRITER,
         engineSide: (engine) => engine,
         lines: (tab) => new LineHandler(tab, domLinePainter),

@@ -1,0 +1,102 @@
+import { describe, expect, it } from 'vitest';
+import { emptyAutomationSet, MAX_LIST_ITEMS, type AutomationSet } from '../items';
+import { exportFileName, exportText, importAutomation, importMessage, type ImportOutcome } from './automation-file';
+
+function counter(prefix = 'new'): () => string {
+  let n = 0;
+  return () => `${prefix}-${++n}`;
+}
+
+describe('export', () => {
+  it.each([
+    ['every MUD', 'quillmere-every-mud.json'],
+    ['Dark & Light!', 'quillmere-dark-light-.json'],
+    ['Ædric', 'quillmere--dric.json'],
+    ['this character', 'quillmere-this-character.json'],
+  ])('names the file of %j %s', (scope, name) => {
+    expect(exportFileName(scope)).toBe(name);
+  });
+
+  it('writes the marker and the set, two spaces deep, members in their held order', () => {
+    const set = emptyAutomationSet();
+    set.variables.target = 'orc';
+    const text = exportText(set);
+    expect(JSON.parse(text)).toEqual({ quillmere: 1, automation: set });
+    expect(text.startsWith('{\n  "quillmere": 1,\n  "automation": {\n    "aliases": []')).toBe(true);
+  });
+});
+
+describe('import', () => {
+  const exported = (set: Partial<AutomationSet>) => JSON.stringify({ quillmere: 1, automation: set });
+
+  it('appends with new ids, switched off, and counts the items that were on', () => {
+    const set = emptyAutomationSet();
+    set.aliases.push({ id: 'old', enabled: true, folder: '', pattern: 'k', match: 'exact', send: 'kill', lua: false });
+    const outcome = importAutomation(
+      set,
+      exported({
+        aliases: [{ id: 'old', pattern: 'k', send: 'kill' } as never],
+        actions: [{ pattern: 'a', send: 'b' } as never, { pattern: 'c', gag: true, enabled: false } as never],
+        scripts: [{ name: 's', code: 'x = 1' } as never],
+        disabledFolders: ['Combat'],
+      }),
+      counter(),
+    );
+    expect(outcome).toEqual({ switchedOff: 3, hadScripts: true, offered: 4, taken: 4 });
+    expect(set.aliases.map((alias) => [alias.id, alias.enabled])).toEqual([
+      ['old', true],
+      ['new-4', false],
+    ]);
+    expect(set.actions.every((action) => !action.enabled)).toBe(true);
+    expect(set.disabledFolders).toEqual([]);
+    expect(importMessage(outcome!)).toBe('Imported. 3 items came in switched off: check each one, then switch on what you trust.');
+  });
+
+  it('takes a bare set, keeps existing variables and adds missing ones, "__proto__" as a plain name', () => {
+    const set = emptyAutomationSet();
+    set.variables.x = 'mine';
+    const outcome = importAutomation(
+      set,
+      '{"timers":[{"seconds":5,"send":"look"}],"variables":{"x":"theirs","y":"new","__proto__":"p"}}',
+      counter(),
+    );
+    expect(set.variables).toEqual({ x: 'mine', y: 'new', ['__proto__']: 'p' });
+    expect(Object.hasOwn(set.variables, '__proto__')).toBe(true);
+    expect(Object.getPrototypeOf(set.variables)).toBe(Object.prototype);
+    expect(importMessage(outcome!)).toBe('Imported. 1 item came in switched off: check it, then switch on what you trust.');
+  });
+
+  it.each(['null', '{}', '[]', '{"automation": 5}'])('takes %s with nothing added and no message', (text) => {
+    const set = emptyAutomationSet();
+    const outcome = importAutomation(set, text, counter());
+    expect(outcome).toEqual({ switchedOff: 0, hadScripts: false, offered: 0, taken: 0 });
+    expect(importMessage(outcome!)).toBe('');
+    expect(set).toEqual(emptyAutomationSet());
+  });
+
+  it.each(['', '{ not json', 'quillmere'])('refuses %j and changes nothing', (text) => {
+    const set = emptyAutomationSet();
+    expect(importAutomation(set, text)).toBeNull();
+    expect(set).toEqual(emptyAutomationSet());
+  });
+
+  it('imports only what fits in a list of 5,000 and says how many', () => {
+    const set = emptyAutomationSet();
+    for (let i = 0; i < MAX_LIST_ITEMS - 2; i++)
+      set.keys.push({ id: `k${i}`, enabled: true, folder: '', key: `F${i}`, send: 'x', lua: false });
+    const keys = Array.from({ length: 5 }, (_, i) => ({ key: `Ctrl+F${i}`, send: 'y', enabled: false }));
+    const outcome = importAutomation(set, exported({ keys: keys as never, aliases: [{ pattern: 'a', send: 'b' } as never] }), counter())!;
+    expect(set.keys).toHaveLength(MAX_LIST_ITEMS);
+    expect(set.aliases).toHaveLength(1);
+    expect(importMessage(outcome)).toBe(
+      "Only 3 of 6 items fit (5,000 per list), so the rest weren't imported. Imported. 1 item came in switched off: check it, then switch on what you trust.",
+    );
+  });
+
+  it.each<[ImportOutcome, string]>([
+    [{ switchedOff: 0, hadScripts: false, offered: 2, taken: 2 }, ''],
+    [{ switchedOff: 0, hadScripts: false, offered: 7, taken: 5 }, "Only 5 of 7 items fit (5,000 per list), so the rest weren't imported."],
+  ])('says %j as %j', (outcome, text) => {
+    expect(importMessage(outcome)).toBe(text);
+  });
+});

@@ -18,6 +18,8 @@ import type { LuaBridgeFactory } from './core/lua/lua-bridge-api';
 import { spawnLuaWorker } from './core/lua/spawn';
 import { systemClock } from './core/clock';
 import { LineHandler } from './core/tab/line-handler';
+import { TabMap } from './core/map/tab-map';
+import { TabMeter } from './core/meter/tab-meter';
 import { Tab } from './core/tab/tab.svelte';
 import { domLinePainter } from './components/output/line-paint';
 import { UpdateStore } from './core/updates/update-store.svelte';
@@ -52,6 +54,8 @@ const store = new ClientStore<Tab<OutputView>>({
         log,
         engineSide: (engine) => engine,
         lines: (tab) => new LineHandler(tab, domLinePainter),
+        map: (tab) => new TabMap(tab),
+        meter: (tab) => new TabMeter(tab),
       },
     });
     return tab;

@@ -11,6 +11,7 @@ import type { Clock } from '../clock';
 import { AutomationTimers } from './automation-timers';
 import { dispatchGmcp } from './gmcp-dispatch';
 import type { TabLineHandling } from './line-handling';
+import type { MapSide, MeterSide } from '../panes/pane-sides';
 import type { TabParts } from './parts';
 import { ACTIONS_TOO_FAST_TEXT } from './tab-input';
 import type { LineVerdict } from './tab-output';
@@ -44,7 +45,9 @@ export interface LineHost {
   readonly history: readonly string[];
   readonly login: Pick<LoginWatcherApi, 'markLoggedIn'>;
   readonly store: { automationChanged(): void };
-  readonly parts: Pick<TabParts, 'sound' | 'screens' | 'backdrop' | 'map' | 'meter'>;
+  readonly parts: Pick<TabParts, 'sound' | 'screens' | 'backdrop'>;
+  readonly mapSide: MapSide;
+  readonly meterSide: MeterSide;
   /** The current connection was made with the built-in game's profile. */
   readonly gameConnection: boolean;
   system(text: string): void;
@@ -115,8 +118,8 @@ export class LineHandler implements TabLineHandling {
       markLoggedIn: () => tab.login.markLoggedIn(),
       screens: tab.parts.screens,
       backdrop: tab.parts.backdrop,
-      map: tab.parts.map,
-      meter: tab.parts.meter,
+      map: tab.mapSide,
+      meter: tab.meterSide,
       media: tab.parts.sound,
     });
   }
@@ -139,10 +142,8 @@ export class LineHandler implements TabLineHandling {
     this.tab.sendAutomated(engine.expandSend(timer.send));
   }
 
-  // Variables, the map and meter subscriptions and the storage sync come with Lua and the game panes.
+  // Variables and the storage sync come with Lua.
   pushVars(): void {}
-  refreshMeter(): void {}
-  refreshMap(): void {}
   async syncStorage(): Promise<void> {}
   storageUpdated(): void {}
 }

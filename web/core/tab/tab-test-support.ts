@@ -13,6 +13,8 @@ import { runsText, type StyledRun } from '../text/styles';
 import type { LuaBridgeApi, LuaOp, StorageResult, StorageScope } from '../lua/lua-bridge-api';
 import { NO_APPEARANCE } from '../appearance/appearance-api';
 import { NO_LOG_WRITER } from '../logs/log-writer-api';
+import { TabMap } from '../map/tab-map';
+import { TabMeter } from '../meter/tab-meter';
 import { placeholderEngineLineSide, placeholderParts } from '../placeholders';
 import type { TabParts } from './parts';
 import { Tab, type TabOptions } from './tab.svelte';
@@ -179,6 +181,8 @@ export function tabWorld(options: WorldOptions = {}): TabWorld {
     parts: {
       ...placeholderParts(),
       log: NO_LOG_WRITER,
+      map: (tab) => new TabMap(tab),
+      meter: (tab) => new TabMeter(tab),
       ...(options.lua
         ? {
             engineSide: () => ({ ...placeholderEngineLineSide, usesLua: () => true }),

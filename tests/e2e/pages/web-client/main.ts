@@ -13,6 +13,8 @@ import { ClientStore } from '../../../../web/core/store/client-store.svelte';
 import { StoreDocuments } from '../../../../web/core/store/documents';
 import { HostServices } from '../../../../web/core/store/host-services';
 import { LineHandler } from '../../../../web/core/tab/line-handler';
+import { TabMap } from '../../../../web/core/map/tab-map';
+import { TabMeter } from '../../../../web/core/meter/tab-meter';
 import { Tab } from '../../../../web/core/tab/tab.svelte';
 import { UpdateStore } from '../../../../web/core/updates/update-store.svelte';
 import { browserPage, pageStorage } from '../../../../web/page-environment';
@@ -31,6 +33,8 @@ const store = new ClientStore<Tab<OutputView>>({
         log: NO_LOG_WRITER,
         engineSide: (engine) => engine,
         lines: (tab) => new LineHandler(tab, domLinePainter),
+        map: (tab) => new TabMap(tab),
+        meter: (tab) => new TabMeter(tab),
       },
     }),
 });

@@ -214,6 +214,14 @@ export function tabWorld(options: WorldOptions = {}): TabWorld {
 
 const encoder = new TextEncoder();
 
+/** The GMCP messages in what the client sent, as "package data" texts. */
+export function gmcpSent(bytes: Uint8Array): string[] {
+  const text = new TextDecoder('latin1').decode(bytes);
+  return [...text.matchAll(/\xff\xfa\xc9([^\xff]*)\xff\xf0/g)].map((found) =>
+    new TextDecoder().decode(Uint8Array.from(found[1], (c) => c.charCodeAt(0))),
+  );
+}
+
 /** Text as the game sends it. */
 export function gameText(text: string): Uint8Array {
   return encoder.encode(text);

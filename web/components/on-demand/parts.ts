@@ -1,5 +1,5 @@
-// The parts of the page that load on first use, each its own chunk. The automation panel, Settings,
-// the map and meter panes are still stand-ins that say they are not built yet.
+// The parts of the page that load on first use, each its own chunk. The automation panel and
+// Settings are still stand-ins that say they are not built yet.
 import type { Component } from 'svelte';
 
 // Each part takes its own props; the main page passes them through.
@@ -11,8 +11,8 @@ export const PARTS = {
   automation: () => import('./AutomationPanelStub.svelte'),
   editor: () => import('../profile-editor/ProfileEditor.svelte'),
   settings: () => import('./SettingsStub.svelte'),
-  map: () => import('./MapPaneStub.svelte'),
-  meter: () => import('./MeterPaneStub.svelte'),
+  map: () => import('../panes/MapPane.svelte'),
+  meter: () => import('../panes/MeterPane.svelte'),
 } satisfies Record<string, PartLoader>;
 
 export type PartName = keyof typeof PARTS;

@@ -31,7 +31,9 @@ export function describePick(map: RoomMap, pick: Pick): PickWords | null {
   const here = vnum === map.at;
   if (room === undefined) return pick === null && map.corpseZone !== null ? plain('', `Your corpse lies in ${map.corpseZone}.`) : null;
   if (!room.seen)
-    return here ? plain('Too dark to see', "You don't know this room yet, and it's dark.") : plain('Not explored', 'Walk in once and it fills in.');
+    return here
+      ? plain('Too dark to see', "You don't know this room yet, and it's dark.")
+      : plain('Not explored', 'Walk in once and it fills in.');
   const chips: Chip[] = [
     ...roomHazards(room).map((entry): Chip => ({ mark: { corner: entry.kind }, words: entry.words })),
     ...roomServices(room).map(([, glyph, words]): Chip => ({ mark: { glyph }, words })),

@@ -9,7 +9,19 @@ const MAP = parseRoomMap({
   z: 'Dovetide',
   cz: 'Marsh',
   rm: [
-    { i: 1, x: 0, y: 0, s: 1, n: 'Square', t: 1, f: 'Ls', g: '$B', h: 3, m: 1, e: { e: { to: 2, door: 1 }, n: 3, w: { zone: 'Old Road' }, s: 99, u: 5 } },
+    {
+      i: 1,
+      x: 0,
+      y: 0,
+      s: 1,
+      n: 'Square',
+      t: 1,
+      f: 'Ls',
+      g: '$B',
+      h: 3,
+      m: 1,
+      e: { e: { to: 2, door: 1 }, n: 3, w: { zone: 'Old Road' }, s: 99, u: 5 },
+    },
     { i: 2, x: 1, y: 0, s: 1, n: 'Shop', t: 0, f: 'id', dk: 1, h: 2, e: { w: 1 } },
     { i: 3, x: 0, y: -2, s: 0, e: { s: 1 } },
     { i: 4, s: 1, n: 'Cellar', m: 3, c: 1 },
@@ -40,7 +52,12 @@ describe('drawMap', () => {
       [2, false, 'dim', null, false],
       [3, false, null, null, false],
     ]);
-    expect(drawing.trail).toEqual([[{ x: 235, y: 185 }, { x: 185, y: 185 }]]);
+    expect(drawing.trail).toEqual([
+      [
+        { x: 235, y: 185 },
+        { x: 185, y: 185 },
+      ],
+    ]);
   });
 
   it('draws around the board centre when the current room is unplaced, with no ring', () => {
@@ -67,11 +84,24 @@ describe('describePick', () => {
     });
   });
 
-  it.each<[string, number | string, Partial<ReturnType<typeof describePick>>]>([
+  it.each<[string, number | string, Partial<NonNullable<ReturnType<typeof describePick>>>]>([
     ['a zone stub', 'Old Road', { title: 'Old Road', text: 'The way into another zone.' }],
     ['an unseen room', 3, { title: 'Not explored', text: 'Walk in once and it fills in.' }],
-    ['a dark indoor room', 2, { title: 'Shop', here: false, sector: 'sheltered', text: ", indoors, too dark to see what's there now.", exits: null }],
-    ['a room with mates and a corpse', 4, { chips: [{ mark: null, words: '3 groupmates' }, { mark: null, words: 'your corpse lies here' }] }],
+    [
+      'a dark indoor room',
+      2,
+      { title: 'Shop', here: false, sector: 'sheltered', text: ", indoors, too dark to see what's there now.", exits: null },
+    ],
+    [
+      'a room with mates and a corpse',
+      4,
+      {
+        chips: [
+          { mark: null, words: '3 groupmates' },
+          { mark: null, words: 'your corpse lies here' },
+        ],
+      },
+    ],
   ])('describes %s', (_name, pick, expected) => {
     expect(describePick(MAP, pick)).toMatchObject(expected);
   });

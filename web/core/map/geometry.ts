@@ -80,7 +80,10 @@ export function drawMap(map: RoomMap, trail: readonly number[], width: number, h
   const byNumber = new Map(map.rooms.map((room) => [room.vnum, room]));
   const current = byNumber.get(map.at);
   const [ox, oy] = isPlaced(current) ? [current.x, current.y] : [0, 0];
-  const centreOf = (room: { x: number; y: number }): Point => ({ x: width / 2 + (room.x - ox) * cell, y: height / 2 + (room.y - oy) * cell });
+  const centreOf = (room: { x: number; y: number }): Point => ({
+    x: width / 2 + (room.x - ox) * cell,
+    y: height / 2 + (room.y - oy) * cell,
+  });
 
   const connections: Connection[] = [];
   const stubs: Stub[] = [];
@@ -123,7 +126,10 @@ export function drawMap(map: RoomMap, trail: readonly number[], width: number, h
       down: room.seen && room.exits.d !== undefined,
     });
   }
-  const trailLines = trailSegments(trail, map).map(([a, b]): [Point, Point] => [centreOf(placed(byNumber, a)), centreOf(placed(byNumber, b))]);
+  const trailLines = trailSegments(trail, map).map(([a, b]): [Point, Point] => [
+    centreOf(placed(byNumber, a)),
+    centreOf(placed(byNumber, b)),
+  ]);
   return { cell, size, rooms, connections, stubs, trail: trailLines, here: isPlaced(current) ? centreOf(current) : null };
 }
 

@@ -39,13 +39,15 @@ describe('drawMap', () => {
 
   it('joins neighbours once, stubs the other exits of seen rooms, and draws unplaced rooms not at all', () => {
     const drawing = drawMap(MAP, [2], 370, 370);
+    expect(drawing.shift).toEqual({ x: 185, y: 185 });
     expect(drawing.cell).toBe(50);
     expect(drawing.size).toBe(31);
-    expect(drawing.connections).toEqual([{ key: '1-2', from: { x: 185, y: 185 }, to: { x: 235, y: 185 }, faint: false, door: true }]);
-    expect(drawing.stubs.map(({ key, pick, zone, to }) => [key, pick, zone, to])).toEqual([
-      ['1n', 3, null, { x: 185, y: 185 - 22.5 }],
-      ['1s', null, null, { x: 185, y: 185 + 27.5 }],
-      ['1w', 'Old Road', 'Old Road', { x: 185 - 22.5, y: 185 }],
+    expect(drawing.connections).toEqual([{ key: '1-2', from: { x: 0, y: 0 }, to: { x: 50, y: 0 }, faint: false, door: true }]);
+    const tenths = (n: number) => Math.round(n * 10) / 10;
+    expect(drawing.stubs.map(({ key, pick, zone, to }) => [key, pick, zone, { x: tenths(to.x), y: tenths(to.y) }])).toEqual([
+      ['1n', 3, null, { x: 0, y: -22.5 }],
+      ['1s', null, null, { x: 0, y: 27.5 }],
+      ['1w', 'Old Road', 'Old Road', { x: -22.5, y: 0 }],
     ]);
     expect(drawing.rooms.map((room) => [room.room.vnum, room.here, room.corner, room.glyph, room.up])).toEqual([
       [1, true, 'good', 'B', true],
@@ -54,16 +56,28 @@ describe('drawMap', () => {
     ]);
     expect(drawing.trail).toEqual([
       [
-        { x: 235, y: 185 },
-        { x: 185, y: 185 },
+        { x: 50, y: 0 },
+        { x: 0, y: 0 },
       ],
     ]);
+    expect(drawMap({ ...MAP, at: 2 }, [], 370, 370).shift).toEqual({ x: 135, y: 185 });
+  });
+
+  it('keeps the objects of what did not change from the previous drawing', () => {
+    const first = drawMap(MAP, [], 370, 370);
+    const moved = drawMap({ ...MAP, at: 2 }, [], 370, 370, first);
+    expect(moved.connections[0]).toBe(first.connections[0]);
+    expect(moved.rooms[2]).toBe(first.rooms[2]);
+    expect(moved.rooms[0]).not.toBe(first.rooms[0]);
+    expect(moved.rooms[1].here).toBe(true);
+    expect(drawMap(MAP, [], 200, 200, first).rooms[2]).not.toBe(first.rooms[2]);
   });
 
   it('draws around the board centre when the current room is unplaced, with no ring', () => {
     const drawing = drawMap({ ...MAP, at: 4 }, [], 200, 200);
-    expect(drawing.here).toBeNull();
-    expect(drawing.rooms[0].centre).toEqual({ x: 100, y: 100 });
+    expect(drawing.herePlaced).toBe(false);
+    expect(drawing.shift).toEqual({ x: 100, y: 100 });
+    expect(drawing.rooms[0].centre).toEqual({ x: 0, y: 0 });
   });
 });
 

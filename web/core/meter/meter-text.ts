@@ -27,7 +27,7 @@ export function dimmed(state: MeterState): boolean {
   return shownFight(state) !== null && (!isLiveShown(state) || state.pinned !== null);
 }
 
-export function me(fight: Fight): CombatMember | undefined {
+function me(fight: Fight): CombatMember | undefined {
   return fight.members.find((member) => sameName(member.name, fight.me));
 }
 

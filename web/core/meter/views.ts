@@ -1,5 +1,5 @@
 // The meter's four views of a fight's members and the per-round figures it shows.
-import type { CombatMember, SourceBreakdown } from './combat';
+import type { CombatMember } from './combat';
 
 export type MeterView = 'd' | 'h' | 'k' | 's';
 
@@ -21,11 +21,6 @@ export function membersByView(fight: { members: readonly CombatMember[] }, view:
 
 export function perRound(x: number, rounds: number): number {
   return rounds <= 0 ? 0 : x / rounds;
-}
-
-/** The breakdown's list for a view. */
-export function sourcesFor(src: SourceBreakdown, view: MeterView): SourceBreakdown[MeterView] {
-  return src[view];
 }
 
 export const sameName = (a: string, b: string) => a.toLowerCase() === b.toLowerCase();

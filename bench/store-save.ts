@@ -4,6 +4,8 @@
 import type { AutomationSet } from '../web/core/automation/items';
 import { NO_APPEARANCE } from '../web/core/appearance/appearance-api';
 import { NO_LOG_WRITER } from '../web/core/logs/log-writer-api';
+import { TabMap } from '../web/core/map/tab-map';
+import { TabMeter } from '../web/core/meter/tab-meter';
 import { placeholderParts } from '../web/core/placeholders';
 import { desktopBackend, webBackend, type DocumentBackend, type Invoke, type TextStorage } from '../web/core/store/backends';
 import { ClientStore } from '../web/core/store/client-store.svelte';
@@ -95,7 +97,9 @@ function storeOver(backend: DocumentBackend, desktop: boolean): ClientStore {
     sound: { applySettings: none, setFocused: none, setActiveTab: none },
     appearance: NO_APPEARANCE,
     makeTab: (owner, profileId, characterId) =>
-      new Tab(owner, profileId, characterId, { parts: { ...placeholderParts(), log: NO_LOG_WRITER } }),
+      new Tab(owner, profileId, characterId, {
+        parts: { ...placeholderParts(), log: NO_LOG_WRITER, map: (tab) => new TabMap(tab), meter: (tab) => new TabMeter(tab) },
+      }),
   });
 }
 

@@ -19,6 +19,8 @@ import type { LuaBridgeFactory } from './core/lua/lua-bridge-api';
 import { spawnLuaWorker } from './core/lua/spawn';
 import { systemClock } from './core/clock';
 import { LineHandler } from './core/tab/line-handler';
+import { TabMap } from './core/map/tab-map';
+import { TabMeter } from './core/meter/tab-meter';
 import { Tab } from './core/tab/tab.svelte';
 import { domLinePainter } from './components/output/line-paint';
 import { SoundEngine } from './components/sound/sound-engine';
@@ -63,6 +65,8 @@ const store = new ClientStore<Tab<OutputView>>({
         log,
         engineSide: (engine) => engine,
         lines: (tab) => new LineHandler(tab, domLinePainter),
+        map: (tab) => new TabMap(tab),
+        meter: (tab) => new TabMeter(tab),
       },
     });
     return tab;

@@ -287,7 +287,7 @@ describe('the web client', () => {
         'Dovetide, connected',
         'Close Dovetide',
         'New connection',
-        'Room map (Alt+M)',
+        'Room map',
         'Damage meter',
         'Aliases, actions, keys and scripts (Ctrl+K)',
         'Settings (Ctrl+,)',

@@ -5,7 +5,6 @@ import type { EngineLineSide } from './automation/line-side';
 import { NO_LOGIN_WATCHER, type LoginWatcherFactory } from './login/login-watcher-api';
 import { LuaStopped, type LuaBridgeFactory } from './lua/lua-bridge-api';
 import type { BackdropSide, ScreenSide } from './screens/screen-side';
-import type { MapSide, MeterSide } from './panes/pane-sides';
 import type { MediaPlayerApi } from './sound/media-player-api';
 import type { SoundLibraryApi } from './sound/sound-library-api';
 import type { TabLineHandling } from './tab/line-handling';
@@ -34,7 +33,7 @@ export const placeholderEngineLineSide: EngineLineSide = {
   setFolder: () => false,
 };
 
-/** Until the line handling exists: lines pass untouched, no timers, map, meter or storage sync. */
+/** Until the line handling exists: lines pass untouched, no timers or storage sync. */
 export const placeholderLineHandling = (): TabLineHandling => ({
   onLine: () => undefined,
   completions: () => [],
@@ -42,8 +41,6 @@ export const placeholderLineHandling = (): TabLineHandling => ({
   restartTimers() {},
   stopTimers() {},
   pushVars() {},
-  refreshMeter() {},
-  refreshMap() {},
   syncStorage: async () => {},
   storageUpdated() {},
 });
@@ -63,12 +60,8 @@ export const placeholderScreens = (): ScreenSide => ({
 
 export const placeholderBackdrop = (): BackdropSide => ({ here: () => false, message() {}, refresh() {}, quit() {}, drop() {} });
 
-export const placeholderMap = (): MapSide => ({ mapIn() {} });
-
-export const placeholderMeter = (): MeterSide => ({ meterIn() {} });
-
 /** Every part a tab owns that its subsystem does not give yet. */
-export function placeholderParts(): Omit<TabParts, 'log'> {
+export function placeholderParts(): Omit<TabParts, 'log' | 'map' | 'meter'> {
   return {
     login: placeholderLoginWatcher,
     luaBridge: placeholderLuaBridge,
@@ -78,7 +71,5 @@ export function placeholderParts(): Omit<TabParts, 'log'> {
     library: placeholderSoundLibrary(),
     screens: placeholderScreens(),
     backdrop: placeholderBackdrop(),
-    map: placeholderMap(),
-    meter: placeholderMeter(),
   };
 }

@@ -1,5 +1,4 @@
-// The parts of the page that load on first use, each its own chunk. The map and meter panes are
-// still stand-ins that say they are not built yet.
+// The parts of the page that load on first use, each its own chunk.
 import type { Component } from 'svelte';
 
 // Each part takes its own props; the main page passes them through.
@@ -11,8 +10,8 @@ export const PARTS = {
   automation: () => import('../automation/AutomationPanel.svelte'),
   editor: () => import('../profile-editor/ProfileEditor.svelte'),
   settings: () => import('../settings/Settings.svelte'),
-  map: () => import('./MapPaneStub.svelte'),
-  meter: () => import('./MeterPaneStub.svelte'),
+  map: () => import('../panes/MapPane.svelte'),
+  meter: () => import('../panes/MeterPane.svelte'),
 } satisfies Record<string, PartLoader>;
 
 export type PartName = keyof typeof PARTS;

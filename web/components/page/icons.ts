@@ -7,4 +7,6 @@ export const ICONS = {
   soundMuted: 'M1.5 6h2.5L7.5 3v10L4 10H1.5zM10.5 6l4 4M14.5 6l-4 4',
   settings:
     'M8 5.5a2.5 2.5 0 1 0 0 5 2.5 2.5 0 0 0 0-5zM8 1.5v2M8 12.5v2M1.5 8h2M12.5 8h2M3.4 3.4l1.4 1.4M11.2 11.2l1.4 1.4M3.4 12.6l1.4-1.4M11.2 4.8l1.4-1.4',
+  close: 'M4 4l8 8M12 4l-8 8',
+  pin: 'M6 1.5h4M7 1.5v4l-3 3h8l-3-3v-4M8 8.5v6',
 } as const;

@@ -46,8 +46,8 @@ function recordingParts() {
       quit() {},
       drop() {},
     },
-    map: { mapIn: record('map') },
-    meter: { meterIn: record('meter') },
+    map: () => ({ mapIn: record('map'), refresh() {} }),
+    meter: () => ({ meterIn: record('meter'), select() {}, refresh() {} }),
     sound: {
       reset() {},
       play: (request) => void played.push(request),

@@ -15,6 +15,7 @@ import type { Clock } from '../clock';
 import { AutomationTimers } from './automation-timers';
 import { dispatchGmcp } from './gmcp-dispatch';
 import type { TabLineHandling } from './line-handling';
+import type { MapSide, MeterSide } from '../panes/pane-sides';
 import type { TabParts } from './parts';
 import { ACTIONS_TOO_FAST_TEXT } from './tab-input';
 import type { LineVerdict, TabOutputView } from './tab-output';
@@ -53,7 +54,9 @@ export interface LineHost {
   readonly history: readonly string[];
   readonly login: Pick<LoginWatcherApi, 'markLoggedIn'>;
   readonly store: { automationChanged(): void };
-  readonly parts: Pick<TabParts, 'sound' | 'screens' | 'backdrop' | 'map' | 'meter'>;
+  readonly parts: Pick<TabParts, 'sound' | 'screens' | 'backdrop'>;
+  readonly mapSide: MapSide;
+  readonly meterSide: MeterSide;
   /** The current connection was made with the built-in game's profile. */
   readonly gameConnection: boolean;
   /** The tab's Lua worker, or null while Lua is not running. */
@@ -168,8 +171,8 @@ export class LineHandler implements TabLineHandling {
       markLoggedIn: () => tab.login.markLoggedIn(),
       screens: tab.parts.screens,
       backdrop: tab.parts.backdrop,
-      map: tab.parts.map,
-      meter: tab.parts.meter,
+      map: tab.mapSide,
+      meter: tab.meterSide,
       media: tab.parts.sound,
       lua: (name, message) => {
         const bridge = tab.lua;
@@ -205,9 +208,7 @@ export class LineHandler implements TabLineHandling {
     if (bridge?.alive) bridge.setVars(this.tab.engine.allVariables()).catch(() => {});
   }
 
-  // The map and meter subscriptions and the storage sync come with the game panes and storage.
-  refreshMeter(): void {}
-  refreshMap(): void {}
+  // The storage sync comes with Lua storage.
   async syncStorage(): Promise<void> {}
   storageUpdated(): void {}
 }

@@ -1,5 +1,5 @@
 // A tab's handling of what arrives while it is connected: finished game lines, GMCP messages, the
-// automation timers, the map and meter subscriptions, and the sync of Lua's storage tables.
+// automation timers and the sync of Lua's storage tables.
 import type { JsonValue } from '../connection/connection-types';
 import type { LuaBridgeApi } from '../lua/lua-bridge-api';
 import type { SavedStorageScope } from './store-tab';
@@ -15,8 +15,6 @@ export interface TabLineHandling {
   stopTimers(): void;
   /** All variables to a live worker. */
   pushVars(): void;
-  refreshMeter(): void;
-  refreshMap(): void;
   /** Hands the bridge's storage tables to the store; nothing unless it is alive. */
   syncStorage(bridge: LuaBridgeApi | null): Promise<void>;
   /** Another tab saved a storage table this tab shares. */

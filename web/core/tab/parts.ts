@@ -5,6 +5,8 @@ import type { EngineLineSide } from '../automation/line-side';
 import type { LoginWatcherFactory } from '../login/login-watcher-api';
 import type { LogWriterApi } from '../logs/log-writer-api';
 import type { LuaBridgeFactory } from '../lua/lua-bridge-api';
+import type { MapHost } from '../map/tab-map';
+import type { MeterHost } from '../meter/tab-meter';
 import type { MapSide, MeterSide } from '../panes/pane-sides';
 import type { BackdropSide, ScreenSide } from '../screens/screen-side';
 import type { MediaPlayerApi } from '../sound/media-player-api';
@@ -24,6 +26,7 @@ export interface TabParts {
   log: LogWriterApi;
   screens: ScreenSide;
   backdrop: BackdropSide;
-  map: MapSide;
-  meter: MeterSide;
+  /** Made for the tab once it is constructed, as the line handling is. */
+  map: (tab: MapHost) => MapSide;
+  meter: (tab: MeterHost) => MeterSide;
 }

@@ -6,7 +6,7 @@ import { LuaStopped } from '../lua/lua-bridge-api';
 import { placeholderEngineLineSide } from '../placeholders';
 import type { Tab } from './tab.svelte';
 import { GAME_PASSWORD_TEXT } from './tab-connection';
-import { gameText, RecordingView, settle, tabWorld } from './tab-test-support';
+import { gameText, gmcpSent, RecordingView, settle, tabWorld } from './tab-test-support';
 
 beforeEach(() => {
   vi.useFakeTimers();
@@ -21,14 +21,6 @@ const WILL = 251;
 const WONT = 252;
 const GMCP = 201;
 const ECHO = 1;
-
-/** The GMCP messages in what the client sent, as "package data" texts. */
-function gmcpSent(bytes: Uint8Array): string[] {
-  const text = new TextDecoder('latin1').decode(bytes);
-  return [...text.matchAll(/\xff\xfa\xc9([^\xff]*)\xff\xf0/g)].map((found) =>
-    new TextDecoder().decode(Uint8Array.from(found[1], (c) => c.charCodeAt(0))),
-  );
-}
 
 describe('connecting', () => {
   it('waits for the first Lua start, and does nothing before the view is attached', async () => {

@@ -13,6 +13,8 @@ import { runsText, type StyledRun } from '../text/styles';
 import type { LineResult, LuaAction, LuaBridgeApi, LuaOp, StorageResult, StorageScope } from '../lua/lua-bridge-api';
 import { NO_APPEARANCE } from '../appearance/appearance-api';
 import { NO_LOG_WRITER } from '../logs/log-writer-api';
+import { TabMap } from '../map/tab-map';
+import { TabMeter } from '../meter/tab-meter';
 import { placeholderEngineLineSide, placeholderParts } from '../placeholders';
 import type { TabParts } from './parts';
 import { Tab, type TabOptions } from './tab.svelte';
@@ -194,6 +196,8 @@ export function tabWorld(options: WorldOptions = {}): TabWorld {
     parts: {
       ...placeholderParts(),
       log: NO_LOG_WRITER,
+      map: (tab) => new TabMap(tab),
+      meter: (tab) => new TabMeter(tab),
       ...(options.lua
         ? {
             engineSide: () => ({ ...placeholderEngineLineSide, usesLua: () => true }),
@@ -224,6 +228,14 @@ export function tabWorld(options: WorldOptions = {}): TabWorld {
 }
 
 const encoder = new TextEncoder();
+
+/** The GMCP messages in what the client sent, as "package data" texts. */
+export function gmcpSent(bytes: Uint8Array): string[] {
+  const text = new TextDecoder('latin1').decode(bytes);
+  return [...text.matchAll(/\xff\xfa\xc9([^\xff]*)\xff\xf0/g)].map((found) =>
+    new TextDecoder().decode(Uint8Array.from(found[1], (c) => c.charCodeAt(0))),
+  );
+}
 
 /** Text as the game sends it. */
 export function gameText(text: string): Uint8Array {

@@ -12,6 +12,9 @@ import { createTransport, type Transport, type TransportTarget } from '../connec
 import type { LoginWatcherApi } from '../login/login-watcher-api';
 import type { LoggedLine } from '../logs/log-writer-api';
 import type { LuaBridgeApi, LuaOp } from '../lua/lua-bridge-api';
+import type { RoomMap } from '../map/room-map';
+import { emptyMeter, type MeterState } from '../meter/fold';
+import type { MapSide, MeterSide } from '../panes/pane-sides';
 import { isGameProfile, type MudProfile } from '../profiles/profiles';
 import type { StyledRun } from '../text/styles';
 import type { TabLineHandling } from './line-handling';
@@ -72,6 +75,8 @@ export class Tab<V extends TabOutputView = TabOutputView> implements StoreTab {
   readonly input: TabInput;
   readonly luaLife: LuaLife;
   private readonly lines: TabLineHandling;
+  readonly mapSide: MapSide;
+  readonly meterSide: MeterSide;
   private storageTimer: TimerHandle = null;
   disposed = false;
 
@@ -83,8 +88,10 @@ export class Tab<V extends TabOutputView = TabOutputView> implements StoreTab {
   kept = '';
 
   private soundTroubleSaid = false;
-  map: unknown = null;
-  trail: unknown[] = [];
+  /** The built-in game's room map and the player's last moves, oldest first. */
+  map = $state.raw<RoomMap | null>(null);
+  trail = $state.raw<readonly number[]>([]);
+  meter = $state.raw<MeterState>(emptyMeter());
   /** The current connection was made with the built-in game's profile. */
   gameConnection = false;
   mapListed = false;
@@ -124,6 +131,8 @@ export class Tab<V extends TabOutputView = TabOutputView> implements StoreTab {
     });
     this.input = new TabInput(this);
     this.lines = this.parts.lines(this);
+    this.mapSide = this.parts.map(this);
+    this.meterSide = this.parts.meter(this);
     this.refreshTitle();
   }
 
@@ -395,11 +404,16 @@ export class Tab<V extends TabOutputView = TabOutputView> implements StoreTab {
   }
 
   refreshMeter(): void {
-    this.lines.refreshMeter();
+    this.meterSide.refresh();
   }
 
   refreshMap(): void {
-    this.lines.refreshMap();
+    this.mapSide.refresh();
+  }
+
+  /** A member row of the meter was clicked. */
+  meterSelect(name: string): void {
+    this.meterSide.select(name);
   }
 
   syncStorage(bridge: LuaBridgeApi | null = this.lua): Promise<void> {

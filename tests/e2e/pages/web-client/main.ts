@@ -18,6 +18,8 @@ import { LuaBridge } from '../../../../web/core/lua/bridge';
 import type { LuaBridgeFactory } from '../../../../web/core/lua/lua-bridge-api';
 import { spawnLuaWorker } from '../../../../web/core/lua/spawn';
 import { LineHandler } from '../../../../web/core/tab/line-handler';
+import { TabMap } from '../../../../web/core/map/tab-map';
+import { TabMeter } from '../../../../web/core/meter/tab-meter';
 import { Tab } from '../../../../web/core/tab/tab.svelte';
 import { UpdateStore } from '../../../../web/core/updates/update-store.svelte';
 import { browserPage, pageStorage } from '../../../../web/page-environment';
@@ -47,6 +49,8 @@ const store = new ClientStore<Tab<OutputView>>({
         log: NO_LOG_WRITER,
         engineSide: (engine) => engine,
         lines: (tab) => new LineHandler(tab, domLinePainter),
+        map: (tab) => new TabMap(tab),
+        meter: (tab) => new TabMeter(tab),
       },
     });
     return tab;

@@ -1,0 +1,128 @@
+// @vitest-environment happy-dom
+import { cleanup, fireEvent, render, screen, within } from '@testing-library/svelte';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { tick } from 'svelte';
+import { parseCombat } from '../../core/meter/combat';
+import { emptyMeter, foldCombat, togglePin, type MeterState } from '../../core/meter/fold';
+import MainPage from '../MainPage.svelte';
+import { pageWorld } from '../page/test-world.svelte';
+import MapPane from './MapPane.svelte';
+import MeterPane from './MeterPane.svelte';
+
+beforeEach(() => {
+  vi.spyOn(console, 'error').mockImplementation(() => {});
+});
+
+afterEach(() => {
+  cleanup();
+  vi.restoreAllMocks();
+});
+
+async function settle(): Promise<void> {
+  for (let i = 0; i < 5; i++) {
+    await new Promise((done) => setTimeout(done, 20));
+    await tick();
+  }
+}
+
+const fight = (rounds: Record<string, unknown>[], from: MeterState = emptyMeter()) =>
+  rounds.reduce((state, raw) => foldCombat(state, parseCombat(raw)!, 'Ann'), from);
+const members = (r: number) => [
+  { n: 'Ann', c: 'ranger', d: r * 30, h: r * 2 },
+  { n: 'Cy', c: 'cleric', d: r * 5, h: r * 20, o: r * 10 },
+];
+
+describe('in a narrow window', () => {
+  it('the map and the meter never show together', async () => {
+    Object.defineProperty(window, 'innerWidth', { configurable: true, value: 500 });
+    try {
+      const world = pageWorld();
+      render(MainPage, { props: { store: world.store, updates: world.updates } });
+      await settle();
+      await fireEvent.click(screen.getByRole('button', { name: 'Damage meter' }));
+      await settle();
+      expect(screen.getByRole('complementary', { name: 'Damage meter' })).toBeTruthy();
+      expect(screen.getByRole('button', { name: 'Raise the meter' })).toBeTruthy();
+
+      await fireEvent.click(screen.getByRole('button', { name: 'Room map' }));
+      await settle();
+      expect(screen.queryByRole('complementary', { name: 'Damage meter' })).toBeNull();
+      expect(screen.getByRole('complementary', { name: 'Room map' }).classList).toContain('sheet');
+
+      await fireEvent.click(screen.getByRole('button', { name: 'Damage meter' }));
+      await settle();
+      expect(screen.queryByRole('complementary', { name: 'Room map' })).toBeNull();
+      expect(world.store.data.settings.mapOpen).toBe(false);
+    } finally {
+      Object.defineProperty(window, 'innerWidth', { configurable: true, value: 1024 });
+    }
+  });
+});
+
+describe('the meter pane', () => {
+  const show = (meter: MeterState, sheet = false) => {
+    const tab = { meter, meterSelect: vi.fn() };
+    const onclose = vi.fn();
+    render(MeterPane, { props: { tab, sheet, onclose } });
+    return { tab, onclose };
+  };
+
+  it('says what fills it before any fight', () => {
+    show(emptyMeter());
+    expect(screen.getByRole('complementary').textContent).toContain('A fight fills the meter: every member of your group, round by round.');
+    expect(screen.queryByTestId('meter-chip')).toBeNull();
+  });
+
+  it('shows overheal in the healing view, and a row click selects its member', async () => {
+    const { tab } = show(fight([{ r: 2, m: members(2) }]));
+    await fireEvent.click(screen.getByRole('tab', { name: 'Healing' }));
+    const rows = screen.getAllByRole('button', { name: /Ann|Cy/ });
+    expect(rows.map((row) => row.querySelector('.name')!.textContent)).toEqual(['Cy', 'Ann']);
+    expect(rows[0].querySelector('.overheal')).toBeTruthy();
+    expect(rows[1].querySelector('.overheal')).toBeNull();
+    expect(rows[0].textContent).toContain('20/rd · 91%');
+    await fireEvent.click(rows[0]);
+    expect(tab.meterSelect).toHaveBeenCalledWith('Cy');
+  });
+
+  it("dims a pinned earlier fight, says 'Pinned · 1 round' and tells what was not kept", async () => {
+    const earlier = togglePin(fight([{ r: 1, m: members(1), t: 'a rat' }]));
+    show(fight([{ r: 1, m: [{ n: 'Ann', d: 1 }], t: 'a wolf' }], earlier));
+    expect(screen.getByTestId('meter-chip').textContent).toBe('Pinned · 1 round');
+    expect(document.querySelector('.shown.dim')).toBeTruthy();
+    expect(screen.getByTestId('meter-breakdown').textContent).toContain('Not kept: only breakdowns already shown are pinned.');
+    expect(document.querySelector('.foot')!.textContent).toContain('A rat');
+    expect(document.querySelector('.foot')!.textContent).toContain('a pinned fight');
+  });
+
+  it('as a sheet, peeks until raised, and closes with Escape', async () => {
+    const { onclose } = show(fight([{ r: 2, m: members(2), tp: 55 }]), true);
+    const peek = screen.getByRole('button', { name: '30/rd · 86% of group · 55%' });
+    expect(screen.queryByRole('tablist')).toBeNull();
+    await fireEvent.click(peek);
+    expect(screen.getByRole('tablist', { name: 'View' })).toBeTruthy();
+    expect(screen.getByRole('button', { name: 'Lower the meter' })).toBeTruthy();
+    await fireEvent.keyDown(screen.getByRole('tab', { name: 'Damage' }), { key: 'Escape', bubbles: true, cancelable: true });
+    expect(onclose).toHaveBeenCalledTimes(1);
+  });
+});
+
+describe('the map pane', () => {
+  it.each([
+    ['connected', 'Waiting for the game…'],
+    ['disconnected', 'Connect to see the map.'],
+  ] as const)('without a map while %s says "%s"', (status, text) => {
+    render(MapPane, { props: { tab: { map: null, trail: [], status }, mode: 'docked', dark: true, onclose() {} } });
+    expect(screen.getByRole('complementary', { name: 'Room map' }).textContent).toContain(text);
+    expect(screen.getByRole('heading').textContent).toBe('Room map');
+  });
+
+  it('closes with Escape and from its close button', async () => {
+    const onclose = vi.fn();
+    render(MapPane, { props: { tab: { map: null, trail: [], status: 'connected' }, mode: 'floating', dark: false, onclose } });
+    const pane = screen.getByRole('complementary', { name: 'Room map' });
+    await fireEvent.keyDown(within(pane).getByRole('button', { name: 'Key' }), { key: 'Escape', bubbles: true, cancelable: true });
+    await fireEvent.click(within(pane).getByRole('button', { name: 'Close the map' }));
+    expect(onclose).toHaveBeenCalledTimes(2);
+  });
+});

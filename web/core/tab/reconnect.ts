@@ -36,7 +36,7 @@ export function reconnectingNowText(attempt: number): string {
 }
 
 export const REFUSAL_PATTERN =
-  /^Your site has been banned|^You are denied access[.!]|^Too many connections from your address\.|^Too many wrong passwords from your address\.|^You took too long to log in\.|^Your link has been taken over\./m;
+  /^Your site has been banned|^You are denied access[.!]|^Too many connections from your address\.|^Too many wrong passwords from your address\.|^You took too long to log in\.|^Your link has been taken over\./gm;
 
 /** Longer than any refusal line's start: a partial line past this can no longer begin one. */
 const REFUSAL_TAIL_LIMIT = 256;
@@ -49,12 +49,22 @@ const REFUSAL_TAIL_LIMIT = 256;
 export class RefusalWatch {
   /** The unfinished line so far; null once it is too long to begin a refusal. */
   private tail: string | null = '';
+  /** When the read that began the unfinished line arrived. */
+  private tailAt = 0;
 
-  /** True when the text completes or holds a refusal line. */
-  read(text: string): boolean {
-    const joined = this.tail === null ? `\0${text}` : this.tail + text;
-    const found = REFUSAL_PATTERN.test(joined);
-    const rest = joined.slice(joined.lastIndexOf('\n') + 1);
+  /**
+   * The arrival time of the read in which the last refusal line in the text began, or null when
+   * there is none. A refusal seen again as its line goes on keeps the time it began.
+   */
+  read(text: string, at: number): number | null {
+    const kept = this.tail === null ? '\0' : this.tail;
+    const joined = kept + text;
+    let begin = -1;
+    for (const match of joined.matchAll(REFUSAL_PATTERN)) begin = match.index;
+    const restStart = joined.lastIndexOf('\n') + 1;
+    const rest = joined.slice(restStart);
+    const found = begin < 0 ? null : begin < kept.length ? this.tailAt : at;
+    if (restStart >= kept.length) this.tailAt = at;
     this.tail = rest.length > REFUSAL_TAIL_LIMIT || rest.startsWith('\0') ? null : rest;
     return found;
   }

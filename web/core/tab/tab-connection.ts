@@ -230,7 +230,8 @@ export class TabConnection {
         tab.received(runs, text);
         this.login.onText(text);
         tab.updateSecret();
-        if (this.refusals.read(text)) this.kickedAt = this.clock.now();
+        const refusedAt = this.refusals.read(text, this.clock.now());
+        if (refusedAt !== null) this.kickedAt = refusedAt;
       },
       pending(count) {
         tab.pending = count;

@@ -150,7 +150,17 @@ describe('refusal lines', () => {
     ['without its full stop', false, ['Your link has been taken over\n']],
   ])('a refusal %s is seen: %s', (_how, found, reads) => {
     const watch = new RefusalWatch();
-    expect(reads.map((read) => watch.read(read)).some(Boolean)).toBe(found);
+    expect(reads.map((read, i) => watch.read(read, i)).some((at) => at !== null)).toBe(found);
+  });
+
+  it.each([
+    ['seen again as its line goes on', ['Your site has been banned', ' for good.', '\n'], [0, 0, 0]],
+    ['split across reads', ['Bye\nYou took too lo', 'ng to log in.\n', 'more\n'], [null, 0, null]],
+    ['after a line begun in the read before', ['Bye', '\nYour site has been banned'], [null, 1]],
+    ['a second one later', ['Your site has been banned\n', 'x\n', 'You are denied access.'], [0, null, 2]],
+  ])('a refusal line %s dates from the read it began in', (_how, reads, times) => {
+    const watch = new RefusalWatch();
+    expect(reads.map((read, i) => watch.read(read, i))).toEqual(times);
   });
 });
 

@@ -251,6 +251,25 @@ describe('connecting and disconnecting', () => {
   });
 });
 
+describe('the command input', () => {
+  it('selects the kept line at once on Enter, and never over keys typed after it', async () => {
+    const world = await show(pageWorld());
+    world.transports[0].open();
+    await settle();
+    const input = screen.getByRole<HTMLInputElement>('textbox', { name: 'Command input' });
+    input.value = 'look';
+    await fireEvent.input(input);
+    await press('Enter', {}, input);
+    expect([input.selectionStart, input.selectionEnd]).toEqual([0, 4]);
+    // A key that lands before the next frame replaces the selection; nothing selects it later.
+    input.value = 't';
+    input.setSelectionRange(1, 1);
+    await fireEvent.input(input);
+    await settle();
+    expect([input.value, input.selectionStart, input.selectionEnd]).toEqual(['t', 1, 1]);
+  });
+});
+
 describe('page-wide keys', () => {
   it('Ctrl+, opens and closes Settings; Ctrl+K the automation panel', async () => {
     const world = await show(pageWorld());

@@ -1,4 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { NO_LOGIN_WATCHER, type LoginActions, type LoginWatcherFactory } from '../login/login-watcher-api';
 import { newCharacter, newProfile } from '../profiles/profiles';
 import { GAVE_UP_TEXT, KICKED_TEXT, RefusalWatch, retryDelay, STOPPED_TEXT } from './reconnect';
 import { gameText, settle, tabWorld } from './tab-test-support';
@@ -48,7 +49,7 @@ describe('the reconnect delay', () => {
     expect(tab.connection.series.attempting).toBe(true);
   });
 
-  it('grows 5, 15, 60, 60 s while attempts fail, and a connection that comes up starts again at 5', async () => {
+  it('grows 5, 15, 60, 60 s while attempts fail, and a connection that lasts 30 s starts again at 5', async () => {
     const { tab, link } = await droppedTab(0.5);
     const delays: number[] = [];
     for (let i = 0; i < 4; i++) {
@@ -59,9 +60,47 @@ describe('the reconnect delay', () => {
     expect(delays).toEqual([5000, 15000, 60000, 60000]);
     await vi.advanceTimersByTimeAsync(tab.reconnectAt! - Date.now());
     link().open();
+    await vi.advanceTimersByTimeAsync(29_999);
+    expect(tab.connection.series.retry).toBe(5);
+    await vi.advanceTimersByTimeAsync(1);
     expect(tab.connection.series.retry).toBe(0);
     link().end();
     expect(tab.reconnectAt! - Date.now()).toBe(5000);
+  });
+
+  it('keeps the schedule, and gives up, for a game that accepts and closes at once', async () => {
+    const { tab, view, link } = await droppedTab(0.5);
+    const delays: number[] = [];
+    while (tab.reconnectAt !== null) {
+      delays.push(tab.reconnectAt - Date.now());
+      await vi.advanceTimersByTimeAsync(tab.reconnectAt - Date.now());
+      link().open();
+      await vi.advanceTimersByTimeAsync(100);
+      link().end();
+      await vi.advanceTimersByTimeAsync(0);
+    }
+    expect(delays.slice(0, 4)).toEqual([5000, 15000, 60000, 60000]);
+    expect(delays.length).toBeLessThan(13);
+    const system = view.of('system');
+    expect(system).toContain(GAVE_UP_TEXT);
+    // One line per attempt, not the connection's own four.
+    expect(system.filter((text) => text.startsWith('Disconnected') || text.startsWith('Connecting')).length).toBeLessThan(4);
+  });
+
+  it('starts again at 5 s once the login was seen, however soon the drop', async () => {
+    let actions: LoginActions | null = null;
+    const login: LoginWatcherFactory = (_login, _character, _password, given) => ((actions = given), NO_LOGIN_WATCHER);
+    const world = tabWorld({ random: 0.5, parts: { login } });
+    const { tab } = world.open();
+    tab.connect();
+    await settle();
+    world.link().open();
+    world.link().end();
+    await vi.advanceTimersByTimeAsync(5000);
+    world.link().open();
+    actions!.loggedIn!();
+    world.link().end();
+    expect([tab.connection.series.retry, tab.reconnectAt! - Date.now()]).toEqual([1, 5000]);
   });
 });
 
@@ -117,6 +156,7 @@ describe('the countdown line', () => {
     expect(tab.reconnectAt).toBeNull();
     tab.connect();
     link().open();
+    await vi.advanceTimersByTimeAsync(30_000);
     link().end();
     await vi.advanceTimersByTimeAsync(0);
     expect(view.of('system').slice(-2)).toEqual(['Disconnected.', 'Reconnecting in 5 seconds… (attempt 1)']);

@@ -135,12 +135,16 @@ describe('the tab strip', () => {
 
 describe('the Connect dialog', () => {
   it('ticks the only character of a MUD, connects the ticked ones and closes', async () => {
-    const world = await show(pageWorld([mud('Alpha', 'Ann'), mud('Beta', 'Bo', 'Cy')]));
+    const world = pageWorld([mud('Alpha', 'Ann'), mud('Beta', 'Bo', 'Cy')]);
+    world.host.handlers.set('secret_get', ({ account }) => (String(account).endsWith('/ann') ? 'hunter2' : null));
+    await show(world);
     const picker = screen.getByRole('dialog', { name: 'Connect' });
     const alpha = within(picker).getByRole('region', { name: 'Alpha' });
     const beta = within(picker).getByRole('region', { name: 'Beta' });
     expect(within(alpha).getByRole<HTMLInputElement>('checkbox', { name: /Ann/ }).checked).toBe(true);
+    // Auto-login is shown only where a password is saved.
     expect(within(alpha).getByText('auto-login')).toBeTruthy();
+    expect(within(beta).queryByText('auto-login')).toBeNull();
     const betaConnect = within(beta).getByRole<HTMLButtonElement>('button', { name: 'Connect' });
     expect(betaConnect.disabled).toBe(true);
     await fireEvent.click(within(beta).getByRole('checkbox', { name: /Cy/ }));

@@ -300,6 +300,22 @@ describe('page-wide keys', () => {
     expect(screen.getByText('DEBUG')).toBeTruthy();
     expect(screen.getByRole('log').textContent).toContain('Protocol debug view on (Ctrl+Shift+D to hide).');
   });
+
+  it('Ctrl+Shift+D flips the debug view from the Connect dialog with no tab open, for the next connection', async () => {
+    const world = await show(pageWorld());
+    world.transports[0].end('refused');
+    (world.store.active as Tab).cancelReconnect();
+    await fireEvent.click(screen.getByRole('button', { name: 'Close Dovetide' }));
+    await settle();
+    const picker = screen.getByRole('dialog', { name: 'Connect' });
+    await press('D', { code: 'KeyD', ctrlKey: true, shiftKey: true }, picker);
+    expect(world.store.debug).toBe(true);
+    await fireEvent.click(within(picker).getAllByRole('button', { name: 'Connect without a character' })[0]);
+    await settle();
+    world.transports.at(-1)!.receive(Uint8Array.of(255, 251, 201));
+    await settle();
+    expect(screen.getByRole('log').textContent).toContain('← WILL GMCP');
+  });
 });
 
 describe('parts that load on first use', () => {

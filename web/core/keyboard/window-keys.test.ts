@@ -114,6 +114,18 @@ describe('windowKeyAction', () => {
     { case: 'the tab strip keeps Ctrl+Tab', event: key('Tab', { ctrlKey: true }), context: { inOwnKeys: true }, action: null },
     { case: 'Ctrl+Shift+D flips the debug view', event: key('D', { ctrlKey: true, shiftKey: true }), action: { do: 'debug' } },
     {
+      case: 'Ctrl+Shift+D flips it over a dialog too',
+      event: key('D', { ctrlKey: true, shiftKey: true }),
+      context: { dialogOpen: true },
+      action: { do: 'debug' },
+    },
+    {
+      case: 'Ctrl+Shift+D is left to a field with its own keys',
+      event: key('D', { ctrlKey: true, shiftKey: true }),
+      context: { inOwnKeys: true, dialogOpen: true },
+      action: null,
+    },
+    {
       case: 'Ctrl+Tab goes to the next tab',
       event: key('Tab', { ctrlKey: true }),
       context: { focusInInput: true },

@@ -73,13 +73,14 @@ export function windowKeyAction(event: KeyEventLike, page: WindowKeyContext): Wi
   if (ctrlOnly(event) && event.key === ',') return { do: 'settings' };
   if (event.key === 'Escape' && page.asking) return { do: 'answer-no' };
   if (event.key === 'Escape' && page.promptOpen) return { do: 'close-prompts' };
+  // Also over the Connect dialog, so a first connection's negotiation can be watched.
+  if (!page.inOwnKeys && event.ctrlKey && event.shiftKey && !event.altKey && event.code === 'KeyD') return { do: 'debug' };
   if (page.dialogOpen) return null;
   if (ctrlOnly(event) && event.code === 'KeyM') return { do: 'mute' };
   if (event.altKey && !event.ctrlKey && !event.metaKey && !event.shiftKey && event.code === 'KeyM' && page.gameTab) return { do: 'map' };
   if (page.desktop && ctrlOnly(event) && event.code === 'KeyF') return { do: 'find' };
   if (event.ctrlKey && !event.shiftKey && event.code === 'KeyK') return { do: 'panel' };
   if (page.inOwnKeys) return null;
-  if (event.ctrlKey && event.shiftKey && !event.altKey && event.code === 'KeyD') return { do: 'debug' };
   if (event.ctrlKey && !event.altKey && event.key === 'Tab') return { do: 'cycle', step: event.shiftKey ? -1 : 1 };
   const index = tabSwitchDigit(event, page.desktop);
   if (index !== null) return { do: 'tab', index };

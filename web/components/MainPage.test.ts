@@ -183,6 +183,7 @@ describe('the prompts', () => {
     await settle();
     const prompt = screen.getByRole('alertdialog', { name: 'Quit Quillmere?' });
     expect(prompt.textContent).toContain('2 characters are still connected.');
+    expect(document.activeElement).toBe(within(prompt).getByRole('button', { name: 'Cancel' }));
     await fireEvent.click(within(prompt).getByRole('checkbox', { name: "Don't ask again" }));
     await fireEvent.click(within(prompt).getByRole('button', { name: 'Quit' }));
     await settle();
@@ -195,6 +196,7 @@ describe('the prompts', () => {
     world.store.openLink('https://example.org/x');
     await settle();
     expect(screen.getByRole('alertdialog', { name: 'Open this link?' }).textContent).toContain('https://example.org/x');
+    expect(document.activeElement).toBe(screen.getByRole('button', { name: 'Cancel' }));
     await press('Escape');
     expect(screen.queryByRole('alertdialog')).toBeNull();
     world.store.openLink('https://example.org/y');

@@ -98,7 +98,7 @@ export class OutputView implements TabOutputView {
     this.frames = options.frames ?? windowFrames(this.doc.defaultView!);
     this.shownSpans = new SpanTemplates(this.doc, true);
     this.loggedSpans = new SpanTemplates(this.doc, false);
-    this.wrap = this.div('wrap');
+    this.wrap = this.div('output-view wrap');
     this.zone = this.div('zone-layer');
     this.pane = this.div('pane');
     this.pane.setAttribute('role', 'log');

@@ -290,6 +290,22 @@ describe('page-wide keys', () => {
     press('k', { code: 'KeyK', ctrlKey: true });
     await settle();
     expect(await screen.findByRole('complementary', { name: 'Aliases, actions, keys and scripts' }, { timeout: 5000 })).toBeTruthy();
+    press('Escape');
+    await settle();
+    expect(world.store.panelOpen).toBe(false);
+    expect(document.activeElement).toBe(screen.getByRole('textbox', { name: 'Command input' }));
+  });
+
+  it('Escape closes the open map pane; the game output takes the keyboard focus, named', async () => {
+    const world = await show(pageWorld());
+    world.store.toggleMap();
+    await settle();
+    expect(world.store.data.settings.mapOpen).toBe(true);
+    press('Escape');
+    await settle();
+    expect(world.store.data.settings.mapOpen).toBe(false);
+    const log = screen.getByRole('log', { name: 'Game output' });
+    expect(log.tabIndex).toBe(0);
   });
 
   it('Ctrl+M mutes, and Ctrl+Shift+D flips the debug view with a line in the tab', async () => {

@@ -28,6 +28,7 @@ export const MAX_LINE_PART = 16_384;
 /** One page of scrolling, as a share of the visible height. */
 export const PAGE_SHARE = 0.9;
 export const DEFAULT_MAX_LINES = 10_000;
+export const OUTPUT_LABEL = 'Game output';
 
 function isHighSurrogate(code: number): boolean {
   return code >= 0xd800 && code <= 0xdbff;
@@ -103,6 +104,9 @@ export class OutputView implements TabOutputView {
     this.pane = this.div('pane');
     this.pane.setAttribute('role', 'log');
     this.pane.setAttribute('aria-live', 'polite');
+    // Reachable by keyboard, so the scrolling keys work on it.
+    this.pane.tabIndex = 0;
+    this.pane.setAttribute('aria-label', OUTPUT_LABEL);
     this.lines = this.div('lines');
     this.pane.appendChild(this.lines);
     this.arrivals = new Arrivals(this.lines);
@@ -292,6 +296,11 @@ export class OutputView implements TabOutputView {
 
   measure(): TerminalMeasure {
     return measurePane(this.pane, this.lines);
+  }
+
+  /** The user reads older text: the split with the newest lines shows. */
+  get scrolledBack(): boolean {
+    return this.tail.shown;
   }
 
   scrollToBottom(): void {

@@ -302,6 +302,26 @@ describe('the web client', () => {
   });
 });
 
+describe('the web client under heavy text', () => {
+  it('answers within a second at every probe while one line of 100,000 colour changes arrives and is drawn', async () => {
+    const runs = Array.from({ length: 100_000 }, (_, i) => `\x1b[3${(i % 7) + 1}m${i % 10}`).join('');
+    game.queue([{ send: `${runs}\x1b[0m\r\nAfter the long line.\r\n` }, { respond: 'echo', prompt: GAME_PROMPT }]);
+    const { page } = await openClient();
+    let worst = 0;
+    const end = Date.now() + 90_000;
+    for (;;) {
+      const asked = Date.now();
+      const text = await page.evaluate(() => document.querySelector('.tab-view [role="log"]')?.textContent?.slice(-200) ?? '');
+      worst = Math.max(worst, Date.now() - asked);
+      if (text.includes('After the long line.') || Date.now() > end) break;
+      await new Promise((done) => setTimeout(done, 100));
+    }
+    expect(await output(page).textContent()).toContain('After the long line.');
+    expect(worst).toBeLessThan(1000);
+    await page.close();
+  });
+});
+
 describe('the web client on a touch screen', () => {
   let touch: BrowserContext;
 

@@ -5,7 +5,7 @@ import { ATTACH_GAP_MS } from './arrivals';
 import { NEAR_CHUNKS } from './far-chunks';
 import { lowerKeepingOffsets } from './find';
 import type { Frames } from './frames';
-import { OutputView } from './OutputView';
+import { MAX_PART_PIECES, OutputView } from './OutputView';
 import type { LineVerdict } from '../../core/tab/tab-output';
 import type { LineKind } from './types';
 
@@ -395,6 +395,22 @@ describe('long lines', () => {
     expect(h.asked.map((line) => line.length)).toEqual([16_383, 3]);
     expect(h.asked[1]).toBe('😀b');
     expect(h.asked.join('')).toBe(text);
+  });
+
+  it.each([
+    ['in one write', 1],
+    ['across many writes', 250],
+  ])('bounds the spans of each part of a line of 30,000 colour changes %s, keeping every character', (_how, writes) => {
+    const runs = Array.from({ length: 30_000 }, (_, i) => (i % 2 ? red('x') : plain('y')));
+    const size = runs.length / writes;
+    for (let i = 0; i < writes; i++) h.view.write(runs.slice(i * size, (i + 1) * size));
+    h.view.write([plain('\n')]);
+    const lines = [...drawn(h.view).querySelectorAll('.chunk > .line')];
+    expect(lines.map((line) => line.textContent!.length)).toEqual([16_384, 13_616]);
+    expect(lines.map((line) => line.querySelectorAll('span').length)).toEqual([MAX_PART_PIECES, MAX_PART_PIECES]);
+    expect(lines.map((line) => line.textContent).join('')).toBe(runs.map((run) => run.text).join(''));
+    // The rest of a part takes its last piece's style.
+    expect(lines[0].lastElementChild!.className).toBe('nf1');
   });
 
   it('a run split over a cut keeps its colour in both parts', () => {

@@ -25,6 +25,11 @@ import type { FindResult, LineKind, TerminalMeasure } from './types';
 export const CHUNK_LINES = 100;
 /** Characters (UTF-16 units) in one part of an open game line. */
 export const MAX_LINE_PART = 16_384;
+/**
+ * Styled pieces (spans) in one part of a game line. Past this the rest of the part takes the
+ * last piece's style, so a line of a million colour changes costs no more elements than this.
+ */
+export const MAX_PART_PIECES = 1000;
 /** One page of scrolling, as a share of the visible height. */
 export const PAGE_SHARE = 0.9;
 export const DEFAULT_MAX_LINES = 10_000;
@@ -84,6 +89,10 @@ export class OutputView implements TabOutputView {
   /** The open line's text so far, so finishing it needs no read of the page. */
   private openText = '';
   private partLength = 0;
+  /** Spans in the open line's current part. */
+  private partPieces = 0;
+  /** Text past the part's piece bound, added to its last span once the write is over. */
+  private overflow = '';
   private lineCount = 0;
   private chunk: HTMLDivElement | null = null;
   /** Elements in the current chunk. */
@@ -185,6 +194,7 @@ export class OutputView implements TabOutputView {
         }
         if (start < text.length) this.appendPiece(start === 0 ? text : text.slice(start), template);
       }
+      this.flushOverflow();
     });
   }
 
@@ -474,6 +484,7 @@ export class OutputView implements TabOutputView {
       this.open = gameLine(this.doc, this.now());
       this.openText = '';
       this.partLength = 0;
+      this.partPieces = 0;
       this.addLine(this.open);
     }
     return this.open;
@@ -491,7 +502,12 @@ export class OutputView implements TabOutputView {
       if (full && end < text.length && isHighSurrogate(text.charCodeAt(end - 1)) && isLowSurrogate(text.charCodeAt(end))) end--;
       if (end > at) {
         const part = at === 0 && end === text.length ? text : text.slice(at, end);
-        line.appendChild(textSpan(template, part));
+        if (this.partPieces < MAX_PART_PIECES) {
+          line.appendChild(textSpan(template, part));
+          this.partPieces += 1;
+        } else {
+          this.overflow += part;
+        }
         this.openText += part;
         this.partLength += end - at;
       }
@@ -500,8 +516,16 @@ export class OutputView implements TabOutputView {
     }
   }
 
+  /** Writes the text held past the piece bound into the open line's last span, as one text node. */
+  private flushOverflow(): void {
+    if (this.overflow === '') return;
+    this.open?.lastElementChild?.appendChild(this.doc.createTextNode(this.overflow));
+    this.overflow = '';
+  }
+
   /** Finishes the open line (an empty new one when there is none) and commits it as `kind`. */
   private closeLine(kind: LineKind): void {
+    this.flushOverflow();
     let line = this.open;
     const text = line ? this.openText : '';
     if (!line) {
@@ -511,6 +535,7 @@ export class OutputView implements TabOutputView {
     this.open = null;
     this.openText = '';
     this.partLength = 0;
+    this.partPieces = 0;
     if (kind === 'mud') this.finishGameLine(line, text);
     else this.queue.commit(line, kind);
   }

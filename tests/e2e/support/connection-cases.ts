@@ -55,7 +55,7 @@ export function connectionCases(driver: () => ProbeDriver): void {
     const events = () => probe.call<string[]>('events');
     const text = () => probe.call<string>('text');
     const waitEvent = (line: string) => until(line, events, (seen) => seen.includes(line));
-    const waitText = (part: string) => until(`the text ${JSON.stringify(part)}`, text, (seen) => seen.includes(part));
+    const waitText = (part: string, ms?: number) => until(`the text ${JSON.stringify(part)}`, text, (seen) => seen.includes(part), ms);
     return { game, probe, events, text, waitEvent, waitText, first: () => game.connection(1) };
   }
 
@@ -213,6 +213,14 @@ export function connectionCases(driver: () => ProbeDriver): void {
     const game = await first();
     await game.waitClosed();
     expect(game.closedBy).toBe('client');
+  });
+
+  it('stays connected to a game sending 3 MiB/s for 8 s, under the limit every second', async () => {
+    const { waitText, events, first, text } = await play([{ flood: 24 * 1024 * 1024, within: 8000 }, { send: 'The flood is over.\r\n' }]);
+    await waitText('The flood is over.', 60_000);
+    expect(await events()).not.toContain(`system ${FLOOD_NOTICE}`);
+    expect((await text()).length).toBeGreaterThan(20 * 1024 * 1024);
+    expect((await first()).closedAt).toBeNull();
   });
 
   it.each([

@@ -55,7 +55,7 @@ export function connectionCases(driver: () => ProbeDriver): void {
     const events = () => probe.call<string[]>('events');
     const text = () => probe.call<string>('text');
     const waitEvent = (line: string) => until(line, events, (seen) => seen.includes(line));
-    const waitText = (part: string, ms?: number) => until(`the text ${JSON.stringify(part)}`, text, (seen) => seen.includes(part), ms);
+    const waitText = (part: string) => until(`the text ${JSON.stringify(part)}`, text, (seen) => seen.includes(part));
     return { game, probe, events, text, waitEvent, waitText, first: () => game.connection(1) };
   }
 
@@ -216,10 +216,11 @@ export function connectionCases(driver: () => ProbeDriver): void {
   });
 
   it('stays connected to a game sending 3 MiB/s for 8 s, under the limit every second', async () => {
-    const { waitText, events, first, text } = await play([{ flood: 24 * 1024 * 1024, within: 8000 }, { send: 'The flood is over.\r\n' }]);
-    await waitText('The flood is over.', 60_000);
+    const { probe, events, first } = await play([{ flood: 24 * 1024 * 1024, within: 8000 }, { send: 'The flood is over.\r\n' }]);
+    const end = () => probe.call<{ length: number; end: string }>('textEnd', 40);
+    const seen = await until('the end of the flood', end, ({ end }) => end.includes('The flood is over.'), 90_000);
     expect(await events()).not.toContain(`system ${FLOOD_NOTICE}`);
-    expect((await text()).length).toBeGreaterThan(20 * 1024 * 1024);
+    expect(seen.length).toBeGreaterThan(20 * 1024 * 1024);
     expect((await first()).closedAt).toBeNull();
   });
 

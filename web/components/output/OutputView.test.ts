@@ -1,8 +1,9 @@
 // @vitest-environment happy-dom
-import { beforeEach, describe, expect, it } from 'vitest';
+import { beforeEach, describe, expect, it, vi } from 'vitest';
 import { defaultStyle, paletteColor, type StyledRun } from '../../core/text/styles';
 import { ATTACH_GAP_MS } from './arrivals';
 import { NEAR_CHUNKS } from './far-chunks';
+import { CALM_AFTER_MS, SUMMARY_LABEL } from './flood-announcer';
 import { lowerKeepingOffsets } from './find';
 import type { Frames } from './frames';
 import { MAX_PART_PIECES, OutputView } from './OutputView';
@@ -569,5 +570,39 @@ describe('echo display', () => {
     expect(h.view.element.classList.contains('hide-echo')).toBe(true);
     h.view.showEcho = true;
     expect(h.view.element.className).toBe('pane');
+  });
+});
+
+describe('a flood for screen readers', () => {
+  it('stops reading the log line by line and says how many lines came, at most every few seconds, until it is calm', () => {
+    vi.useFakeTimers();
+    try {
+      document.body.replaceChildren();
+      const view = new OutputView(document.body, { now: () => Date.now(), frames: new TestFrames() });
+      const log = document.querySelector('[role="log"]')!;
+      const summary = document.querySelector(`[aria-label="${SUMMARY_LABEL}"]`)!;
+      view.write([plain('a calm line\n'.repeat(5))]);
+      expect(log.getAttribute('aria-live')).toBe('polite');
+      const said: string[] = [];
+      const heard = () => {
+        const text = summary.textContent ?? '';
+        if (text !== '' && text !== said.at(-1)) said.push(text);
+      };
+      for (let second = 0; second < 12; second++) {
+        view.write([plain('flood\n'.repeat(100))]);
+        heard();
+        expect(log.getAttribute('aria-live')).toBe('off');
+        vi.advanceTimersByTime(1000);
+      }
+      vi.advanceTimersByTime(CALM_AFTER_MS);
+      heard();
+      expect(log.getAttribute('aria-live')).toBe('polite');
+      // A summary at most every five seconds, and together they count every line of the flood.
+      expect(said.length).toBeLessThanOrEqual(4);
+      expect(said.every((text) => /^\d+ new lines$/.test(text))).toBe(true);
+      expect(said.reduce((sum, text) => sum + parseInt(text, 10), 0)).toBe(1205);
+    } finally {
+      vi.useRealTimers();
+    }
   });
 });

@@ -9,6 +9,7 @@ import { Arrivals } from './arrivals';
 import { CommitQueue } from './commit-queue';
 import { CopiedNotice, hasSelection, selectedText } from './copy-select';
 import { FarChunks } from './far-chunks';
+import { FloodAnnouncer } from './flood-announcer';
 import { Finder } from './find';
 import { BottomFollower } from './follow';
 import { windowFrames, type Frames } from './frames';
@@ -77,6 +78,7 @@ export class OutputView implements TabOutputView {
   private readonly follower: BottomFollower;
   private readonly arrivals: Arrivals;
   private readonly far: FarChunks;
+  private readonly announcer: FloodAnnouncer;
   private readonly frames: Frames;
   private readonly listeners = new AbortController();
   private readonly shownSpans: SpanTemplates;
@@ -123,7 +125,8 @@ export class OutputView implements TabOutputView {
     this.stamp = new HoverStamp(this.doc, this.wrap, this.pane);
     this.copied = new CopiedNotice(this.doc);
     this.tail = new Tail(this.doc, () => this.scrollToBottom());
-    this.wrap.append(this.zone, this.pane, this.stamp.element, this.copied.element, this.tail.button);
+    this.announcer = new FloodAnnouncer(this.doc, this.pane, this.now);
+    this.wrap.append(this.zone, this.pane, this.stamp.element, this.copied.element, this.tail.button, this.announcer.region);
     this.stage = new Stage(this.wrap, this.lines);
     this.finder = new Finder(this.lines, this.pane);
     this.queue = new CommitQueue((element, kind) => this.onCommit?.(element, kind));
@@ -341,6 +344,7 @@ export class OutputView implements TabOutputView {
     this.attachNow();
     this.stamp.hide();
     this.copied.dispose();
+    this.announcer.dispose();
   }
 
   // ---- the change step
@@ -442,6 +446,7 @@ export class OutputView implements TabOutputView {
     this.chunk!.insertBefore(line, before);
     this.chunkSize++;
     this.lineCount++;
+    this.announcer.line();
   }
 
   private startChunk(): void {

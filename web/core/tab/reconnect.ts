@@ -8,7 +8,6 @@ export const RETRY_WINDOW_S = 600;
 /** Each delay is its base times a factor drawn uniformly from [0.7, 1.3). */
 export const RETRY_FACTOR_MIN = 0.7;
 export const RETRY_FACTOR_SPAN = 0.6;
-export const COUNTDOWN_TICK_MS = 1000;
 /** A refusal line this close before the drop means the game closed the link on purpose. */
 export const KICK_WINDOW_MS = 5000;
 

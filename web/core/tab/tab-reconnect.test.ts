@@ -122,18 +122,20 @@ describe('giving up', () => {
 });
 
 describe('the countdown line', () => {
-  it('is one line re-texted in place each second and across attempts, without the connection’s own lines piling up', async () => {
+  it('is one line re-texted in place at the plan and each attempt, never each second, without the connection’s own lines piling up', async () => {
     const { tab, view, link } = await droppedTab(0.5);
     const before = view.lines.length;
     await vi.advanceTimersByTimeAsync(0);
     const line = view.lines[before];
     expect(line.text).toBe('Reconnecting in 5 seconds… (attempt 1)');
-    const seen = [line.text];
+    const texts = new Set<string>();
     for (let i = 0; i < 4; i++) {
       await vi.advanceTimersByTimeAsync(1000);
-      seen.push(line.text);
+      texts.add(line.text);
     }
-    expect(seen.slice(3)).toEqual(['Reconnecting in 2 seconds… (attempt 1)', 'Reconnecting in 1 second… (attempt 1)']);
+    // The seconds count down in the header; the log, which is read aloud, keeps still.
+    expect([...texts]).toEqual(['Reconnecting in 5 seconds… (attempt 1)']);
+    expect(tab.reconnectAt! - Date.now()).toBe(1000);
     await vi.advanceTimersByTimeAsync(1000);
     expect(line.text).toBe('Reconnecting now… (attempt 1)');
     link().end('connection refused');

@@ -367,7 +367,12 @@ describe('the web client', () => {
 describe('the web client under heavy text', () => {
   it('answers within a second at every probe while one line of 100,000 colour changes arrives and is drawn', async () => {
     const runs = Array.from({ length: 100_000 }, (_, i) => `\x1b[3${(i % 7) + 1}m${i % 10}`).join('');
-    game.queue([{ send: `${runs}\x1b[0m\r\nAfter the long line.\r\n` }, { respond: 'echo', prompt: GAME_PROMPT }]);
+    // In writes of 16 KiB, as a game's text comes through its socket.
+    const text = `${runs}\x1b[0m\r\nAfter the long line.\r\n`;
+    game.queue([
+      { send: text, pieces: Array(Math.ceil(text.length / 16_384)).fill(16_384), gap: 5 },
+      { respond: 'echo', prompt: GAME_PROMPT },
+    ]);
     const { page } = await openClient();
     let worst = 0;
     const end = Date.now() + 90_000;

@@ -1,5 +1,7 @@
 #include "lib/push_queue.h"
 
+#include <algorithm>
+
 namespace qm {
 
 // A message's fixed share of the page's work, beyond its bytes.
@@ -7,7 +9,8 @@ inline constexpr std::size_t kEntryOverhead = 64;
 
 std::size_t PushEntry::cost() const { return kEntryOverhead + (json ? json->size() : 0) + (data ? data->size() : 0); }
 
-PushQueue::PushQueue(std::size_t capacity, std::size_t share) : capacity_(capacity), share_(share) {}
+PushQueue::PushQueue(std::size_t capacity, std::size_t share, std::size_t resume_room)
+    : capacity_(capacity), share_(share), resume_room_(std::min(resume_room, share / 2)) {}
 
 void PushQueue::set_wakeup(std::function<void()> wakeup) {
   std::lock_guard guard(lock_);
@@ -78,11 +81,12 @@ PushCosts PushQueue::costs_of(const std::vector<PushEntry>& batch) {
 
 std::vector<std::function<void()>> PushQueue::resumable() {
   std::vector<std::function<void()>> resume;
-  // Resume at half the bounds, so producers do not wake for every small batch.
+  // Resume at half the capacity, and with room for about a batch in a channel's share, so
+  // producers do not wake for every small batch.
   if (outstanding_ >= capacity_ / 2) return resume;
   for (auto it = lanes_.begin(); it != lanes_.end();) {
     Lane& lane = it->second;
-    if (lane.outstanding < share_ / 2) {
+    if (lane.outstanding + resume_room_ <= share_) {
       for (auto& r : lane.waiting) resume.push_back(std::move(r));
       lane.waiting.clear();
     }

@@ -40,11 +40,17 @@ using PushCosts = std::vector<PushCost>;
 // channels in turn, so one channel's flood delays another's next message by one batch.
 class PushQueue {
  public:
-  // Bytes queued or handed to the page but not yet taken by it, in all and per channel.
-  static constexpr std::size_t kDefaultCapacity = 8 * 1024 * 1024;
-  static constexpr std::size_t kDefaultShare = 2 * 1024 * 1024;
+  // Bytes queued or handed to the page but not yet taken by it, in all and per channel. A
+  // channel's share is more than the page's flood limit (4 MiB a second): until it fills, a game's
+  // reads keep the game's own pace, so the page can tell a flood from a backlog by their arrival.
+  static constexpr std::size_t kDefaultCapacity = 16 * 1024 * 1024;
+  static constexpr std::size_t kDefaultShare = 6 * 1024 * 1024;
+  // A waiting channel resumes once this much of its share is free (or half of a smaller share):
+  // a backlog then comes in pieces about one page batch long, never as a burst that looks like a flood.
+  static constexpr std::size_t kDefaultResumeRoom = 1024 * 1024;
 
-  explicit PushQueue(std::size_t capacity = kDefaultCapacity, std::size_t share = kDefaultShare);
+  explicit PushQueue(std::size_t capacity = kDefaultCapacity, std::size_t share = kDefaultShare,
+                     std::size_t resume_room = kDefaultResumeRoom);
 
   // Called (from the producer's thread) when the queue has work and no drain is
   // pending; the consumer then drains on its own thread.
@@ -79,6 +85,7 @@ class PushQueue {
 
   const std::size_t capacity_;
   const std::size_t share_;
+  const std::size_t resume_room_;
   mutable std::mutex lock_;
   std::map<std::uint32_t, Lane> lanes_;
   std::uint32_t last_served_ = 0;  // the channel the last take ended with

@@ -126,6 +126,26 @@ TEST(PushQueue, AFloodingChannelWaitsAtItsShareWhileOthersGoOn) {
   }
 }
 
+TEST(PushQueue, AWaitingChannelResumesWithRoomForAboutOneBatchNotHalfItsShare) {
+  constexpr std::size_t kBlock = 64 * 1024;
+  PushQueue queue;
+  PushChannel game(queue, queue.generation(), 1);
+  bool resumed = false;
+  std::size_t queued = 0;
+  while (game.send({{"event", "data"}}, Bytes(kBlock), [&] { resumed = true; })) queued += kBlock;
+  // More than the page's flood limit of 4 MiB is read ahead before the game must wait.
+  EXPECT_GT(queued, 4u * 1024 * 1024);
+  std::size_t freed = 0;
+  while (!resumed) {
+    auto batch = queue.take(kBlock);
+    ASSERT_FALSE(batch.empty());
+    queue.done(PushQueue::costs_of(batch));
+    freed += kBlock;
+  }
+  EXPECT_GE(freed, PushQueue::kDefaultResumeRoom - kBlock);
+  EXPECT_LE(freed, PushQueue::kDefaultResumeRoom + kBlock);
+}
+
 TEST(PushQueue, BatchesTakeFromTheChannelsInTurnEachInItsOrder) {
   PushQueue queue;
   std::vector<std::unique_ptr<PushChannel>> channels;

@@ -9,6 +9,7 @@
 #include <asio/steady_timer.hpp>
 #include <asio/strand.hpp>
 #include <asio/write.hpp>
+#include <chrono>
 #include <optional>
 #include <vector>
 
@@ -24,6 +25,13 @@ using asio::ip::tcp;
 
 // The most one read takes from the socket, and so the most one data event carries.
 constexpr std::size_t kReadBuffer = 16384;
+
+// When a read arrived, in milliseconds of a monotonic clock: the page dates the game's text by it,
+// not by when it gets round to the read.
+Json data_event() {
+  const auto now = std::chrono::steady_clock::now().time_since_epoch();
+  return {{"event", "data"}, {"at", std::chrono::duration<double, std::milli>(now).count()}};
+}
 
 Json close_event(const std::optional<std::string>& reason) {
   return {{"event", "close"}, {"data", reason ? Json(*reason) : Json(nullptr)}};
@@ -145,7 +153,7 @@ class ConnectionTask : public std::enable_shared_from_this<ConnectionTask> {
     if (stage_ != Stage::Open) return;
     if (error == asio::error::eof || (!error && n == 0)) return finish(std::nullopt);
     if (error) return finish(describe_io_error(error));
-    push({{"event", "data"}}, Bytes(buffer_.begin(), buffer_.begin() + static_cast<std::ptrdiff_t>(n)));
+    push(data_event(), Bytes(buffer_.begin(), buffer_.begin() + static_cast<std::ptrdiff_t>(n)));
     read_next();
   }
 

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <future>
+#include <thread>
+#include <vector>
 
 #include "tcp/test_support.h"
 
@@ -79,10 +83,35 @@ TEST(Connections, ABurstOfFortyThousandBytesArrivesWholeInReadsOfAtMost16KiB) {
   const auto messages = events->messages();
   ASSERT_GE(messages.size(), 5u);  // open, three reads at least, close
   for (std::size_t i = 1; i + 1 < messages.size(); ++i) {
-    EXPECT_EQ(messages[i].json, (Json{{"event", "data"}}));
+    EXPECT_EQ(messages[i].json["event"], "data");
     EXPECT_LE(messages[i].data->size(), 16384u);
   }
   EXPECT_EQ(events->data(), sent);
+}
+
+TEST(Connections, EachReadIsDatedByItsArrivalOnTheMonotonicClock) {
+  using Ms = std::chrono::duration<double, std::milli>;
+  const Bytes sent = pattern(40000);
+  LoopbackServer server([&](Peer& p) {
+    p.write(Bytes(sent.begin(), sent.begin() + 20000));
+    std::this_thread::sleep_for(300ms);
+    p.write(Bytes(sent.begin() + 20000, sent.end()));
+  });
+  Host host;
+  auto events = channel();
+  const double before = Ms(std::chrono::steady_clock::now().time_since_epoch()).count();
+  host.conns->connect("127.0.0.1", server.port(), false, events);
+  ASSERT_TRUE(events->wait_ended());
+  const double after = Ms(std::chrono::steady_clock::now().time_since_epoch()).count();
+  std::vector<double> at;
+  for (const auto& message : events->messages())
+    if (message.json["event"] == "data") at.push_back(message.json["at"].get<double>());
+  ASSERT_GE(at.size(), 3u);
+  EXPECT_TRUE(std::is_sorted(at.begin(), at.end()));
+  EXPECT_GE(at.front(), before);
+  EXPECT_LE(at.back(), after);
+  // The two writes came 300 ms apart, and so did the reads that hold them.
+  EXPECT_GE(at.back() - at.front(), 250.0);
 }
 
 TEST(Connections, SendsThenCloseAreWrittenWholeInOrderAndNothingAfter) {

@@ -95,9 +95,9 @@ describe('the desktop app', () => {
       'the quit question',
       `return document.querySelector('[role="alertdialog"][aria-label="Quit Quillmere?"]')?.textContent.includes('2 characters are still connected.')`,
     );
-    // By keyboard: the question takes the focus on its first field, then Cancel, then Quit.
-    await desktop.waitForScript('the question focused', `return document.activeElement?.closest('[role="alertdialog"]') !== null`);
-    await desktop.keys(KEY.tab, KEY.tab);
+    // By keyboard: the question opens on its safe answer, Cancel, and Quit comes next.
+    await desktop.waitForScript('Cancel focused', `return document.activeElement?.textContent === 'Cancel'`);
+    await desktop.keys(KEY.tab);
     await desktop.waitForScript('Quit focused', `return document.activeElement?.textContent === 'Quit'`);
     await desktop.keys(KEY.enter);
     expect(await desktop.exitCode()).toBe(0);

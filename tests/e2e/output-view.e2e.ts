@@ -393,7 +393,7 @@ describe('staging', () => {
       };
     });
     expect(staged).toEqual({
-      wrapClass: 'wrap staging',
+      wrapClass: 'output-view wrap staging',
       sky: '1',
       skyColour: 'rgb(13, 13, 20)',
       oldShown: [false, false],
@@ -414,7 +414,12 @@ describe('staging', () => {
         found: view.find('orc', -1),
       };
     });
-    expect(ended).toEqual({ promptClass: 'line stage-line', wrapClass: 'wrap', oldShown: [true, true], found: { index: 1, total: 1 } });
+    expect(ended).toEqual({
+      promptClass: 'line stage-line',
+      wrapClass: 'output-view wrap',
+      oldShown: [true, true],
+      found: { index: 1, total: 1 },
+    });
     // The sky fades out over two seconds.
     await page.waitForTimeout(400);
     const opacity = Number(await page.evaluate(() => getComputedStyle(document.querySelector('.wrap')!, '::before').opacity));
@@ -474,5 +479,65 @@ describe('how it looks', () => {
     await frames();
     await page.locator('#app').screenshot({ path: `${SCREENSHOTS}/output-view-tail.png` });
     expect(await page.locator('.tail-preview .line').last().textContent()).toBe('A new line arrives while you read back.');
+  });
+});
+
+describe('reading back while the window changes', () => {
+  /** The text of the line at the top of the pane. */
+  const topLine = () =>
+    page.evaluate(() => {
+      const pane = document.querySelector<HTMLElement>('.pane')!;
+      const box = pane.getBoundingClientRect();
+      return document.elementFromPoint(box.left + 30, box.top + 16)?.closest('.line')?.textContent ?? '';
+    });
+
+  async function scrollBack(): Promise<void> {
+    await page.mouse.move(400, 300);
+    await page.mouse.wheel(0, -1500);
+    await page.waitForFunction(() => !document.querySelector<HTMLElement>('.tail')!.hidden);
+    await frames();
+  }
+
+  it('shows the newest lines of the preview whole, bottom-aligned, however long they wrap', async () => {
+    await write(numbered(1, 300));
+    await frames();
+    await scrollBack();
+    await write(numbered(301, 4) + `a long line ${'that wraps '.repeat(60)}end\nthe newest line\n`);
+    await frames();
+    const fit = await page.evaluate(() => {
+      const preview = document.querySelector<HTMLElement>('.tail-preview')!.getBoundingClientRect();
+      const lines = [...document.querySelectorAll('.tail-preview > *')];
+      const last = lines.at(-1)!.getBoundingClientRect();
+      return { text: lines.at(-1)!.textContent, whole: last.top >= preview.top - 0.5 && last.bottom <= preview.bottom + 0.5 };
+    });
+    expect(fit).toEqual({ text: 'the newest line', whole: true });
+    mkdirSync(SCREENSHOTS, { recursive: true });
+    await page.locator('#app').screenshot({ path: `${SCREENSHOTS}/output-preview-newest.png` });
+  });
+
+  it('stays at the bottom through a resize, and keeps the top line while scrolled back', async () => {
+    await write(numbered(1, 400));
+    await frames();
+    for (const size of [
+      { width: 700, height: 500 },
+      { width: 1200, height: 800 },
+    ]) {
+      await page.setViewportSize(size);
+      await frames(3);
+      expect(await scrollState()).toMatchObject({ tail: false });
+      expect((await scrollState()).gap).toBeLessThan(4);
+    }
+    await scrollBack();
+    const reading = await topLine();
+    expect(reading).toMatch(/^line \d+$/);
+    for (const size of [
+      { width: 600, height: 700 },
+      { width: 1200, height: 500 },
+    ]) {
+      await page.setViewportSize(size);
+      await frames(3);
+      expect(await topLine()).toBe(reading);
+      expect(await scrollState()).toMatchObject({ tail: true });
+    }
   });
 });

@@ -298,6 +298,93 @@ describe('the web client', () => {
     await page.getByRole('button', { name: 'New connection' }).click();
     await expect.poll(() => page.getByRole('dialog', { name: 'Connect' }).count()).toBe(1);
     expect(await audit()).toEqual([]);
+    await page.getByRole('dialog', { name: 'Connect' }).getByRole('button', { name: 'Edit' }).first().click();
+    await expect.poll(() => page.getByRole('heading', { name: /^Edit / }).count()).toBe(1);
+    expect(await audit()).toEqual([]);
+    await page.close();
+  });
+
+  it('leaves the page usable with the map stand-in open, and Escape closes it', async () => {
+    const { page } = await openClient();
+    await expect.poll(() => page.getByRole('tab').getAttribute('aria-label'), { timeout: 10_000 }).toBe('Dovetide, connected');
+    await page.getByRole('button', { name: 'Room map (Alt+M)' }).click();
+    const pane = page.getByRole('complementary', { name: 'Room map' });
+    await expect.poll(() => pane.count(), { timeout: 5000 }).toBe(1);
+    const box = (await pane.boundingBox())!;
+    expect(box.width).toBeLessThan(700);
+    // The command input is still what a click there reaches.
+    expect(
+      await input(page).evaluate((element) => {
+        const rect = element.getBoundingClientRect();
+        return document.elementFromPoint(rect.left + 20, rect.top + rect.height / 2) === element;
+      }),
+    ).toBe(true);
+    await input(page).press('Escape');
+    await expect.poll(() => pane.count()).toBe(0);
+    await page.close();
+  });
+
+  it('keeps both names and the reconnect buttons readable with two tabs at 520 px', async () => {
+    const { page } = await openClient();
+    await expect.poll(() => page.getByRole('tab').getAttribute('aria-label'), { timeout: 10_000 }).toBe('Dovetide, connected');
+    await page.setViewportSize({ width: 520, height: 700 });
+    await page.getByRole('button', { name: 'New connection' }).click();
+    const before = game.connections.length;
+    await page.getByRole('dialog', { name: 'Connect' }).getByRole('button', { name: 'Connect without a character' }).first().click();
+    const second = await game.connection(before + 1, 10_000);
+    await expect.poll(() => page.getByRole('tab').count()).toBe(2);
+    const measure = () =>
+      page.evaluate(() =>
+        [...document.querySelectorAll('[role="tab"]')].map((tab, i) => {
+          const title = tab.querySelector('.title')!.getBoundingClientRect();
+          const close = document.querySelectorAll('[role="tablist"] ~ button[aria-label^="Close "]')[i];
+          const x = close?.getBoundingClientRect();
+          return { title: Math.round(title.width), close: x ? [Math.round(x.width), Math.round(x.height), x.left >= title.right] : null };
+        }),
+      );
+    const tabs = await measure();
+    for (const tab of tabs) {
+      // A few characters of the name at the least, and a close target of 24 × 24 that covers none of it.
+      expect(tab.title).toBeGreaterThanOrEqual(30);
+      expect(tab.close).not.toBeNull();
+      expect(tab.close![0]).toBeGreaterThanOrEqual(24);
+      expect(tab.close![1]).toBeGreaterThanOrEqual(24);
+      expect(tab.close![2]).toBe(true);
+    }
+    // The active tab's game drops it: the header offers its reconnect buttons, short.
+    second.close('end');
+    await expect.poll(() => page.getByRole('button', { name: 'Stop reconnecting' }).count(), { timeout: 10_000 }).toBe(1);
+    // The reconnecting tab's seconds leave its name a few characters too.
+    expect((await measure()).map((tab) => tab.title >= 30)).toEqual([true, true]);
+    const header = page.locator('header');
+    const fits = await header.evaluate((element) => element.scrollWidth <= element.clientWidth + 1);
+    expect(fits).toBe(true);
+    await page.screenshot({ path: 'build/screenshots/web-two-tabs-520.png', clip: { x: 0, y: 0, width: 520, height: 140 } });
+    await page.close();
+  });
+});
+
+describe('the web client under heavy text', () => {
+  it('answers within a second at every probe while one line of 100,000 colour changes arrives and is drawn', async () => {
+    const runs = Array.from({ length: 100_000 }, (_, i) => `\x1b[3${(i % 7) + 1}m${i % 10}`).join('');
+    // In writes of 16 KiB, as a game's text comes through its socket.
+    const text = `${runs}\x1b[0m\r\nAfter the long line.\r\n`;
+    game.queue([
+      { send: text, pieces: Array(Math.ceil(text.length / 16_384)).fill(16_384), gap: 5 },
+      { respond: 'echo', prompt: GAME_PROMPT },
+    ]);
+    const { page } = await openClient();
+    let worst = 0;
+    const end = Date.now() + 90_000;
+    for (;;) {
+      const asked = Date.now();
+      const text = await page.evaluate(() => document.querySelector('.tab-view [role="log"]')?.textContent?.slice(-200) ?? '');
+      worst = Math.max(worst, Date.now() - asked);
+      if (text.includes('After the long line.') || Date.now() > end) break;
+      await new Promise((done) => setTimeout(done, 100));
+    }
+    expect(await output(page).textContent()).toContain('After the long line.');
+    expect(worst).toBeLessThan(1000);
     await page.close();
   });
 });

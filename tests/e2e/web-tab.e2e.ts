@@ -29,8 +29,13 @@ describe('a tab in the web client', () => {
     await expect.poll(() => output.locator('.line.system').allTextContents(), { timeout: 5000 }).toContain('Disconnected.');
     const countdown = output.locator('.line.system', { hasText: /^Reconnecting in \d seconds?… \(attempt 1\)$/ });
     await expect.poll(() => countdown.count(), { timeout: 3000 }).toBe(1);
+    // The seconds count down in the header's status; the log, which is read aloud, keeps its line still.
     const first = await countdown.textContent();
-    await expect.poll(() => countdown.textContent(), { timeout: 3000 }).not.toBe(first);
+    const status = page.getByTestId('status-text');
+    const counting = await status.textContent();
+    expect(counting).toMatch(/^Reconnecting in \ds$/);
+    await expect.poll(() => status.textContent(), { timeout: 3000 }).not.toBe(counting);
+    expect(await countdown.textContent()).toBe(first);
 
     await game.connection(2, 10_000);
     await expect.poll(() => output.textContent(), { timeout: 5000 }).toContain('Second visit.');

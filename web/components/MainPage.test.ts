@@ -135,12 +135,16 @@ describe('the tab strip', () => {
 
 describe('the Connect dialog', () => {
   it('ticks the only character of a MUD, connects the ticked ones and closes', async () => {
-    const world = await show(pageWorld([mud('Alpha', 'Ann'), mud('Beta', 'Bo', 'Cy')]));
+    const world = pageWorld([mud('Alpha', 'Ann'), mud('Beta', 'Bo', 'Cy')]);
+    world.host.handlers.set('secret_get', ({ account }) => (String(account).endsWith('/ann') ? 'hunter2' : null));
+    await show(world);
     const picker = screen.getByRole('dialog', { name: 'Connect' });
     const alpha = within(picker).getByRole('region', { name: 'Alpha' });
     const beta = within(picker).getByRole('region', { name: 'Beta' });
     expect(within(alpha).getByRole<HTMLInputElement>('checkbox', { name: /Ann/ }).checked).toBe(true);
+    // Auto-login is shown only where a password is saved.
     expect(within(alpha).getByText('auto-login')).toBeTruthy();
+    expect(within(beta).queryByText('auto-login')).toBeNull();
     const betaConnect = within(beta).getByRole<HTMLButtonElement>('button', { name: 'Connect' });
     expect(betaConnect.disabled).toBe(true);
     await fireEvent.click(within(beta).getByRole('checkbox', { name: /Cy/ }));
@@ -179,6 +183,7 @@ describe('the prompts', () => {
     await settle();
     const prompt = screen.getByRole('alertdialog', { name: 'Quit Quillmere?' });
     expect(prompt.textContent).toContain('2 characters are still connected.');
+    expect(document.activeElement).toBe(within(prompt).getByRole('button', { name: 'Cancel' }));
     await fireEvent.click(within(prompt).getByRole('checkbox', { name: "Don't ask again" }));
     await fireEvent.click(within(prompt).getByRole('button', { name: 'Quit' }));
     await settle();
@@ -191,6 +196,7 @@ describe('the prompts', () => {
     world.store.openLink('https://example.org/x');
     await settle();
     expect(screen.getByRole('alertdialog', { name: 'Open this link?' }).textContent).toContain('https://example.org/x');
+    expect(document.activeElement).toBe(screen.getByRole('button', { name: 'Cancel' }));
     await press('Escape');
     expect(screen.queryByRole('alertdialog')).toBeNull();
     world.store.openLink('https://example.org/y');
@@ -251,6 +257,25 @@ describe('connecting and disconnecting', () => {
   });
 });
 
+describe('the command input', () => {
+  it('selects the kept line at once on Enter, and never over keys typed after it', async () => {
+    const world = await show(pageWorld());
+    world.transports[0].open();
+    await settle();
+    const input = screen.getByRole<HTMLInputElement>('textbox', { name: 'Command input' });
+    input.value = 'look';
+    await fireEvent.input(input);
+    await press('Enter', {}, input);
+    expect([input.selectionStart, input.selectionEnd]).toEqual([0, 4]);
+    // A key that lands before the next frame replaces the selection; nothing selects it later.
+    input.value = 't';
+    input.setSelectionRange(1, 1);
+    await fireEvent.input(input);
+    await settle();
+    expect([input.value, input.selectionStart, input.selectionEnd]).toEqual(['t', 1, 1]);
+  });
+});
+
 describe('page-wide keys', () => {
   it('Ctrl+, opens and closes Settings; Ctrl+K the automation panel', async () => {
     const world = await show(pageWorld());
@@ -266,6 +291,22 @@ describe('page-wide keys', () => {
     await settle();
     // The first use compiles the whole panel, its forms and its code editor, not a stand-in.
     expect(await screen.findByRole('complementary', { name: 'Aliases, actions, keys and scripts' }, { timeout: 15_000 })).toBeTruthy();
+    press('Escape');
+    await settle();
+    expect(world.store.panelOpen).toBe(false);
+    expect(document.activeElement).toBe(screen.getByRole('textbox', { name: 'Command input' }));
+  });
+
+  it('Escape closes the open map pane; the game output takes the keyboard focus, named', async () => {
+    const world = await show(pageWorld());
+    world.store.toggleMap();
+    await settle();
+    expect(world.store.data.settings.mapOpen).toBe(true);
+    press('Escape');
+    await settle();
+    expect(world.store.data.settings.mapOpen).toBe(false);
+    const log = screen.getByRole('log', { name: 'Game output' });
+    expect(log.tabIndex).toBe(0);
   });
 
   it('Ctrl+M mutes, and Ctrl+Shift+D flips the debug view with a line in the tab', async () => {
@@ -277,6 +318,22 @@ describe('page-wide keys', () => {
     expect(world.store.debug).toBe(true);
     expect(screen.getByText('DEBUG')).toBeTruthy();
     expect(screen.getByRole('log').textContent).toContain('Protocol debug view on (Ctrl+Shift+D to hide).');
+  });
+
+  it('Ctrl+Shift+D flips the debug view from the Connect dialog with no tab open, for the next connection', async () => {
+    const world = await show(pageWorld());
+    world.transports[0].end('refused');
+    (world.store.active as Tab).cancelReconnect();
+    await fireEvent.click(screen.getByRole('button', { name: 'Close Dovetide' }));
+    await settle();
+    const picker = screen.getByRole('dialog', { name: 'Connect' });
+    await press('D', { code: 'KeyD', ctrlKey: true, shiftKey: true }, picker);
+    expect(world.store.debug).toBe(true);
+    await fireEvent.click(within(picker).getAllByRole('button', { name: 'Connect without a character' })[0]);
+    await settle();
+    world.transports.at(-1)!.receive(Uint8Array.of(255, 251, 201));
+    await settle();
+    expect(screen.getByRole('log').textContent).toContain('← WILL GMCP');
   });
 });
 

@@ -122,6 +122,20 @@ export function connectionCases(driver: () => ProbeDriver): void {
     await waitText('You said: say hi');
   });
 
+  it('speaks UTF-8 both ways with a TinyMUX-like game that offers CHARSET', async () => {
+    const { probe, waitText, first } = await play('tinymux');
+    await waitText('h\u00e9llo \u2013 \u201cquotes\u201d\n> ');
+    const game = await first();
+    expect(game.records.map(bare).slice(0, 3)).toEqual([
+      neg('DO', CHARSET),
+      neg('WILL', CHARSET),
+      { kind: 'charset', accepted: true, name: 'UTF-8' },
+    ]);
+    await probe.call('sendLine', 'say h\u00e9llo \u2013 \u201cquotes\u201d');
+    await game.next({ kind: 'line', text: 'say h\u00e9llo \u2013 \u201cquotes\u201d' });
+    await waitText('You said: say h\u00e9llo \u2013 \u201cquotes\u201d\n');
+  });
+
   it('reads MCCP2 on, off and on again, with text, GMCP and prompts inside', async () => {
     const { events, waitText, probe, text } = await play('mccp');
     await waitText('Compressed again.');
@@ -199,6 +213,15 @@ export function connectionCases(driver: () => ProbeDriver): void {
     const game = await first();
     await game.waitClosed();
     expect(game.closedBy).toBe('client');
+  });
+
+  it('stays connected to a game sending 3 MiB/s for 8 s, under the limit every second', async () => {
+    const { probe, events, first } = await play([{ flood: 24 * 1024 * 1024, within: 8000 }, { send: 'The flood is over.\r\n' }]);
+    const end = () => probe.call<{ length: number; end: string }>('textEnd', 40);
+    const seen = await until('the end of the flood', end, ({ end }) => end.includes('The flood is over.'), 90_000);
+    expect(await events()).not.toContain(`system ${FLOOD_NOTICE}`);
+    expect(seen.length).toBeGreaterThan(20 * 1024 * 1024);
+    expect((await first()).closedAt).toBeNull();
   });
 
   it.each([

@@ -26,6 +26,12 @@ export class MudProbe {
     return this.listener.text();
   }
 
+  /** The text's length and its last characters: cheap to ask for often during a long flood. */
+  textEnd(count: number): { length: number; end: string } {
+    const text = this.listener.text();
+    return { length: text.length, end: text.slice(-count) };
+  }
+
   runs(): StyledRun[] {
     return this.listener.runs;
   }
@@ -52,4 +58,4 @@ export class MudProbe {
 }
 
 /** The probe's operations by name, as a test calls them from outside the page. */
-export type ProbeMethod = 'events' | 'text' | 'runs' | 'messages' | 'sendLine' | 'sendGmcp' | 'setSize' | 'disconnect';
+export type ProbeMethod = 'events' | 'text' | 'textEnd' | 'runs' | 'messages' | 'sendLine' | 'sendGmcp' | 'setSize' | 'disconnect';

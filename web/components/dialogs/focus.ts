@@ -8,11 +8,11 @@ const FOCUSABLE = [
   '[tabindex]:not([tabindex="-1"])',
 ].join(', ');
 
-/** On the next frame, unless the focus is already inside: the marked field, else the first one. */
+/** On the next frame, unless the focus is already inside: the marked field (a question's safe answer), else the first one. */
 export function focusFirstField(container: HTMLElement): void {
   requestAnimationFrame(() => {
     if (!container.isConnected || container.contains(document.activeElement)) return;
-    const marked = container.querySelector<HTMLElement>('[autofocus], [aria-current="true"]');
+    const marked = container.querySelector<HTMLElement>('[autofocus], [data-autofocus], [aria-current="true"]');
     (marked ?? container.querySelector<HTMLElement>(FOCUSABLE) ?? container).focus();
   });
 }

@@ -1,11 +1,12 @@
 // @vitest-environment happy-dom
-import { beforeEach, describe, expect, it } from 'vitest';
+import { beforeEach, describe, expect, it, vi } from 'vitest';
 import { defaultStyle, paletteColor, type StyledRun } from '../../core/text/styles';
 import { ATTACH_GAP_MS } from './arrivals';
 import { NEAR_CHUNKS } from './far-chunks';
+import { CALM_AFTER_MS, SUMMARY_LABEL } from './flood-announcer';
 import { lowerKeepingOffsets } from './find';
 import type { Frames } from './frames';
-import { OutputView } from './OutputView';
+import { MAX_PART_PIECES, OutputView } from './OutputView';
 import type { LineVerdict } from '../../core/tab/tab-output';
 import type { LineKind } from './types';
 
@@ -397,6 +398,22 @@ describe('long lines', () => {
     expect(h.asked.join('')).toBe(text);
   });
 
+  it.each([
+    ['in one write', 1],
+    ['across many writes', 250],
+  ])('bounds the spans of each part of a line of 30,000 colour changes %s, keeping every character', (_how, writes) => {
+    const runs = Array.from({ length: 30_000 }, (_, i) => (i % 2 ? red('x') : plain('y')));
+    const size = runs.length / writes;
+    for (let i = 0; i < writes; i++) h.view.write(runs.slice(i * size, (i + 1) * size));
+    h.view.write([plain('\n')]);
+    const lines = [...drawn(h.view).querySelectorAll('.chunk > .line')];
+    expect(lines.map((line) => line.textContent!.length)).toEqual([16_384, 13_616]);
+    expect(lines.map((line) => line.querySelectorAll('span').length)).toEqual([MAX_PART_PIECES, MAX_PART_PIECES]);
+    expect(lines.map((line) => line.textContent).join('')).toBe(runs.map((run) => run.text).join(''));
+    // The rest of a part takes its last piece's style.
+    expect(lines[0].lastElementChild!.className).toBe('nf1');
+  });
+
   it('a run split over a cut keeps its colour in both parts', () => {
     h.view.write([red('r'.repeat(16_390) + '\n')]);
     expect([...drawn(h.view).querySelectorAll('.line > span')].map((span) => [span.className, span.textContent!.length])).toEqual([
@@ -553,5 +570,39 @@ describe('echo display', () => {
     expect(h.view.element.classList.contains('hide-echo')).toBe(true);
     h.view.showEcho = true;
     expect(h.view.element.className).toBe('pane');
+  });
+});
+
+describe('a flood for screen readers', () => {
+  it('stops reading the log line by line and says how many lines came, at most every few seconds, until it is calm', () => {
+    vi.useFakeTimers();
+    try {
+      document.body.replaceChildren();
+      const view = new OutputView(document.body, { now: () => Date.now(), frames: new TestFrames() });
+      const log = document.querySelector('[role="log"]')!;
+      const summary = document.querySelector(`[aria-label="${SUMMARY_LABEL}"]`)!;
+      view.write([plain('a calm line\n'.repeat(5))]);
+      expect(log.getAttribute('aria-live')).toBe('polite');
+      const said: string[] = [];
+      const heard = () => {
+        const text = summary.textContent ?? '';
+        if (text !== '' && text !== said.at(-1)) said.push(text);
+      };
+      for (let second = 0; second < 12; second++) {
+        view.write([plain('flood\n'.repeat(100))]);
+        heard();
+        expect(log.getAttribute('aria-live')).toBe('off');
+        vi.advanceTimersByTime(1000);
+      }
+      vi.advanceTimersByTime(CALM_AFTER_MS);
+      heard();
+      expect(log.getAttribute('aria-live')).toBe('polite');
+      // A summary at most every five seconds, and together they count every line of the flood.
+      expect(said.length).toBeLessThanOrEqual(4);
+      expect(said.every((text) => /^\d+ new lines$/.test(text))).toBe(true);
+      expect(said.reduce((sum, text) => sum + parseInt(text, 10), 0)).toBe(1205);
+    } finally {
+      vi.useRealTimers();
+    }
   });
 });

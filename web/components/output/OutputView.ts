@@ -9,6 +9,7 @@ import { Arrivals } from './arrivals';
 import { CommitQueue } from './commit-queue';
 import { CopiedNotice, hasSelection, selectedText } from './copy-select';
 import { FarChunks } from './far-chunks';
+import { FloodAnnouncer } from './flood-announcer';
 import { Finder } from './find';
 import { BottomFollower } from './follow';
 import { windowFrames, type Frames } from './frames';
@@ -25,9 +26,15 @@ import type { FindResult, LineKind, TerminalMeasure } from './types';
 export const CHUNK_LINES = 100;
 /** Characters (UTF-16 units) in one part of an open game line. */
 export const MAX_LINE_PART = 16_384;
+/**
+ * Styled pieces (spans) in one part of a game line. Past this the rest of the part takes the
+ * last piece's style, so a line of a million colour changes costs no more elements than this.
+ */
+export const MAX_PART_PIECES = 1000;
 /** One page of scrolling, as a share of the visible height. */
 export const PAGE_SHARE = 0.9;
 export const DEFAULT_MAX_LINES = 10_000;
+export const OUTPUT_LABEL = 'Game output';
 
 function isHighSurrogate(code: number): boolean {
   return code >= 0xd800 && code <= 0xdbff;
@@ -71,6 +78,7 @@ export class OutputView implements TabOutputView {
   private readonly follower: BottomFollower;
   private readonly arrivals: Arrivals;
   private readonly far: FarChunks;
+  private readonly announcer: FloodAnnouncer;
   private readonly frames: Frames;
   private readonly listeners = new AbortController();
   private readonly shownSpans: SpanTemplates;
@@ -83,6 +91,10 @@ export class OutputView implements TabOutputView {
   /** The open line's text so far, so finishing it needs no read of the page. */
   private openText = '';
   private partLength = 0;
+  /** Spans in the open line's current part. */
+  private partPieces = 0;
+  /** Text past the part's piece bound, added to its last span once the write is over. */
+  private overflow = '';
   private lineCount = 0;
   private chunk: HTMLDivElement | null = null;
   /** Elements in the current chunk. */
@@ -98,11 +110,14 @@ export class OutputView implements TabOutputView {
     this.frames = options.frames ?? windowFrames(this.doc.defaultView!);
     this.shownSpans = new SpanTemplates(this.doc, true);
     this.loggedSpans = new SpanTemplates(this.doc, false);
-    this.wrap = this.div('wrap');
+    this.wrap = this.div('output-view wrap');
     this.zone = this.div('zone-layer');
     this.pane = this.div('pane');
     this.pane.setAttribute('role', 'log');
     this.pane.setAttribute('aria-live', 'polite');
+    // Reachable by keyboard, so the scrolling keys work on it.
+    this.pane.tabIndex = 0;
+    this.pane.setAttribute('aria-label', OUTPUT_LABEL);
     this.lines = this.div('lines');
     this.pane.appendChild(this.lines);
     this.arrivals = new Arrivals(this.lines);
@@ -110,7 +125,8 @@ export class OutputView implements TabOutputView {
     this.stamp = new HoverStamp(this.doc, this.wrap, this.pane);
     this.copied = new CopiedNotice(this.doc);
     this.tail = new Tail(this.doc, () => this.scrollToBottom());
-    this.wrap.append(this.zone, this.pane, this.stamp.element, this.copied.element, this.tail.button);
+    this.announcer = new FloodAnnouncer(this.doc, this.pane, this.now);
+    this.wrap.append(this.zone, this.pane, this.stamp.element, this.copied.element, this.tail.button, this.announcer.region);
     this.stage = new Stage(this.wrap, this.lines);
     this.finder = new Finder(this.lines, this.pane);
     this.queue = new CommitQueue((element, kind) => this.onCommit?.(element, kind));
@@ -181,6 +197,7 @@ export class OutputView implements TabOutputView {
         }
         if (start < text.length) this.appendPiece(start === 0 ? text : text.slice(start), template);
       }
+      this.flushOverflow();
     });
   }
 
@@ -294,6 +311,11 @@ export class OutputView implements TabOutputView {
     return measurePane(this.pane, this.lines);
   }
 
+  /** The user reads older text: the split with the newest lines shows. */
+  get scrolledBack(): boolean {
+    return this.tail.shown;
+  }
+
   scrollToBottom(): void {
     this.attachNow();
     this.follower.scrollNow();
@@ -322,6 +344,7 @@ export class OutputView implements TabOutputView {
     this.attachNow();
     this.stamp.hide();
     this.copied.dispose();
+    this.announcer.dispose();
   }
 
   // ---- the change step
@@ -423,6 +446,7 @@ export class OutputView implements TabOutputView {
     this.chunk!.insertBefore(line, before);
     this.chunkSize++;
     this.lineCount++;
+    this.announcer.line();
   }
 
   private startChunk(): void {
@@ -465,6 +489,7 @@ export class OutputView implements TabOutputView {
       this.open = gameLine(this.doc, this.now());
       this.openText = '';
       this.partLength = 0;
+      this.partPieces = 0;
       this.addLine(this.open);
     }
     return this.open;
@@ -482,7 +507,12 @@ export class OutputView implements TabOutputView {
       if (full && end < text.length && isHighSurrogate(text.charCodeAt(end - 1)) && isLowSurrogate(text.charCodeAt(end))) end--;
       if (end > at) {
         const part = at === 0 && end === text.length ? text : text.slice(at, end);
-        line.appendChild(textSpan(template, part));
+        if (this.partPieces < MAX_PART_PIECES) {
+          line.appendChild(textSpan(template, part));
+          this.partPieces += 1;
+        } else {
+          this.overflow += part;
+        }
         this.openText += part;
         this.partLength += end - at;
       }
@@ -491,8 +521,16 @@ export class OutputView implements TabOutputView {
     }
   }
 
+  /** Writes the text held past the piece bound into the open line's last span, as one text node. */
+  private flushOverflow(): void {
+    if (this.overflow === '') return;
+    this.open?.lastElementChild?.appendChild(this.doc.createTextNode(this.overflow));
+    this.overflow = '';
+  }
+
   /** Finishes the open line (an empty new one when there is none) and commits it as `kind`. */
   private closeLine(kind: LineKind): void {
+    this.flushOverflow();
     let line = this.open;
     const text = line ? this.openText : '';
     if (!line) {
@@ -502,6 +540,7 @@ export class OutputView implements TabOutputView {
     this.open = null;
     this.openText = '';
     this.partLength = 0;
+    this.partPieces = 0;
     if (kind === 'mud') this.finishGameLine(line, text);
     else this.queue.commit(line, kind);
   }

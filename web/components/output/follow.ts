@@ -5,10 +5,46 @@
 export const BOTTOM_SLACK_PX = 4;
 const SCROLL_BACK_KEYS = new Set(['PageUp', 'ArrowUp', 'Home']);
 
+/** The first line showing at the top of the pane, and how far above the top it starts. */
+interface Anchor {
+  line: HTMLElement;
+  above: number;
+}
+
+/** An element's top in the pane's content, whichever ancestor its offsets are measured from. */
+function topIn(pane: HTMLElement, element: HTMLElement): number {
+  let top = 0;
+  for (let at: HTMLElement | null = element; at && at !== pane; at = at.offsetParent as HTMLElement | null) top += at.offsetTop;
+  return top;
+}
+
+/** The last child starting at or above `top` (children in order). */
+function childAt(pane: HTMLElement, parent: Element, top: number): HTMLElement | null {
+  const children = parent.children;
+  let low = 0;
+  let high = children.length - 1;
+  let found: HTMLElement | null = null;
+  while (low <= high) {
+    const mid = (low + high) >> 1;
+    const child = children[mid] as HTMLElement;
+    if (topIn(pane, child) <= top) {
+      found = child;
+      low = mid + 1;
+    } else {
+      high = mid - 1;
+    }
+  }
+  return found;
+}
+
 export class BottomFollower {
   private atBottom = true;
   private pending = false;
   private dragging = false;
+  /** Where the user was reading, kept across a resize or zoom. */
+  private anchor: Anchor | null = null;
+  private width = -1;
+  private height = -1;
 
   /**
    * `moved` hears where the pane now is whenever the user (or find) moved it; `requestFrame` asks
@@ -43,6 +79,9 @@ export class BottomFollower {
     };
     win.addEventListener('pointerup', dropped, { signal });
     win.addEventListener('pointercancel', dropped, { signal });
+    const observer = new win.ResizeObserver(() => this.resized());
+    observer.observe(pane);
+    signal.addEventListener('abort', () => observer.disconnect());
   }
 
   /** Whether a change now keeps the newest text in view. */
@@ -83,12 +122,48 @@ export class BottomFollower {
   settle(): void {
     const pane = this.pane;
     this.atBottom = pane.scrollHeight - pane.scrollTop - pane.clientHeight < BOTTOM_SLACK_PX;
+    this.anchor = this.atBottom ? null : this.topLine();
     this.moved(this.atBottom);
+  }
+
+  /**
+   * The pane changed size (a window resize, a zoom): at the bottom it stays there; scrolled back,
+   * the line at the top stays where it was.
+   */
+  resized(): void {
+    const pane = this.pane;
+    if (pane.clientWidth === this.width && pane.clientHeight === this.height) return;
+    this.width = pane.clientWidth;
+    this.height = pane.clientHeight;
+    if (!this.shown()) return;
+    if (this.atBottom || this.pending) {
+      pane.scrollTop = pane.scrollHeight;
+      return;
+    }
+    const anchor = this.anchor;
+    if (anchor?.line.isConnected) pane.scrollTop = topIn(pane, anchor.line) + anchor.above;
+  }
+
+  private topLine(): Anchor | null {
+    const top = this.pane.scrollTop;
+    const lines = this.pane.firstElementChild;
+    const chunk = lines && childAt(this.pane, lines, top);
+    const line = chunk && childAt(this.pane, chunk, top);
+    return line ? { line, above: top - topIn(this.pane, line) } : null;
   }
 
   private scrolled(): void {
     // Our own scroll is still to come: growth since the last one says nothing about the user.
     if (this.pending || this.dragging || !this.shown()) return;
+    // A scroll that comes with a new size is the resize's, not the user's.
+    if (this.pane.clientWidth !== this.width || this.pane.clientHeight !== this.height) {
+      if (this.width >= 0) {
+        this.resized();
+        return;
+      }
+      this.width = this.pane.clientWidth;
+      this.height = this.pane.clientHeight;
+    }
     this.settle();
   }
 }

@@ -1,6 +1,7 @@
 // @vitest-environment happy-dom
 import { cleanup, fireEvent, screen } from '@testing-library/svelte';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { tick } from 'svelte';
 import { builtInLoginPatterns, builtInProfile, newProfile, type LoginPatterns } from '../../core/profiles/profiles';
 import { button, character, characterGroup, copy, errorText, field, mud, openEditor, save, secretCalls, type } from './editor-test-support';
 
@@ -73,8 +74,20 @@ describe('the save checks', () => {
     await save(t);
 
     expect(errorText()).toBe(message);
+    // The field at fault is marked and takes the focus.
+    const invalid = [...document.querySelectorAll('[aria-invalid="true"]')];
+    expect(invalid).toHaveLength(message === null ? 0 : 1);
+    if (message !== null) expect(document.activeElement).toBe(invalid[0]);
     expect(t.store.editing === null).toBe(message === null);
     expect(t.store.data.profiles.map((profile) => profile.id)).toEqual(message === null ? ['dovetide', 'n'] : ['dovetide']);
+  });
+
+  it('opens with the name selected, so typing replaces it', async () => {
+    openEditor([builtInProfile()], { ...newProfile(), id: 'n' });
+    await tick();
+    const name = field('MUD name');
+    expect(document.activeElement).toBe(name);
+    expect([name.selectionStart, name.selectionEnd]).toEqual([0, name.value.length]);
   });
 
   it('keeps what the checks tidied in the copy when a later check fails', async () => {

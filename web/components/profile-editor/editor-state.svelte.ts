@@ -18,6 +18,8 @@ export class EditorState {
   passwords = $state<Record<string, string>>({});
   promptsOpen = $state(false);
   error = $state('');
+  /** The field the error is about, or "" when it is about none. */
+  errorField = $state('');
   saving = $state(false);
   discardQuestion = $state(false);
   readonly #opened: string;
@@ -83,9 +85,11 @@ export class EditorState {
   async save(): Promise<void> {
     if (this.saving) return;
     this.error = '';
+    this.errorField = '';
     const failed = checkEditedProfile(this.copy, this.fields);
     if (failed !== null) {
-      this.error = failed;
+      this.error = failed.text;
+      this.errorField = failed.field;
       return;
     }
     this.saving = true;

@@ -4,10 +4,24 @@ import { defaultAppearance, type AppearanceSettings, type PaletteId, type ThemeI
 import { FALLBACK_FONTS } from './fonts';
 import { PALETTES, paletteById } from './palettes';
 import { THEMES, themeById } from './themes';
-import { accentTextColour, themeVariables } from './variables';
+import { contrastRatio } from '../text/colors';
+import { accentTextColour, FOCUS_MIN_CONTRAST, themeVariables } from './variables';
 
 const appearance = (change: Partial<AppearanceSettings> = {}): AppearanceSettings => ({ ...defaultAppearance(), ...change });
 const ansi = (variables: Record<string, string>) => Array.from({ length: 16 }, (_, i) => variables[`--ansi-${i}`]);
+
+describe('the focus ring', () => {
+  const accents = ['', '#e0b86a', '#202020', '#ffff00', '#3050ff', '#f7f6f2'];
+  it.each(THEMES.flatMap((theme) => accents.map((accent) => [theme.id, accent] as const)))(
+    'on %s with accent %j stands out 3:1 from every surface',
+    (theme, accent) => {
+      const variables = themeVariables(appearance({ theme, accent }));
+      for (const surface of ['--bg', '--surface', '--surface-raised']) {
+        expect(contrastRatio(variables['--focus'], variables[surface])).toBeGreaterThanOrEqual(FOCUS_MIN_CONTRAST);
+      }
+    },
+  );
+});
 
 describe('themeVariables', () => {
   it('gives every run-time variable of the default appearance', () => {
@@ -27,6 +41,7 @@ describe('themeVariables', () => {
       '--warn': '#d6b56d',
       '--error': '#ef8a8a',
       '--off': '#6c7280',
+      '--focus': '#e0b86a',
       '--shadow': 'rgb(0 0 0 / 0.45)',
       '--backdrop': 'rgb(5 6 8 / 0.6)',
       '--font-mono': '"JetBrains Mono", "Cascadia Mono", Consolas, "SF Mono", Menlo, "Noto Sans Mono", monospace',
@@ -69,7 +84,7 @@ describe('themeVariables', () => {
     ]);
     const shade = look === 'dark' ? ['rgb(0 0 0 / 0.45)', 'rgb(5 6 8 / 0.6)'] : ['rgb(40 35 25 / 0.18)', 'rgb(60 55 45 / 0.25)'];
     expect([variables['--shadow'], variables['--backdrop']]).toEqual(shade);
-    expect(Object.keys(variables)).toHaveLength(36);
+    expect(Object.keys(variables)).toHaveLength(37);
   });
 
   // The colours that had to move toward the theme's text colour; every other one is the palette's own,

@@ -16,6 +16,15 @@ const TEXT_ON_DARK = '#ffffff';
 const SHADOW = { dark: 'rgb(0 0 0 / 0.45)', light: 'rgb(40 35 25 / 0.18)' };
 const BACKDROP = { dark: 'rgb(5 6 8 / 0.6)', light: 'rgb(60 55 45 / 0.25)' };
 
+/** A focus ring must stand out this much from every surface it is drawn on. */
+export const FOCUS_MIN_CONTRAST = 3;
+
+/** The focus ring's colour: the accent, moved towards the text colour until it stands out on each surface. */
+export function focusRingColour(theme: Theme, accent: string): string {
+  const { bg, surface, raised, fgBright } = theme.colors;
+  return [bg, surface, raised].reduce((colour, under) => readableColor(colour, under, fgBright, FOCUS_MIN_CONTRAST), accent);
+}
+
 /** The text colour on a custom accent ("#" and six hex digits). */
 export function accentTextColour(colour: string): string {
   return relativeLuminance(colour) > LIGHT_ACCENT_LUMINANCE ? TEXT_ON_LIGHT : TEXT_ON_DARK;
@@ -37,6 +46,7 @@ export function themeVariables(appearance: AppearanceSettings): Record<string, s
     variables['--accent'] = appearance.accent;
     variables['--on-accent'] = accentTextColour(appearance.accent);
   }
+  variables['--focus'] = focusRingColour(theme, variables['--accent']);
   const look = theme.dark ? 'dark' : 'light';
   variables['--shadow'] = SHADOW[look];
   variables['--backdrop'] = BACKDROP[look];

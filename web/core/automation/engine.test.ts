@@ -2,7 +2,7 @@ import { describe, expect, it } from 'vitest';
 import { ALIAS_DEPTH, AutomationEngine, type InputPiece, type ScopeSets } from './engine';
 import { emptyAutomationSet, type AliasItem, type AutomationSet } from './items';
 import type { MatchMode } from './match-mode';
-import { ALIAS_EXPANSIONS, MAX_COMMANDS, newRunContext } from './run-context';
+import { ALIAS_EXPANSIONS, EXPANDS_TOO_FAR_NOTICE, inputNotice, MAX_COMMANDS, newRunContext } from './run-context';
 
 let lastId = 0;
 
@@ -123,6 +123,7 @@ describe('alias nesting', () => {
     const context = newRunContext(false);
     expect(engine.pieces('f0;look', context)).toEqual({ pieces: [], truncated: true });
     expect(context.aliasExpansions).toBe(0);
+    expect(inputNotice(context)).toBe(EXPANDS_TOO_FAR_NOTICE);
   });
 
   it('lets every command of a full input come through a ten-deep chain', () => {

@@ -6,7 +6,7 @@ import type { EngineLineSide, ItemLabel } from './line-side';
 import { noEffects, overlapsTaken, WHOLE_LINE, type LineEffects } from './line-effects';
 import { lineGrams, type LineGrams } from './line-grams';
 import { matchPattern, matchRule, type PatternMatch } from './patterns';
-import { MAX_COMMANDS, type RunContext } from './run-context';
+import { EXPANDS_TOO_FAR_NOTICE, MAX_COMMANDS, type RunContext } from './run-context';
 import type { Clock } from '../clock';
 import { monotonic } from './slow-pattern';
 
@@ -334,7 +334,10 @@ export class AutomationEngine implements EngineLineSide {
     }
     const hit = depth < ALIAS_DEPTH ? this.aliasIn(state.sets, piece) : null;
     if (hit === null) return push(state.output, [piece]);
-    if (state.context.aliasExpansions <= 0) return false;
+    if (state.context.aliasExpansions <= 0) {
+      state.context.stopped ??= EXPANDS_TOO_FAR_NOTICE;
+      return false;
+    }
     state.context.aliasExpansions -= 1;
     if (hit.alias.lua) {
       if (state.output.length >= MAX_COMMANDS) return false;

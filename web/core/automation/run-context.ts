@@ -11,6 +11,7 @@ export const LUA_ALIAS_RUNS = 50;
  */
 export const ALIAS_EXPANSIONS = 2000;
 
+export const EXPANDS_TOO_FAR_NOTICE = 'The aliases in that line expand too far, so it was stopped.';
 export const TRUNCATED_NOTICE = `That made more than ${MAX_COMMANDS} commands, so the rest weren't sent. Check for an alias that repeats itself.`;
 
 export interface RunContext {

@@ -4,7 +4,11 @@ import { Channel, invoke } from '../host';
 import type { Transport, TransportHandlers } from './transport';
 
 /** One message of the host on a connection's channel. */
-export type TcpEvent = { event: 'open' } | { event: 'data'; data: Uint8Array | number[] } | { event: 'close'; data: string | null };
+export type TcpEvent =
+  | { event: 'open' }
+  /** `at`: when the host read it, in ms of its monotonic clock. */
+  | { event: 'data'; data: Uint8Array | number[]; at?: number }
+  | { event: 'close'; data: string | null };
 
 /** The host as the transport uses it; tests give a fake one. */
 export interface DesktopHost {
@@ -37,7 +41,7 @@ export class DesktopTcpTransport implements Transport {
       if (message.event === 'open') {
         handlers.open();
       } else if (message.event === 'data') {
-        handlers.data(message.data instanceof Uint8Array ? message.data : Uint8Array.from(message.data));
+        handlers.data(message.data instanceof Uint8Array ? message.data : Uint8Array.from(message.data), message.at);
       } else {
         this.closed = true;
         this.id = null;

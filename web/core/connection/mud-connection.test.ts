@@ -195,6 +195,29 @@ describe('flood guard', () => {
   });
 
   it.each([
+    {
+      name: 'a game at 3 MiB/s read late all at once stays',
+      reads: Array.from({ length: 32 }, (_, i) => [i * 250, 768 * 1024]),
+      spread: 0,
+      trips: false,
+    },
+    {
+      name: 'more than the limit sent within a second trips, however slowly the page reads it',
+      reads: Array.from({ length: 10 }, (_, i) => [i * 60, 512 * 1024]),
+      spread: 400,
+      trips: true,
+    },
+  ])('$name: the window goes by when each read arrived', ({ reads, spread, trips }) => {
+    const { clock, link, listener } = openConnection();
+    for (const [at, size] of reads) {
+      link().receive(filled(size), 10_000 + at);
+      clock.advance(spread);
+    }
+    expect(link().closed).toBe(trips);
+    expect(listener.of('system')).toEqual(trips ? [`system ${FLOOD_NOTICE}`, 'system Disconnected.'] : []);
+  });
+
+  it.each([
     { inflated: FLOOD_LIMIT, trips: false },
     { inflated: FLOOD_LIMIT + 1, trips: true },
   ])('counts $inflated inflated bytes, not the compressed ones', ({ inflated, trips }) => {

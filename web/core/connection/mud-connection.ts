@@ -74,7 +74,7 @@ export class MudConnection {
   private size: TerminalSize = { cols: 80, rows: 24 };
   /** Times of the GMCP messages sent within the last rate window, oldest first. */
   private readonly gmcpSent: number[] = [];
-  private floodStart = 0;
+  private floodStart = -Infinity;
   private floodBytes = 0;
 
   // Sending: encoded lines waiting, and the model of the server's input buffer.
@@ -122,6 +122,8 @@ export class MudConnection {
     this.clearPending();
     this.atServer = [];
     this.atServerBytes = 0;
+    this.floodStart = -Infinity;
+    this.floodBytes = 0;
     this.acks = 0;
     this.promptsMarked = false;
     this.warnedAscii = false;
@@ -138,8 +140,8 @@ export class MudConnection {
         this.setStatus('connected');
         this.listener.system(`Connected to ${this.name}.`);
       },
-      data: (bytes) => {
-        if (this.transport === transport) this.receive(transport, bytes);
+      data: (bytes, at) => {
+        if (this.transport === transport) this.receive(transport, bytes, at ?? this.clock.now());
       },
       close: (reason) => {
         if (this.transport !== transport) return;
@@ -286,12 +288,13 @@ export class MudConnection {
     return !this.promptsMarked || this.acks > 0 || now - this.lastPrompt > PROMPT_FALLBACK;
   }
 
-  private receive(transport: Transport, bytes: Uint8Array): void {
+  /** `at`: when the read arrived; every block it holds or inflates to is counted at that time. */
+  private receive(transport: Transport, bytes: Uint8Array, at: number): void {
     let t: Uint8Array | null = bytes;
     while (t !== null && t.length > 0 && this.transport === transport) {
       const inflater: MccpInflater | null = this.inflater;
       if (inflater === null) {
-        if (!this.passesFlood(t.length)) return;
+        if (!this.passesFlood(t.length, at)) return;
         t = this.telnet.feed(t);
         if (t === null || this.transport !== transport) return;
         this.inflater = new MccpInflater();
@@ -300,7 +303,7 @@ export class MudConnection {
       }
       const { out, rest, error } = inflater.push(t);
       for (const block of out) {
-        if (!this.passesFlood(block.length)) return;
+        if (!this.passesFlood(block.length, at)) return;
         // A start marker inside the compressed stream is outside the protocol: the rest of its block is dropped.
         this.telnet.feed(block);
         if (this.transport !== transport) return;
@@ -322,9 +325,11 @@ export class MudConnection {
     }
   }
 
-  /** Counts a block against the fixed flood window; disconnects and answers false when it trips. */
-  private passesFlood(n: number): boolean {
-    const now = this.clock.now();
+  /**
+   * Counts a block against the fixed flood window of the time the game sent it (its read's arrival,
+   * not when the page got round to it); disconnects and answers false when it trips.
+   */
+  private passesFlood(n: number, now: number): boolean {
     if (now - this.floodStart >= FLOOD_WINDOW) {
       this.floodStart = now;
       this.floodBytes = 0;

@@ -13,8 +13,11 @@ export type TransportTarget = { kind: 'telnet'; host: string; port: number; tls:
 export interface TransportHandlers {
   /** The link is up; called at most once. */
   open(): void;
-  /** One received block, in arrival order. */
-  data(bytes: Uint8Array): void;
+  /**
+   * One received block, in arrival order, with when it arrived (ms on the transport's own
+   * monotonic clock) when the transport knows; the flood guard dates the block by it.
+   */
+  data(bytes: Uint8Array, at?: number): void;
   /** The link ended or could not be made; at most once, and never after the page's own `close`. No reason: an ordinary end. */
   close(reason?: string): void;
 }

@@ -44,8 +44,10 @@ export class WebSocketTransport implements Transport {
       handlers.open();
     };
     ws.onmessage = (event) => {
-      if (event.data instanceof ArrayBuffer) handlers.data(new Uint8Array(event.data));
-      else if (typeof event.data === 'string') handlers.data(utf8.encode(event.data));
+      // Dated by the event's arrival, on the performance clock whichever the socket's kind.
+      const at = event.timeStamp > 0 ? event.timeStamp : performance.now();
+      if (event.data instanceof ArrayBuffer) handlers.data(new Uint8Array(event.data), at);
+      else if (typeof event.data === 'string') handlers.data(utf8.encode(event.data), at);
     };
     // After opening, the close that follows an error reports the end.
     ws.onerror = () => {

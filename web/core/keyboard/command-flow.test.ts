@@ -11,7 +11,7 @@ afterEach(() => {
 });
 
 function viewOf() {
-  const view = { selected: 0, selectAllSoon: () => void view.selected++ };
+  const view = { selected: 0, selectAll: () => void view.selected++ };
   return view;
 }
 

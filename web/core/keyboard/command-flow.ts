@@ -2,9 +2,9 @@
 // it; the input then keeps the line, selected, or empties itself.
 import type { InputTab } from './input-tab';
 
-/** The page's side of a sent line: selecting the kept text once the input shows it. */
+/** The page's side of a sent line: selecting the kept text at once, before another key can land in it. */
 export interface InputView {
-  selectAllSoon(): void;
+  selectAll(): void;
 }
 
 /** Enter in the command input. With "keep command" on the sent line stays, selected, so typing replaces it and Enter repeats it. */
@@ -17,5 +17,5 @@ export function submitCommand(settings: { keepCommand: boolean }, tab: InputTab 
     return;
   }
   tab.kept = tab.draft;
-  view.selectAllSoon();
+  view.selectAll();
 }

@@ -9,6 +9,7 @@ const input = (over: Partial<InputKeyContext> = {}): InputKeyContext => ({
   arrowsMove: false,
   tabCount: 2,
   editingText: false,
+  scrolledBack: false,
   pressBound: () => false,
   ...over,
 });
@@ -22,6 +23,19 @@ describe('inputKeyAction', () => {
     { case: 'Ctrl+Tab is no completion', event: key('Tab', { ctrlKey: true }), action: { do: 'default' } },
     { case: 'Enter sends', event: key('Enter'), action: { do: 'submit' } },
     { case: 'Shift+Enter sends too', event: key('Enter', { shiftKey: true }), action: { do: 'submit' } },
+    {
+      case: 'Escape while scrolled back goes to the newest text',
+      event: key('Escape'),
+      context: { scrolledBack: true },
+      action: { do: 'bottom' },
+    },
+    { case: 'Escape at the bottom is the default', event: key('Escape'), action: { do: 'default' } },
+    {
+      case: 'Shift+Escape while scrolled back is no jump',
+      event: key('Escape', { shiftKey: true }),
+      context: { scrolledBack: true },
+      action: { do: 'default' },
+    },
     {
       case: 'Ctrl+Up recalls, even while arrows move',
       event: key('ArrowUp', { ctrlKey: true }),

@@ -8,6 +8,8 @@ export type InputKeyAction =
   | { do: 'history'; step: 1 | -1 }
   | { do: 'scroll'; dir: 1 | -1 }
   | { do: 'cycle'; step: 1 | -1 }
+  /** Back to the newest text, closing the split. */
+  | { do: 'bottom' }
   /** A key binding took the key. */
   | { do: 'bound' }
   /** The key keeps its default (typing, moving the caret). */
@@ -22,6 +24,8 @@ export interface InputKeyContext {
   tabCount: number;
   /** The input holds text and its selection does not cover all of it. */
   editingText: boolean;
+  /** The output is scrolled back (its split shows) and no find is open. */
+  scrolledBack: boolean;
   /** Presses the key's binding on the active tab; true when one took it. */
   pressBound(): boolean;
 }
@@ -38,6 +42,7 @@ export function inputKeyAction(event: KeyEventLike, input: InputKeyContext): Inp
   const unshifted = plain && !event.shiftKey;
   if (plain && event.key === 'Tab') return { do: 'complete', step: event.shiftKey ? -1 : 1 };
   if (event.key === 'Enter') return { do: 'submit' };
+  if (unshifted && event.key === 'Escape' && input.scrolledBack) return { do: 'bottom' };
   if (event.ctrlKey && (event.key === 'ArrowUp' || event.key === 'ArrowDown')) return { do: 'history', step: STEP_KEYS[event.key] };
   if (event.shiftKey && (event.key === 'PageUp' || event.key === 'PageDown')) return { do: 'scroll', dir: STEP_KEYS[event.key] };
   const sideways = event.code === 'ArrowLeft' ? -1 : event.code === 'ArrowRight' ? 1 : 0;

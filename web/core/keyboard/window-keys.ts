@@ -13,6 +13,10 @@ export type WindowKeyAction =
   | { do: 'find' }
   | { do: 'panel' }
   | { do: 'debug' }
+  /** Back to the newest text, closing the split. */
+  | { do: 'bottom' }
+  /** Closes the automation panel, else the open side panes. */
+  | { do: 'close-pane' }
   | { do: 'cycle'; step: 1 | -1 }
   | { do: 'tab'; index: number }
   | { do: 'scroll'; dir: 1 | -1 }
@@ -29,6 +33,8 @@ export interface WindowKeyContext {
   /** The link, quit or update prompt is open. */
   promptOpen: boolean;
   dialogOpen: boolean;
+  /** The automation panel or a side pane is open. */
+  paneOpen: boolean;
   /** The active tab is of the built-in game. */
   gameTab: boolean;
   /** The key's target is inside the automation panel, the tab strip or the find bar. */
@@ -73,13 +79,16 @@ export function windowKeyAction(event: KeyEventLike, page: WindowKeyContext): Wi
   if (ctrlOnly(event) && event.key === ',') return { do: 'settings' };
   if (event.key === 'Escape' && page.asking) return { do: 'answer-no' };
   if (event.key === 'Escape' && page.promptOpen) return { do: 'close-prompts' };
+  // Also over the Connect dialog, so a first connection's negotiation can be watched.
+  if (!page.inOwnKeys && event.ctrlKey && event.shiftKey && !event.altKey && event.code === 'KeyD') return { do: 'debug' };
   if (page.dialogOpen) return null;
   if (ctrlOnly(event) && event.code === 'KeyM') return { do: 'mute' };
   if (event.altKey && !event.ctrlKey && !event.metaKey && !event.shiftKey && event.code === 'KeyM' && page.gameTab) return { do: 'map' };
   if (page.desktop && ctrlOnly(event) && event.code === 'KeyF') return { do: 'find' };
   if (event.ctrlKey && !event.shiftKey && event.code === 'KeyK') return { do: 'panel' };
+  if (event.key === 'Escape' && page.paneOpen && !page.handled) return { do: 'close-pane' };
   if (page.inOwnKeys) return null;
-  if (event.ctrlKey && event.shiftKey && !event.altKey && event.code === 'KeyD') return { do: 'debug' };
+  if (event.ctrlKey && !event.shiftKey && !event.altKey && event.key === 'End') return { do: 'bottom' };
   if (event.ctrlKey && !event.altKey && event.key === 'Tab') return { do: 'cycle', step: event.shiftKey ? -1 : 1 };
   const index = tabSwitchDigit(event, page.desktop);
   if (index !== null) return { do: 'tab', index };

@@ -45,33 +45,47 @@ function usablePattern(pattern: string): boolean {
   }
 }
 
-/** Checks and tidies `profile` in place; answers the first failure's text, or null. */
-export function checkEditedProfile(profile: MudProfile, fields: ConnectionForm): string | null {
+/** A check that failed: its text, and the form field it is about ("name", "host", "login-password", "character-<id>"...). */
+export interface EditFailure {
+  text: string;
+  field: string;
+}
+
+/** Checks and tidies `profile` in place; answers the first failure, or null. */
+export function checkEditedProfile(profile: MudProfile, fields: ConnectionForm): EditFailure | null {
   profile.name = profile.name.trim();
-  if (profile.name === '') return 'Give the MUD a name.';
+  if (profile.name === '') return { text: 'Give the MUD a name.', field: 'name' };
 
   if (fields.kind === 'websocket') {
     const url = fields.address.trim();
-    if (!WEBSOCKET_ADDRESS.test(url)) return 'The WebSocket address must start with wss:// or ws://.';
+    if (!WEBSOCKET_ADDRESS.test(url)) return { text: 'The WebSocket address must start with wss:// or ws://.', field: 'address' };
     profile.connection = { kind: 'websocket', url };
   } else {
     const host = fields.host.trim();
-    if (host === '') return "Enter the MUD's host name or address.";
+    if (host === '') return { text: "Enter the MUD's host name or address.", field: 'host' };
     const { port } = fields;
-    if (!isValidPort(port)) return 'The port must be a number from 1 to 65535.';
+    if (!isValidPort(port)) return { text: 'The port must be a number from 1 to 65535.', field: 'port' };
     profile.connection = { kind: 'telnet', host, port, tls: fields.secure };
   }
 
   for (const key of LOGIN_PATTERN_KEYS) {
     const pattern = profile.login[key];
     if (pattern !== '' && !usablePattern(pattern)) {
-      return `The "${LOGIN_PATTERN_LABELS[key]}" pattern isn't valid, or repeats a group that itself repeats, like (a+)+.`;
+      return {
+        text: `The "${LOGIN_PATTERN_LABELS[key]}" pattern isn't valid, or repeats a group that itself repeats, like (a+)+.`,
+        field: `login-${key}`,
+      };
     }
   }
 
   for (const character of profile.characters) character.name = character.name.trim();
-  if (profile.characters.some((character) => character.name === '')) return 'Every character needs a name.';
-  const names = new Set(profile.characters.map((character) => character.name.toLowerCase()));
-  if (names.size < profile.characters.length) return 'Two characters have the same name.';
+  const unnamed = profile.characters.find((character) => character.name === '');
+  if (unnamed) return { text: 'Every character needs a name.', field: `character-${unnamed.id}` };
+  const seen = new Set<string>();
+  for (const character of profile.characters) {
+    const name = character.name.toLowerCase();
+    if (seen.has(name)) return { text: 'Two characters have the same name.', field: `character-${character.id}` };
+    seen.add(name);
+  }
   return null;
 }

@@ -120,6 +120,14 @@ describe('PASSWORD_COMMAND_PATTERN', () => {
     ['p old new', false],
     ['say password x', false],
     ['password', false],
+    ['connect Ann hunter2', true],
+    ['CONNECT "Ann Lee" hunter2', true],
+    ['create Ann hunter2', true],
+    ['@password old=new', true],
+    ['connect Ann', false],
+    ['create', false],
+    ['say connect Ann hunter2', false],
+    ['@passwordx old=new', false],
   ])('%j matches: %s', (command, matches) => {
     expect(PASSWORD_COMMAND_PATTERN.test(command)).toBe(matches);
   });

@@ -58,8 +58,13 @@ export const BUILTIN_PROFILE_ID = 'dovetide';
 export const BUILTIN_VERSION = 2;
 export const DEFAULT_TELNET_PORT = 4000;
 
-/** A typed command that changes a password: masked, kept out of the history, never folded or routed. */
-export const PASSWORD_COMMAND_PATTERN = /^\s*(?:passw(?:o(?:r(?:d)?)?)?\s+\S|pa(?:ss?)?\s+\S+\s+\S)/i;
+/**
+ * A typed command that holds a password: masked, kept out of the history, never folded or routed.
+ * Besides the password change, MUSH-style games log in and create characters with the password on
+ * the command line, at a prompt that leaves echo on, and change it with "@password old=new".
+ */
+export const PASSWORD_COMMAND_PATTERN =
+  /^\s*(?:passw(?:o(?:r(?:d)?)?)?\s+\S|pa(?:ss?)?\s+\S+\s+\S|(?:connect|create)\s+(?:"[^"]*"|\S+)\s+\S|@password\s+\S)/i;
 
 export function builtInConnection(): ProfileConnection {
   return { kind: 'websocket', url: GAME_WS_URL };

@@ -27,7 +27,16 @@ export type LinePlan =
   /** The text is expanded through automation; `remember` says whether it enters the history. */
   | { kind: 'expand'; echo: string; remember: boolean };
 
-/** Any piece of the line is a password change. */
+/** What the echo of a password command keeps in sight: a MUSH login's command and name, "@password". */
+const SHOWN_BEFORE_PASSWORD = /^\s*((?:connect|create)\s+(?:"[^"]*"|\S+)|@password)\s/i;
+
+/** The echo of a line holding a password: the password, and all that may hold one, masked. */
+export function maskedEcho(text: string): string {
+  const shown = SHOWN_BEFORE_PASSWORD.exec(text);
+  return shown === null ? MASKED_ECHO : `${shown[1]} ${MASKED_ECHO}`;
+}
+
+/** Any piece of the line holds a password. */
 export function holdsPassword(text: string, separator: string): boolean {
   return splitCommands(text, separator).some((piece) => PASSWORD_COMMAND_PATTERN.test(piece));
 }
@@ -37,7 +46,7 @@ export function planLine(text: string, separator: string, gate: LineGate, option
   if (gate.expectsName && text.trim() === '') return { kind: 'refused', notice: BLANK_NAME_NOTICE };
   const password = holdsPassword(text, separator);
   const raw = gate.secret || gate.hidden || gate.expectsPassword || (password && splitCommands(text, separator).length === 1);
-  const echo = password ? MASKED_ECHO : raw ? '' : text;
+  const echo = password ? maskedEcho(text) : raw ? '' : text;
   if (raw) return { kind: 'raw', echo };
   return { kind: 'expand', echo, remember: !password && (options?.remember ?? true) };
 }

@@ -1,7 +1,8 @@
 // A tab's series of automatic reconnect attempts after a drop: the growing delays, the one
-// countdown line re-texted in place, and giving up after the window.
+// reconnect line re-texted in place at each step (the plan, each attempt, giving up), and giving
+// up after the window. The seconds counting down show in the header, which is not announced.
 import type { Clock, TimerHandle } from '../clock';
-import { countdownText, COUNTDOWN_TICK_MS, GAVE_UP_TEXT, reconnectingNowText, retryDelay, RETRY_WINDOW_S, STOPPED_TEXT } from './reconnect';
+import { countdownText, GAVE_UP_TEXT, reconnectingNowText, retryDelay, RETRY_WINDOW_S, STOPPED_TEXT } from './reconnect';
 import type { TabOutputView } from './tab-output';
 
 /** What the series needs of its tab. */
@@ -22,7 +23,6 @@ export class ReconnectSeries {
   attempting = false;
   private timer: TimerHandle = null;
   private first: TimerHandle = null;
-  private ticker: TimerHandle = null;
   private line: unknown = null;
 
   constructor(
@@ -51,12 +51,10 @@ export class ReconnectSeries {
     this.retry += 1;
     const at = Math.round(now + delay * 1000);
     this.host.reconnectAt = at;
-    const tick = () => this.text(countdownText(at - this.clock.now(), this.retry));
-    // After a 0 ms pause, so the countdown follows the connection's own "Disconnected" line.
+    // After a 0 ms pause, so the plan follows the connection's own "Disconnected" line.
     this.first = this.clock.setTimeout(() => {
       this.first = null;
-      tick();
-      this.ticker = this.clock.setInterval(tick, COUNTDOWN_TICK_MS);
+      this.text(countdownText(at - this.clock.now(), this.retry));
     }, 0);
     this.timer = this.clock.setTimeout(() => {
       this.timer = null;
@@ -89,8 +87,7 @@ export class ReconnectSeries {
   cancel(): void {
     this.clock.clearTimeout(this.timer);
     this.clock.clearTimeout(this.first);
-    this.clock.clearInterval(this.ticker);
-    this.timer = this.first = this.ticker = null;
+    this.timer = this.first = null;
     this.host.reconnectAt = null;
   }
 

@@ -8,7 +8,6 @@ export const RETRY_WINDOW_S = 600;
 /** Each delay is its base times a factor drawn uniformly from [0.7, 1.3). */
 export const RETRY_FACTOR_MIN = 0.7;
 export const RETRY_FACTOR_SPAN = 0.6;
-export const COUNTDOWN_TICK_MS = 1000;
 /** A refusal line this close before the drop means the game closed the link on purpose. */
 export const KICK_WINDOW_MS = 5000;
 
@@ -36,7 +35,7 @@ export function reconnectingNowText(attempt: number): string {
 }
 
 export const REFUSAL_PATTERN =
-  /^Your site has been banned|^You are denied access[.!]|^Too many connections from your address\.|^Too many wrong passwords from your address\.|^You took too long to log in\.|^Your link has been taken over\./m;
+  /^Your site has been banned|^You are denied access[.!]|^Too many connections from your address\.|^Too many wrong passwords from your address\.|^You took too long to log in\.|^Your link has been taken over\./gm;
 
 /** Longer than any refusal line's start: a partial line past this can no longer begin one. */
 const REFUSAL_TAIL_LIMIT = 256;
@@ -49,12 +48,22 @@ const REFUSAL_TAIL_LIMIT = 256;
 export class RefusalWatch {
   /** The unfinished line so far; null once it is too long to begin a refusal. */
   private tail: string | null = '';
+  /** When the read that began the unfinished line arrived. */
+  private tailAt = 0;
 
-  /** True when the text completes or holds a refusal line. */
-  read(text: string): boolean {
-    const joined = this.tail === null ? `\0${text}` : this.tail + text;
-    const found = REFUSAL_PATTERN.test(joined);
-    const rest = joined.slice(joined.lastIndexOf('\n') + 1);
+  /**
+   * The arrival time of the read in which the last refusal line in the text began, or null when
+   * there is none. A refusal seen again as its line goes on keeps the time it began.
+   */
+  read(text: string, at: number): number | null {
+    const kept = this.tail === null ? '\0' : this.tail;
+    const joined = kept + text;
+    let begin = -1;
+    for (const match of joined.matchAll(REFUSAL_PATTERN)) begin = match.index;
+    const restStart = joined.lastIndexOf('\n') + 1;
+    const rest = joined.slice(restStart);
+    const found = begin < 0 ? null : begin < kept.length ? this.tailAt : at;
+    if (restStart >= kept.length) this.tailAt = at;
     this.tail = rest.length > REFUSAL_TAIL_LIMIT || rest.startsWith('\0') ? null : rest;
     return found;
   }

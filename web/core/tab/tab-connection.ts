@@ -35,6 +35,11 @@ export const LOGIN_QUIET_MS = 60_000;
 /** ...or this long after the last login prompt. */
 export const LOGIN_PROMPT_MS = 300_000;
 export const LOGIN_CHECK_MS = 5000;
+/**
+ * A connection ends the reconnect series once it stayed up this long or its login was seen: a game
+ * that accepts and closes at once (full, or one connection only) must not restart the schedule.
+ */
+export const STABLE_CONNECTION_MS = 30_000;
 
 /** What the connection needs of its tab: the fields it sets, and the tab's own part of each event. */
 export interface ConnectionHost {
@@ -89,6 +94,7 @@ export class TabConnection {
   size: TerminalSize = { cols: 80, rows: 24 };
   readonly series: ReconnectSeries;
   private loginCheck: TimerHandle = null;
+  private stable: TimerHandle = null;
   private readonly clock: Clock;
 
   constructor(
@@ -154,6 +160,7 @@ export class TabConnection {
   /** Stops the login check; the connection itself is closed by `disconnect`. */
   dispose(): void {
     this.clock.clearInterval(this.loginCheck);
+    this.clock.clearTimeout(this.stable);
   }
 
   /** The saved password for the login watcher; the built-in game's goes only to the game, encrypted. */
@@ -179,7 +186,8 @@ export class TabConnection {
   }
 
   private connected(): void {
-    this.series.end();
+    this.clock.clearTimeout(this.stable);
+    this.stable = this.clock.setTimeout(() => this.lasted(), STABLE_CONNECTION_MS);
     this.tab.connected();
     if (this.login.loggedIn()) this.tab.raise('qmLoginEvent');
     this.clock.clearInterval(this.loginCheck);
@@ -188,8 +196,17 @@ export class TabConnection {
     this.loginCheck = this.clock.setInterval(() => login.checkTimeout(start, LOGIN_QUIET_MS, LOGIN_PROMPT_MS), LOGIN_CHECK_MS);
   }
 
+  /** The connection came through: the next drop begins a new series. */
+  private lasted(): void {
+    this.clock.clearTimeout(this.stable);
+    this.stable = null;
+    this.series.end();
+  }
+
   private dropped(): void {
     const tab = this.tab;
+    this.clock.clearTimeout(this.stable);
+    this.stable = null;
     tab.dropped();
     if (this.kickedAt > 0 && this.clock.now() - this.kickedAt < KICK_WINDOW_MS && !this.noReconnect) {
       this.noReconnect = true;
@@ -230,7 +247,8 @@ export class TabConnection {
         tab.received(runs, text);
         this.login.onText(text);
         tab.updateSecret();
-        if (this.refusals.read(text)) this.kickedAt = this.clock.now();
+        const refusedAt = this.refusals.read(text, this.clock.now());
+        if (refusedAt !== null) this.kickedAt = refusedAt;
       },
       pending(count) {
         tab.pending = count;
@@ -278,7 +296,10 @@ export class TabConnection {
       offerSave: (name, password) => {
         if (tab.store.shouldOfferSave(tab.profileId, name)) tab.saveOffer = { name, password };
       },
-      loggedIn: () => tab.loggedIn(),
+      loggedIn: () => {
+        this.lasted();
+        tab.loggedIn();
+      },
       elsewhere: () =>
         tab.system(
           `${character?.name ?? 'That character'} is already playing somewhere else. Answer the MUD yourself: taking over will disconnect the other session.`,

@@ -52,6 +52,9 @@ describe('a typed line', () => {
     ['a;b', true, '', [], ['a;b']],
     ['password old new', false, MASKED_ECHO, [], ['password old new']],
     ['password old new;look', false, MASKED_ECHO, [], ['password old new', 'look']],
+    ['connect Ann hunter2', false, 'connect Ann ********', [], ['connect Ann hunter2']],
+    ['create "Ann Lee" hunter2', false, 'create "Ann Lee" ********', [], ['create "Ann Lee" hunter2']],
+    ['@password old=new', false, '@password ********', [], ['@password old=new']],
     ['.3n2w;look', false, '.3n2w;look', ['.3n2w;look'], ['n', 'n', 'n', 'w', 'w', 'look']],
   ])('%s (server echo off: %s) echoes %j, is remembered as %j and sends %j', async (text, echoOff, echo, history, sent) => {
     const { tab, view, link } = await connectedTab();

@@ -1,4 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { NO_LOGIN_WATCHER, type LoginActions, type LoginWatcherFactory } from '../login/login-watcher-api';
 import { newCharacter, newProfile } from '../profiles/profiles';
 import { GAVE_UP_TEXT, KICKED_TEXT, RefusalWatch, retryDelay, STOPPED_TEXT } from './reconnect';
 import { gameText, settle, tabWorld } from './tab-test-support';
@@ -48,7 +49,7 @@ describe('the reconnect delay', () => {
     expect(tab.connection.series.attempting).toBe(true);
   });
 
-  it('grows 5, 15, 60, 60 s while attempts fail, and a connection that comes up starts again at 5', async () => {
+  it('grows 5, 15, 60, 60 s while attempts fail, and a connection that lasts 30 s starts again at 5', async () => {
     const { tab, link } = await droppedTab(0.5);
     const delays: number[] = [];
     for (let i = 0; i < 4; i++) {
@@ -59,9 +60,47 @@ describe('the reconnect delay', () => {
     expect(delays).toEqual([5000, 15000, 60000, 60000]);
     await vi.advanceTimersByTimeAsync(tab.reconnectAt! - Date.now());
     link().open();
+    await vi.advanceTimersByTimeAsync(29_999);
+    expect(tab.connection.series.retry).toBe(5);
+    await vi.advanceTimersByTimeAsync(1);
     expect(tab.connection.series.retry).toBe(0);
     link().end();
     expect(tab.reconnectAt! - Date.now()).toBe(5000);
+  });
+
+  it('keeps the schedule, and gives up, for a game that accepts and closes at once', async () => {
+    const { tab, view, link } = await droppedTab(0.5);
+    const delays: number[] = [];
+    while (tab.reconnectAt !== null) {
+      delays.push(tab.reconnectAt - Date.now());
+      await vi.advanceTimersByTimeAsync(tab.reconnectAt - Date.now());
+      link().open();
+      await vi.advanceTimersByTimeAsync(100);
+      link().end();
+      await vi.advanceTimersByTimeAsync(0);
+    }
+    expect(delays.slice(0, 4)).toEqual([5000, 15000, 60000, 60000]);
+    expect(delays.length).toBeLessThan(13);
+    const system = view.of('system');
+    expect(system).toContain(GAVE_UP_TEXT);
+    // One line per attempt, not the connection's own four.
+    expect(system.filter((text) => text.startsWith('Disconnected') || text.startsWith('Connecting')).length).toBeLessThan(4);
+  });
+
+  it('starts again at 5 s once the login was seen, however soon the drop', async () => {
+    let actions: LoginActions | null = null;
+    const login: LoginWatcherFactory = (_login, _character, _password, given) => ((actions = given), NO_LOGIN_WATCHER);
+    const world = tabWorld({ random: 0.5, parts: { login } });
+    const { tab } = world.open();
+    tab.connect();
+    await settle();
+    world.link().open();
+    world.link().end();
+    await vi.advanceTimersByTimeAsync(5000);
+    world.link().open();
+    actions!.loggedIn!();
+    world.link().end();
+    expect([tab.connection.series.retry, tab.reconnectAt! - Date.now()]).toEqual([1, 5000]);
   });
 });
 
@@ -83,18 +122,20 @@ describe('giving up', () => {
 });
 
 describe('the countdown line', () => {
-  it('is one line re-texted in place each second and across attempts, without the connection’s own lines piling up', async () => {
+  it('is one line re-texted in place at the plan and each attempt, never each second, without the connection’s own lines piling up', async () => {
     const { tab, view, link } = await droppedTab(0.5);
     const before = view.lines.length;
     await vi.advanceTimersByTimeAsync(0);
     const line = view.lines[before];
     expect(line.text).toBe('Reconnecting in 5 seconds… (attempt 1)');
-    const seen = [line.text];
+    const texts = new Set<string>();
     for (let i = 0; i < 4; i++) {
       await vi.advanceTimersByTimeAsync(1000);
-      seen.push(line.text);
+      texts.add(line.text);
     }
-    expect(seen.slice(3)).toEqual(['Reconnecting in 2 seconds… (attempt 1)', 'Reconnecting in 1 second… (attempt 1)']);
+    // The seconds count down in the header; the log, which is read aloud, keeps still.
+    expect([...texts]).toEqual(['Reconnecting in 5 seconds… (attempt 1)']);
+    expect(tab.reconnectAt! - Date.now()).toBe(1000);
     await vi.advanceTimersByTimeAsync(1000);
     expect(line.text).toBe('Reconnecting now… (attempt 1)');
     link().end('connection refused');
@@ -117,6 +158,7 @@ describe('the countdown line', () => {
     expect(tab.reconnectAt).toBeNull();
     tab.connect();
     link().open();
+    await vi.advanceTimersByTimeAsync(30_000);
     link().end();
     await vi.advanceTimersByTimeAsync(0);
     expect(view.of('system').slice(-2)).toEqual(['Disconnected.', 'Reconnecting in 5 seconds… (attempt 1)']);
@@ -150,7 +192,17 @@ describe('refusal lines', () => {
     ['without its full stop', false, ['Your link has been taken over\n']],
   ])('a refusal %s is seen: %s', (_how, found, reads) => {
     const watch = new RefusalWatch();
-    expect(reads.map((read) => watch.read(read)).some(Boolean)).toBe(found);
+    expect(reads.map((read, i) => watch.read(read, i)).some((at) => at !== null)).toBe(found);
+  });
+
+  it.each([
+    ['seen again as its line goes on', ['Your site has been banned', ' for good.', '\n'], [0, 0, 0]],
+    ['split across reads', ['Bye\nYou took too lo', 'ng to log in.\n', 'more\n'], [null, 0, null]],
+    ['after a line begun in the read before', ['Bye', '\nYour site has been banned'], [null, 1]],
+    ['a second one later', ['Your site has been banned\n', 'x\n', 'You are denied access.'], [0, null, 2]],
+  ])('a refusal line %s dates from the read it began in', (_how, reads, times) => {
+    const watch = new RefusalWatch();
+    expect(reads.map((read, i) => watch.read(read, i))).toEqual(times);
   });
 });
 

@@ -1,6 +1,6 @@
 // Enter on a typed line: a "#name command" route, connecting, or the tab's own send road. Route
 // parsing, password masking, echo and history are decided here once for every typed line.
-import { holdsPassword, MASKED_ECHO, matchTabs, parseRoute } from './input-rules';
+import { holdsPassword, maskedEcho, matchTabs, parseRoute } from './input-rules';
 import type { StoreTab, TabOutput } from './store-tab';
 import type { TabStore } from './tab-store';
 
@@ -39,7 +39,7 @@ function routeTyped(store: TypedLineStore, tab: TypedLineTab, draft: string): Su
     }
   }
   const password = holdsPassword(route.command, separatorOf(store, tab));
-  tab.output?.echo(password ? MASKED_ECHO : draft);
+  tab.output?.echo(password ? maskedEcho(draft) : draft);
   if (!password) tab.remember(draft);
   const message = store.route(tab, route.name, route.command, { attended: true, routedIn: false });
   if (message !== null) tab.system(message);

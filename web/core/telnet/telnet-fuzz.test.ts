@@ -89,6 +89,7 @@ const ANSWERS: Record<string, string[]> = { DO: ['WILL'], DONT: ['WILL', 'WONT']
 function checkReplies(lines: string[]): string | null {
   let received: { verb: string; option: string } | null = null;
   const local = new Set<string>();
+  const remote = new Set<string>();
   for (const line of lines) {
     const negotiation = NEGOTIATION.exec(line);
     if (negotiation) {
@@ -96,13 +97,18 @@ function checkReplies(lines: string[]): string | null {
       if (direction === '←') received = { verb, option };
       else if (verb === 'WILL') local.add(option);
       else if (verb === 'WONT') local.delete(option);
+      else if (verb === 'DO') remote.add(option);
+      else if (verb === 'DONT') remote.delete(option);
       continue;
     }
     if (!line.startsWith('reply ')) continue;
     const reply = line.slice(6).split(' ').map(Number);
     if (reply.length > MAX_REPLY) return `reply of ${reply.length} bytes`;
     if (reply[1] === SB) {
-      if (!['TTYPE', 'NAWS', 'CHARSET'].includes(optionName(reply[2])) || !local.has(optionName(reply[2]))) return `unasked ${line}`;
+      const option = optionName(reply[2]);
+      const asked =
+        option === 'CHARSET' ? local.has(option) || remote.has(option) : ['TTYPE', 'NAWS'].includes(option) && local.has(option);
+      if (!asked) return `unasked ${line}`;
       continue;
     }
     const verb = verbName(reply[1] as Verb);

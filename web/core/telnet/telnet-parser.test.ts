@@ -197,7 +197,36 @@ const cases: Case[] = [
       debug('→ CHARSET REJECTED ()'),
     ],
   },
-  { name: 'CHARSET requests before DO CHARSET are ignored', input: bytes(sb(CHARSET, 1, ';UTF-8'), 'x'), out: [data('x')] },
+  {
+    name: 'WILL CHARSET is taken and its request answered, TinyMUX-style',
+    input: bytes(IAC, WILL, CHARSET, IAC, DO, CHARSET, sb(CHARSET, 1, ';UTF-8;ISO-8859-1;US-ASCII')),
+    out: [
+      ...accepted('WILL', 'CHARSET', CHARSET, DO),
+      ...accepted('DO', 'CHARSET', CHARSET, WILL),
+      reply(IAC, SB, CHARSET, 2, 'UTF-8', IAC, SE),
+      debug('→ CHARSET ACCEPTED UTF-8'),
+    ],
+  },
+  {
+    name: 'a request under WILL CHARSET alone is answered',
+    input: bytes(IAC, WILL, CHARSET, sb(CHARSET, 1, ';US-ASCII;utf-8')),
+    out: [...accepted('WILL', 'CHARSET', CHARSET, DO), reply(IAC, SB, CHARSET, 2, 'utf-8', IAC, SE), debug('→ CHARSET ACCEPTED utf-8')],
+  },
+  {
+    name: 'a request in the translation-table form is read past its marker and version',
+    input: bytes(IAC, WILL, CHARSET, sb(CHARSET, 1, '[TTABLE]', 1, ';ISO-8859-1;UTF-8')),
+    out: [...accepted('WILL', 'CHARSET', CHARSET, DO), reply(IAC, SB, CHARSET, 2, 'UTF-8', IAC, SE), debug('→ CHARSET ACCEPTED UTF-8')],
+  },
+  {
+    name: 'a translation-table request without UTF-8 is rejected',
+    input: bytes(IAC, WILL, CHARSET, sb(CHARSET, 1, '[TTABLE]', 1, ';ISO-8859-1;CP437')),
+    out: [
+      ...accepted('WILL', 'CHARSET', CHARSET, DO),
+      reply(IAC, SB, CHARSET, 3, IAC, SE),
+      debug('→ CHARSET REJECTED (ISO-8859-1, CP437)'),
+    ],
+  },
+  { name: 'CHARSET requests before the option is on are ignored', input: bytes(sb(CHARSET, 1, ';UTF-8'), 'x'), out: [data('x')] },
   {
     name: 'GMCP without data',
     input: bytes(IAC, WILL, GMCP, sb(GMCP, 'Core.Ping')),

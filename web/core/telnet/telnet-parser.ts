@@ -61,9 +61,11 @@ const SB_INITIAL = 256;
 const GATHER_INITIAL = 256;
 const SIZE_MAX = 65_535;
 
-const ACCEPTED_WILL = new Set([OPT_ECHO, OPT_SGA, OPT_EOR, OPT_MCCP2, OPT_GMCP]);
+const ACCEPTED_WILL = new Set([OPT_ECHO, OPT_SGA, OPT_EOR, OPT_MCCP2, OPT_GMCP, OPT_CHARSET]);
 const ACCEPTED_DO = new Set([OPT_TTYPE, OPT_NAWS, OPT_CHARSET]);
 const UTF8_NAME = /^utf-?8$/i;
+// A request may open with a translation-table marker and its version byte before the names.
+const TTABLE_MARK = '[TTABLE]';
 const WHITE_SPACE = /\s/;
 
 const utf8Decoder = new TextDecoder('utf-8', { ignoreBOM: true });
@@ -267,7 +269,7 @@ export class TelnetParser {
     }
     if (option === OPT_GMCP && this.remote.has(OPT_GMCP)) this.receiveGmcp(payload);
     else if (option === OPT_TTYPE && this.local.has(OPT_TTYPE) && payload[0] === TTYPE_SEND) this.answerTerminalType();
-    else if (option === OPT_CHARSET && this.local.has(OPT_CHARSET) && payload[0] === CHARSET_REQUEST) {
+    else if (option === OPT_CHARSET && this.isOn(OPT_CHARSET) && payload[0] === CHARSET_REQUEST) {
       this.answerCharset(payload.subarray(1));
     }
     return false;
@@ -291,7 +293,8 @@ export class TelnetParser {
   }
 
   private answerCharset(request: Uint8Array): void {
-    const text = windows1252.decode(request);
+    const decoded = windows1252.decode(request);
+    const text = decoded.startsWith(TTABLE_MARK) ? decoded.slice(TTABLE_MARK.length + 1) : decoded;
     const separator = text === '' ? ';' : text[0];
     const names = text
       .slice(1)

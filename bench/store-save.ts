@@ -3,6 +3,7 @@
 // the host bridge, whose message is a structured clone of the document.
 import type { AutomationSet } from '../web/core/automation/items';
 import { NO_APPEARANCE } from '../web/core/appearance/appearance-api';
+import { makeLoginWatcher } from '../web/core/login/login-watcher';
 import { NO_LOG_WRITER } from '../web/core/logs/log-writer-api';
 import { placeholderParts, PlaceholderSoundEngine } from '../web/core/placeholders';
 import { desktopBackend, webBackend, type DocumentBackend, type Invoke, type TextStorage } from '../web/core/store/backends';
@@ -94,7 +95,7 @@ function storeOver(backend: DocumentBackend, desktop: boolean): ClientStore {
     sound: new PlaceholderSoundEngine(),
     appearance: NO_APPEARANCE,
     makeTab: (owner, profileId, characterId) =>
-      new Tab(owner, profileId, characterId, { parts: { ...placeholderParts(), log: NO_LOG_WRITER } }),
+      new Tab(owner, profileId, characterId, { parts: { ...placeholderParts(), login: makeLoginWatcher, log: NO_LOG_WRITER } }),
   });
 }
 

@@ -7,6 +7,7 @@ import { themeValue } from './components/appearance/theme-value';
 import type { OutputView } from './components/output/OutputView';
 import { UPDATE_FIRST_CHECK_MS } from './core/build';
 import { invoke, isDesktop, setZoom } from './core/host';
+import { makeLoginWatcher } from './core/login/login-watcher';
 import { LogWriter } from './core/logs/log-writer';
 import { placeholderParts, PlaceholderSoundEngine } from './core/placeholders';
 import { desktopBackend, webBackend } from './core/store/backends';
@@ -48,6 +49,7 @@ const store = new ClientStore<Tab<OutputView>>({
     const tab: Tab<OutputView> = new Tab<OutputView>(owner, profileId, characterId, {
       parts: {
         ...placeholderParts(),
+        login: makeLoginWatcher,
         luaBridge,
         log,
         engineSide: (engine) => engine,

@@ -6,6 +6,7 @@ import { ClientStore } from '../../core/store/client-store.svelte';
 import { StoreDocuments } from '../../core/store/documents';
 import { HostServices } from '../../core/store/host-services';
 import { NO_APPEARANCE } from '../../core/appearance/appearance-api';
+import { makeLoginWatcher } from '../../core/login/login-watcher';
 import { placeholderParts } from '../../core/placeholders';
 import { NO_LOG_WRITER } from '../../core/logs/log-writer-api';
 import { defaultStoreData } from '../../core/store/store-data';
@@ -65,7 +66,7 @@ export function pageWorld(profiles: MudProfile[] = [], { desktop = true, welcome
     appearance: NO_APPEARANCE,
     makeTab: (owner, profileId, characterId) =>
       new Tab<OutputView>(owner, profileId, characterId, {
-        parts: { ...placeholderParts(), log: NO_LOG_WRITER },
+        parts: { ...placeholderParts(), login: makeLoginWatcher, log: NO_LOG_WRITER },
         makeTransport: () => {
           const transport = new FakeTransport();
           transports.push(transport);

@@ -12,6 +12,7 @@ import type { EchoSegment } from '../text/echo-segment';
 import { runsText, type StyledRun } from '../text/styles';
 import type { LuaBridgeApi, LuaOp, StorageResult, StorageScope } from '../lua/lua-bridge-api';
 import { NO_APPEARANCE } from '../appearance/appearance-api';
+import { makeLoginWatcher } from '../login/login-watcher';
 import { NO_LOG_WRITER } from '../logs/log-writer-api';
 import { placeholderEngineLineSide, placeholderParts } from '../placeholders';
 import type { TabParts } from './parts';
@@ -178,6 +179,7 @@ export function tabWorld(options: WorldOptions = {}): TabWorld {
     },
     parts: {
       ...placeholderParts(),
+      login: makeLoginWatcher,
       log: NO_LOG_WRITER,
       ...(options.lua
         ? {

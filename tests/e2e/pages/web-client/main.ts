@@ -6,6 +6,7 @@ import { pageAppearance } from '../../../../web/components/appearance/page-appea
 import { domLinePainter } from '../../../../web/components/output/line-paint';
 import type { OutputView } from '../../../../web/components/output/OutputView';
 import { invoke } from '../../../../web/core/host';
+import { makeLoginWatcher } from '../../../../web/core/login/login-watcher';
 import { NO_LOG_WRITER } from '../../../../web/core/logs/log-writer-api';
 import { placeholderParts, PlaceholderSoundEngine } from '../../../../web/core/placeholders';
 import { webBackend } from '../../../../web/core/store/backends';
@@ -28,6 +29,7 @@ const store = new ClientStore<Tab<OutputView>>({
     new Tab<OutputView>(owner, profileId, characterId, {
       parts: {
         ...placeholderParts(),
+        login: makeLoginWatcher,
         log: NO_LOG_WRITER,
         engineSide: (engine) => engine,
         lines: (tab) => new LineHandler(tab, domLinePainter),

@@ -16,19 +16,32 @@ export interface TestHome {
 interface HomeOptions {
   /** The saved settings, as they are written. */
   settings?: object;
-  characters?: { id: string; name: string; connectAtLaunch: boolean }[];
+  characters?: { id: string; name: string; connectAtLaunch: boolean; autoLogin?: boolean }[];
   host?: string;
+  /** The profile's login patterns; none when not given. */
+  login?: Record<string, string>;
 }
 
 /** The profile "Test MUD" on this port; Ann connects at launch unless other characters are given. */
 export function testGameHome(
   port: number,
-  { settings = { welcomed: true }, characters = [{ id: 'ann', name: 'Ann', connectAtLaunch: true }], host = '127.0.0.2' }: HomeOptions = {},
+  {
+    settings = { welcomed: true },
+    characters = [{ id: 'ann', name: 'Ann', connectAtLaunch: true }],
+    host = '127.0.0.2',
+    login,
+  }: HomeOptions = {},
 ): TestHome {
   const home = mkdtempSync(join(tmpdir(), 'qm-home-'));
   const folder = join(home, '.config', APP_IDENTIFIER);
   mkdirSync(folder, { recursive: true });
-  const profile = { id: 'testmud', name: 'Test MUD', connection: { kind: 'telnet', host, port, tls: false }, characters };
+  const profile = {
+    id: 'testmud',
+    name: 'Test MUD',
+    connection: { kind: 'telnet', host, port, tls: false },
+    characters,
+    ...(login && { login }),
+  };
   const saved = join(folder, 'profiles.json');
   writeFileSync(saved, JSON.stringify({ data: { version: 1, profiles: [profile], settings } }));
   return { home, folder, saved };

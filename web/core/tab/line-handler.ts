@@ -5,6 +5,7 @@ import type { AutomationEngine } from '../automation/engine';
 import type { ActionSound } from '../automation/items';
 import type { LinePainter } from '../automation/line-painter';
 import type { ConnectionStatus, JsonValue } from '../connection/connection-types';
+import type { LuaBridgeApi, StorageScope } from '../lua/lua-bridge-api';
 import type { LoginWatcherApi } from '../login/login-watcher-api';
 import type { SoundRequest } from '../sound/sound-request';
 import type { Clock } from '../clock';
@@ -12,6 +13,7 @@ import { AutomationTimers } from './automation-timers';
 import { dispatchGmcp } from './gmcp-dispatch';
 import type { TabLineHandling } from './line-handling';
 import type { TabParts } from './parts';
+import { StorageSync, type StorageHost } from './storage-sync';
 import { ACTIONS_TOO_FAST_TEXT } from './tab-input';
 import type { LineVerdict } from './tab-output';
 import { WordMemory } from './words';
@@ -37,13 +39,13 @@ function actionSoundRequest(sound: ActionSound): SoundRequest {
 }
 
 /** What the line handling needs of its tab. */
-export interface LineHost {
+export interface LineHost extends StorageHost {
   readonly engine: AutomationEngine;
   readonly clock: Clock;
   readonly status: ConnectionStatus;
   readonly history: readonly string[];
   readonly login: Pick<LoginWatcherApi, 'markLoggedIn'>;
-  readonly store: { automationChanged(): void };
+  readonly store: StorageHost['store'] & { automationChanged(): void };
   readonly parts: Pick<TabParts, 'sound' | 'screens' | 'backdrop' | 'map' | 'meter'>;
   /** The current connection was made with the built-in game's profile. */
   readonly gameConnection: boolean;
@@ -59,6 +61,7 @@ export class LineHandler implements TabLineHandling {
   /** Action id -> times of its recent firings. */
   private readonly firings = new Map<string, number[]>();
   private readonly timers: AutomationTimers;
+  private readonly storage: StorageSync;
   private saidSlow = false;
 
   constructor(
@@ -66,6 +69,7 @@ export class LineHandler implements TabLineHandling {
     private readonly painter: LinePainter,
   ) {
     this.timers = new AutomationTimers(tab.clock, (id) => this.fireTimer(id));
+    this.storage = new StorageSync(tab);
   }
 
   onLine(element: unknown, text: string): LineVerdict {
@@ -139,10 +143,16 @@ export class LineHandler implements TabLineHandling {
     this.tab.sendAutomated(engine.expandSend(timer.send));
   }
 
-  // Variables, the map and meter subscriptions and the storage sync come with Lua and the game panes.
+  // Variables and the map and meter subscriptions come with Lua and the game panes.
   pushVars(): void {}
   refreshMeter(): void {}
   refreshMap(): void {}
-  async syncStorage(): Promise<void> {}
-  storageUpdated(): void {}
+
+  syncStorage(bridge: LuaBridgeApi | null): Promise<void> {
+    return this.storage.sync(bridge);
+  }
+
+  storageUpdated(scope: StorageScope, text: string): void {
+    void this.storage.updated(scope, text);
+  }
 }

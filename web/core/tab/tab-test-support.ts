@@ -112,14 +112,30 @@ export class FakeBridge implements LuaBridgeApi {
     return [];
   }
   async setVars(): Promise<void> {}
-  async serialize(): Promise<null> {
-    return null;
+  /** What `serialize` answers, and each call's "has character" flag. */
+  serialized: StorageResult | null = null;
+  readonly serializeCalls: boolean[] = [];
+  async serialize(hasCharacter: boolean): Promise<StorageResult | null> {
+    this.serializeCalls.push(hasCharacter);
+    return this.serialized;
   }
-  async replaceStorage(): Promise<{ replaced: boolean; storage: null }> {
-    return { replaced: false, storage: null };
+  /** Each replacement asked for, and what the worker answers. */
+  readonly replacements: { name: string; expected: string | null; literal: string }[] = [];
+  replaceAnswer: { replaced: boolean; storage: StorageResult | null } = { replaced: false, storage: null };
+  async replaceStorage(
+    name: string,
+    expected: string | null,
+    literal: string,
+  ): Promise<{ replaced: boolean; storage: StorageResult | null }> {
+    this.replacements.push({ name, expected, literal });
+    return this.replaceAnswer;
   }
+  /** Player code ran since the last `takeRan`. */
+  ran = false;
   takeRan(): boolean {
-    return false;
+    const ran = this.ran;
+    this.ran = false;
+    return ran;
   }
   dispose(): void {
     this.alive = false;

@@ -170,6 +170,16 @@ describe('a password lookup that settles late', () => {
     expect(w.calls.filter((call) => call.startsWith('send'))).toEqual(['send Ann']);
   });
 
+  it('leaves the rest to the player, so a rejection of their own password is not the saved one’s', async () => {
+    const w = world({ password: 'held' });
+    w.watcher.onText('known? \nPassword: ');
+    w.watcher.onUserLine('typo', true);
+    await w.settle('sesame');
+    w.watcher.onText('Wrong password.\nPassword: ');
+    await drain();
+    expect(w.calls).toEqual(['send Ann']);
+  });
+
   it('still sends when only more text arrived at the same prompt', async () => {
     const w = world({ password: 'held' });
     w.watcher.onText('known? \nPassword: ');

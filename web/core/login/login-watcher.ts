@@ -235,7 +235,12 @@ export class LoginWatcher implements LoginWatcherApi {
           if (asked) this.actions.notice(enterPasswordText(name));
           return;
         }
-        if (!stillAsked()) return;
+        if (!stillAsked()) {
+          // The player has taken over: their answer is theirs to be judged, not the saved password.
+          this.passwordSent = false;
+          this.stopped = true;
+          return;
+        }
         this.line = '';
         this.atPasswordPrompt = false;
         this.resultPending = true;

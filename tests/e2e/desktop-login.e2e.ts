@@ -138,9 +138,10 @@ describe('auto-login in the desktop app', () => {
     await shown(desktop, 'the name prompt', 'By what name are you known?');
     await desktop.keys('Zed', ENTER);
     await link.next({ kind: 'line', text: 'Zed' });
+    await shown(desktop, 'the password prompt', 'Password:');
     await desktop.waitForScript('a password field', `return ${INPUT}?.type === 'password'`);
     await desktop.keys('zed pass', ENTER);
-    await link.next({ kind: 'line', text: 'zed pass' });
+    await link.next({ kind: 'line', text: 'zed pass' }, { timeout: 10_000 });
     const offer = await desktop.waitForScript<string>(
       'the save offer',
       `return document.querySelector('[aria-label="Save this login"]')?.textContent.trim()`,

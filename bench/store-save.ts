@@ -3,6 +3,7 @@
 // the host bridge, whose message is a structured clone of the document.
 import type { AutomationSet } from '../web/core/automation/items';
 import { NO_APPEARANCE } from '../web/core/appearance/appearance-api';
+import { makeLoginWatcher } from '../web/core/login/login-watcher';
 import { NO_LOG_WRITER } from '../web/core/logs/log-writer-api';
 import { TabMap } from '../web/core/map/tab-map';
 import { TabMeter } from '../web/core/meter/tab-meter';
@@ -98,7 +99,13 @@ function storeOver(backend: DocumentBackend, desktop: boolean): ClientStore {
     appearance: NO_APPEARANCE,
     makeTab: (owner, profileId, characterId) =>
       new Tab(owner, profileId, characterId, {
-        parts: { ...placeholderParts(), log: NO_LOG_WRITER, map: (tab) => new TabMap(tab), meter: (tab) => new TabMeter(tab) },
+        parts: {
+          ...placeholderParts(),
+          login: makeLoginWatcher,
+          log: NO_LOG_WRITER,
+          map: (tab) => new TabMap(tab),
+          meter: (tab) => new TabMeter(tab),
+        },
       }),
   });
 }

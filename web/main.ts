@@ -7,6 +7,7 @@ import { themeValue } from './components/appearance/theme-value';
 import type { OutputView } from './components/output/OutputView';
 import { UPDATE_FIRST_CHECK_MS } from './core/build';
 import { invoke, isDesktop, setZoom } from './core/host';
+import { makeLoginWatcher } from './core/login/login-watcher';
 import { LogWriter } from './core/logs/log-writer';
 import { tabSound } from './core/sound/tab-sound';
 import { placeholderParts } from './core/placeholders';
@@ -61,6 +62,7 @@ const store = new ClientStore<Tab<OutputView>>({
       parts: {
         ...placeholderParts(),
         ...sounds,
+        login: makeLoginWatcher,
         luaBridge,
         log,
         engineSide: (engine) => engine,

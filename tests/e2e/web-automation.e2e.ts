@@ -8,12 +8,15 @@ import { COLOUR_LINES, GAME_PROMPT } from '../fixtures/scenarios';
 import { launchBrowser, seedProfiles, servePage } from './support/browser';
 import { buildGamePage } from './support/game-page';
 
+/** A line the built-in game's login patterns take as logged in, so automation and routes may send. */
+const IN_GAME = 'Reconnecting. Type replay to see what you missed.\r\n';
+
 let game: GameServer;
 let browser: BrowserContext;
 let site: Awaited<ReturnType<typeof servePage>>;
 
 beforeAll(async () => {
-  game = await GameServer.start({ script: [{ respond: 'echo', prompt: GAME_PROMPT }], lifetime: 300_000 });
+  game = await GameServer.start({ script: [{ send: IN_GAME }, { respond: 'echo', prompt: GAME_PROMPT }], lifetime: 300_000 });
   site = await servePage(await buildGamePage(game.url('ws'), 'web-client'));
   browser = await launchBrowser({ viewport: { width: 1100, height: 720 } });
   mkdirSync('build/screenshots', { recursive: true });
@@ -64,7 +67,7 @@ describe('line automation', () => {
   it('an action that triggers itself fires 15 times, then is switched off with one line and saved off', async () => {
     const attack = 'The orc attacks you!\r\n';
     game.queue([
-      { send: GAME_PROMPT },
+      { send: [IN_GAME, GAME_PROMPT] },
       { wait: 300 },
       { send: Array(16).fill(attack), pieces: Array(15).fill(attack.length), gap: 40 },
       { respond: 'echo', prompt: GAME_PROMPT },

@@ -12,6 +12,8 @@ import { buildGamePage } from './support/game-page';
 const ECHO = 1;
 /** Colour text and a prompt, then every command line answered. */
 const PLAY: Step[] = [{ send: [COLOUR_LINES, GAME_PROMPT] }, { respond: 'echo', prompt: GAME_PROMPT }];
+/** A line the built-in game's login patterns take as logged in, so automation and routes may send. */
+const IN_GAME = 'Reconnecting. Type replay to see what you missed.\r\n';
 
 let game: GameServer;
 
@@ -86,7 +88,7 @@ describe('the web client', () => {
 
   it('echo off: the input is a password field, "a;b" goes out as one line and stays out of the history', async () => {
     game.queue([
-      { send: [negotiation('WILL', ECHO), prompt('Password: ')] },
+      { send: [negotiation('WILL', ECHO), prompt('Secret word: ')] },
       { expect: { kind: 'line' } },
       { send: [negotiation('WONT', ECHO), '\r\nWelcome back.\r\n', GAME_PROMPT] },
       { respond: 'echo', prompt: GAME_PROMPT },
@@ -144,6 +146,8 @@ describe('the web client', () => {
         },
       ],
     };
+    const inGame: Step[] = [{ send: IN_GAME }, ...PLAY];
+    game.queue(inGame, inGame);
     const { page, links } = await openClient(stored, 2);
     const [ann, cy] = links;
     const activeTab = () => page.locator('[role="tab"][aria-selected="true"] .title').textContent();

@@ -4,6 +4,9 @@ import { COLOUR_LINES, GAME_PROMPT } from '../fixtures/scenarios';
 import { browserSession, seedProfiles } from './support/browser';
 import { buildGamePage } from './support/game-page';
 
+/** A line the built-in game's login patterns take as logged in, so automation and routes may send. */
+const IN_GAME = 'Reconnecting. Type replay to see what you missed.\r\n';
+
 let game: GameServer;
 
 beforeAll(async () => {
@@ -47,7 +50,7 @@ describe('a tab in the web client', () => {
   });
 
   it('routes "#all say hi" to both tabs\' games and sends "look;north" as two lines', async () => {
-    game.queue([{ send: 'Welcome, Ann.\r\n' }], [{ send: 'Welcome, Cy.\r\n' }]);
+    game.queue([{ send: ['Welcome, Ann.\r\n', IN_GAME] }], [{ send: ['Welcome, Cy.\r\n', IN_GAME] }]);
     const stored = JSON.stringify({
       version: 1,
       profiles: [

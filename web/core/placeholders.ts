@@ -2,16 +2,12 @@
 // stand-in where the page is composed (`web/main.ts`) and removes it here.
 import type { LuaAliasRunner } from './automation/input-runner';
 import type { EngineLineSide } from './automation/line-side';
-import { NO_LOGIN_WATCHER, type LoginWatcherFactory } from './login/login-watcher-api';
 import { LuaStopped, type LuaBridgeFactory } from './lua/lua-bridge-api';
 import type { BackdropSide, ScreenSide } from './screens/screen-side';
 import type { MediaPlayerApi } from './sound/media-player-api';
 import type { SoundLibraryApi } from './sound/sound-library-api';
 import type { TabLineHandling } from './tab/line-handling';
 import type { TabParts } from './tab/parts';
-
-/** Until the login watcher exists every connection has none. */
-export const placeholderLoginWatcher: LoginWatcherFactory = () => NO_LOGIN_WATCHER;
 
 /** Until the Lua bridge exists no bridge is made: `usesLua` is false for every tab. */
 export const placeholderLuaBridge: LuaBridgeFactory = () => {
@@ -61,9 +57,8 @@ export const placeholderScreens = (): ScreenSide => ({
 export const placeholderBackdrop = (): BackdropSide => ({ here: () => false, message() {}, refresh() {}, quit() {}, drop() {} });
 
 /** Every part a tab owns that its subsystem does not give yet. */
-export function placeholderParts(): Omit<TabParts, 'log' | 'map' | 'meter'> {
+export function placeholderParts(): Omit<TabParts, 'log' | 'login' | 'map' | 'meter'> {
   return {
-    login: placeholderLoginWatcher,
     luaBridge: placeholderLuaBridge,
     engineSide: () => placeholderEngineLineSide,
     lines: placeholderLineHandling,

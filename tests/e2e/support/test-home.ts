@@ -16,7 +16,7 @@ export interface TestHome {
 interface HomeOptions {
   /** The saved settings, as they are written. */
   settings?: object;
-  characters?: { id: string; name: string; connectAtLaunch: boolean }[];
+  characters?: { id: string; name: string; connectAtLaunch: boolean; autoLogin?: boolean }[];
   host?: string;
   /** More members of the profile, as they are written. */
   profile?: object;

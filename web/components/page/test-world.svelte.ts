@@ -6,6 +6,7 @@ import { ClientStore } from '../../core/store/client-store.svelte';
 import { StoreDocuments } from '../../core/store/documents';
 import { HostServices } from '../../core/store/host-services';
 import { NO_APPEARANCE } from '../../core/appearance/appearance-api';
+import { makeLoginWatcher } from '../../core/login/login-watcher';
 import { TabMap } from '../../core/map/tab-map';
 import { TabMeter } from '../../core/meter/tab-meter';
 import { placeholderParts } from '../../core/placeholders';
@@ -67,7 +68,13 @@ export function pageWorld(profiles: MudProfile[] = [], { desktop = true, welcome
     appearance: NO_APPEARANCE,
     makeTab: (owner, profileId, characterId) =>
       new Tab<OutputView>(owner, profileId, characterId, {
-        parts: { ...placeholderParts(), log: NO_LOG_WRITER, map: (tab) => new TabMap(tab), meter: (tab) => new TabMeter(tab) },
+        parts: {
+          ...placeholderParts(),
+          login: makeLoginWatcher,
+          log: NO_LOG_WRITER,
+          map: (tab) => new TabMap(tab),
+          meter: (tab) => new TabMeter(tab),
+        },
         makeTransport: () => {
           const transport = new FakeTransport();
           transports.push(transport);

@@ -8,6 +8,7 @@ import { substitutedText } from '../automation/line-effects';
 import type { LinePainter } from '../automation/line-painter';
 import { newRunContext, type RunContext } from '../automation/run-context';
 import type { ConnectionStatus, JsonValue } from '../connection/connection-types';
+import type { LuaBridgeApi, StorageScope } from '../lua/lua-bridge-api';
 import type { LoginWatcherApi } from '../login/login-watcher-api';
 import type { LuaAction, LuaBridgeApi, LuaOp } from '../lua/lua-bridge-api';
 import type { SoundRequest } from '../sound/sound-request';
@@ -17,6 +18,7 @@ import { dispatchGmcp } from './gmcp-dispatch';
 import type { TabLineHandling } from './line-handling';
 import type { MapSide, MeterSide } from '../panes/pane-sides';
 import type { TabParts } from './parts';
+import { StorageSync, type StorageHost } from './storage-sync';
 import { ACTIONS_TOO_FAST_TEXT } from './tab-input';
 import type { LineVerdict, TabOutputView } from './tab-output';
 import { WordMemory } from './words';
@@ -47,13 +49,13 @@ function paintable(colour: string): string {
 }
 
 /** What the line handling needs of its tab. */
-export interface LineHost {
+export interface LineHost extends StorageHost {
   readonly engine: AutomationEngine;
   readonly clock: Clock;
   readonly status: ConnectionStatus;
   readonly history: readonly string[];
   readonly login: Pick<LoginWatcherApi, 'markLoggedIn'>;
-  readonly store: { automationChanged(): void };
+  readonly store: StorageHost['store'] & { automationChanged(): void };
   readonly parts: Pick<TabParts, 'sound' | 'screens' | 'backdrop'>;
   readonly mapSide: MapSide;
   readonly meterSide: MeterSide;
@@ -76,6 +78,7 @@ export class LineHandler implements TabLineHandling {
   /** Action id -> times of its recent firings. */
   private readonly firings = new Map<string, number[]>();
   private readonly timers: AutomationTimers;
+  private readonly storage: StorageSync;
   private saidSlow = false;
 
   constructor(
@@ -83,6 +86,7 @@ export class LineHandler implements TabLineHandling {
     private readonly painter: LinePainter,
   ) {
     this.timers = new AutomationTimers(tab.clock, (id) => this.fireTimer(id));
+    this.storage = new StorageSync(tab);
   }
 
   onLine(element: unknown, text: string): LineVerdict {
@@ -208,7 +212,11 @@ export class LineHandler implements TabLineHandling {
     if (bridge?.alive) bridge.setVars(this.tab.engine.allVariables()).catch(() => {});
   }
 
-  // The storage sync comes with Lua storage.
-  async syncStorage(): Promise<void> {}
-  storageUpdated(): void {}
+  syncStorage(bridge: LuaBridgeApi | null): Promise<void> {
+    return this.storage.sync(bridge);
+  }
+
+  storageUpdated(scope: StorageScope, text: string): void {
+    void this.storage.updated(scope, text);
+  }
 }

@@ -19,9 +19,9 @@ export const LUA_DEATH_LIMIT = 3;
 export const LUA_DEATH_WINDOW_MS = 60_000;
 
 export const SCRIPTS_RELOADED_TEXT = 'Scripts reloaded.';
-const TABLE_NAMES: Record<StorageScope, string> = { character: 'storage', mud: 'mudStorage', global: 'globalStorage' };
+export const STORAGE_TABLE_NAMES: Record<StorageScope, string> = { character: 'storage', mud: 'mudStorage', global: 'globalStorage' };
 export const unreadableStorageText = (scope: StorageScope): string =>
-  `${TABLE_NAMES[scope]} couldn't be read, so it's kept as saved and won't be overwritten.`;
+  `${STORAGE_TABLE_NAMES[scope]} couldn't be read, so it's kept as saved and won't be overwritten.`;
 
 export const LUA_OFF_TEXT = "Lua stopped several times in a minute, so it's off in this tab. Save a script or reopen the tab to try again.";
 

@@ -284,8 +284,11 @@ export class TabConnection {
     const tab = this.tab;
     return {
       send: (text, secret) => {
+        // A late password lookup may settle after this attempt ended.
+        if (this.session !== session || session.status !== 'connected') return;
         session.sendLine(text, true, secret);
         tab.output?.echo(secret ? '' : text);
+        tab.updateSecret();
       },
       notice: (text) => tab.system(text),
       rejected: () => {

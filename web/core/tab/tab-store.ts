@@ -3,7 +3,7 @@
 import type { ScopeSets } from '../automation/engine';
 import type { StorageTexts } from '../lua/lua-bridge-api';
 import type { Character, MudProfile } from '../profiles/profiles';
-import type { RouteOptions, StoreTab } from './store-tab';
+import type { RouteOptions, SavedStorageScope, StoreTab } from './store-tab';
 
 export interface TabStore {
   /** The open tabs in strip order. */
@@ -27,6 +27,8 @@ export interface TabStore {
   readonly services: { readSavedPassword(account: string): Promise<string | null> };
   shouldOfferSave(profileId: string, name: string): boolean;
   passwordRejected(profileId: string, characterId: string): void;
+  /** A tab saved one of its storage tables; the other tabs that share it are told. */
+  storageSaved(scope: SavedStorageScope, text: string, fromTab: StoreTab): void;
   automationChanged(): void;
   varsChanged(): void;
   luaError(itemId: string | null, line: number | null, message: string): void;

@@ -12,6 +12,7 @@ import type { EchoSegment } from '../text/echo-segment';
 import { runsText, type StyledRun } from '../text/styles';
 import type { LineResult, LuaAction, LuaBridgeApi, LuaOp, StorageResult, StorageScope } from '../lua/lua-bridge-api';
 import { NO_APPEARANCE } from '../appearance/appearance-api';
+import { makeLoginWatcher } from '../login/login-watcher';
 import { NO_LOG_WRITER } from '../logs/log-writer-api';
 import { TabMap } from '../map/tab-map';
 import { TabMeter } from '../meter/tab-meter';
@@ -128,14 +129,30 @@ export class FakeBridge implements LuaBridgeApi {
   async setVars(vars: Record<string, string>): Promise<void> {
     this.vars.push(vars);
   }
-  async serialize(): Promise<null> {
-    return null;
+  /** What `serialize` answers, and each call's "has character" flag. */
+  serialized: StorageResult | null = null;
+  readonly serializeCalls: boolean[] = [];
+  async serialize(hasCharacter: boolean): Promise<StorageResult | null> {
+    this.serializeCalls.push(hasCharacter);
+    return this.serialized;
   }
-  async replaceStorage(): Promise<{ replaced: boolean; storage: null }> {
-    return { replaced: false, storage: null };
+  /** Each replacement asked for, and what the worker answers. */
+  readonly replacements: { name: string; expected: string | null; literal: string }[] = [];
+  replaceAnswer: { replaced: boolean; storage: StorageResult | null } = { replaced: false, storage: null };
+  async replaceStorage(
+    name: string,
+    expected: string | null,
+    literal: string,
+  ): Promise<{ replaced: boolean; storage: StorageResult | null }> {
+    this.replacements.push({ name, expected, literal });
+    return this.replaceAnswer;
   }
+  /** Player code ran since the last `takeRan`. */
+  ran = false;
   takeRan(): boolean {
-    return false;
+    const ran = this.ran;
+    this.ran = false;
+    return ran;
   }
   dispose(): void {
     this.alive = false;
@@ -195,6 +212,7 @@ export function tabWorld(options: WorldOptions = {}): TabWorld {
     },
     parts: {
       ...placeholderParts(),
+      login: makeLoginWatcher,
       log: NO_LOG_WRITER,
       map: (tab) => new TabMap(tab),
       meter: (tab) => new TabMeter(tab),

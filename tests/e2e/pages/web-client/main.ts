@@ -7,6 +7,7 @@ import { domLinePainter } from '../../../../web/components/output/line-paint';
 import type { OutputView } from '../../../../web/components/output/OutputView';
 import { SoundEngine } from '../../../../web/components/sound/sound-engine';
 import { invoke } from '../../../../web/core/host';
+import { makeLoginWatcher } from '../../../../web/core/login/login-watcher';
 import { NO_LOG_WRITER } from '../../../../web/core/logs/log-writer-api';
 import { placeholderParts } from '../../../../web/core/placeholders';
 import { tabSound } from '../../../../web/core/sound/tab-sound';
@@ -46,6 +47,7 @@ const store = new ClientStore<Tab<OutputView>>({
         ...placeholderParts(),
         ...sounds,
         luaBridge,
+        login: makeLoginWatcher,
         log: NO_LOG_WRITER,
         engineSide: (engine) => engine,
         lines: (tab) => new LineHandler(tab, domLinePainter),

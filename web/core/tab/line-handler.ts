@@ -8,9 +8,8 @@ import { substitutedText } from '../automation/line-effects';
 import type { LinePainter } from '../automation/line-painter';
 import { newRunContext, type RunContext } from '../automation/run-context';
 import type { ConnectionStatus, JsonValue } from '../connection/connection-types';
-import type { LuaBridgeApi, StorageScope } from '../lua/lua-bridge-api';
 import type { LoginWatcherApi } from '../login/login-watcher-api';
-import type { LuaAction, LuaBridgeApi, LuaOp } from '../lua/lua-bridge-api';
+import type { LuaAction, LuaBridgeApi, LuaOp, StorageScope } from '../lua/lua-bridge-api';
 import type { SoundRequest } from '../sound/sound-request';
 import type { Clock } from '../clock';
 import { AutomationTimers } from './automation-timers';
@@ -63,7 +62,6 @@ export interface LineHost extends StorageHost {
   readonly gameConnection: boolean;
   /** The tab's Lua worker, or null while Lua is not running. */
   readonly lua: LuaBridgeApi | null;
-  readonly output: Pick<TabOutputView, 'resolve'> | null;
   /** Applies a Lua reply's ops once they arrive; failures are swallowed. */
   applyLater(pending: Promise<readonly LuaOp[]> | readonly LuaOp[], context: RunContext): void;
   system(text: string): void;

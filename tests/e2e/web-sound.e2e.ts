@@ -58,7 +58,7 @@ describe('the sound menu in the web client', () => {
     const menu = page.getByRole('dialog', { name: 'Sound' });
     expect((await menu.boundingBox())?.width).toBe(300);
     const mutes = ['Master', 'Ambience', 'Effects', 'Music'].map((label) => menu.getByRole('button', { name: `Mute ${label}` }));
-    expect(await Promise.all(mutes.map((mute) => mute.textContent()))).toEqual(['Off', 'On', 'On', 'On']);
+    expect(await Promise.all(mutes.map((mute) => mute.getAttribute('data-state')))).toEqual(['Off', 'On', 'On', 'On']);
     expect(await menu.getByRole('slider', { name: 'Master volume' }).isDisabled()).toBe(true);
     expect(await menu.getByRole('slider', { name: 'Effects volume' }).inputValue()).toBe('80');
     expect(await menu.getByRole('checkbox', { name: 'Quiet when Quillmere is in the background' }).isChecked()).toBe(true);

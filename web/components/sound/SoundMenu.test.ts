@@ -131,9 +131,9 @@ describe('the mixer', () => {
     expect(applied).toHaveLength(2);
 
     const mute = within(menu).getByRole('button', { name: 'Mute Effects' });
-    expect([mute.textContent, mute.getAttribute('title'), mute.getAttribute('aria-pressed')]).toEqual(['On', 'Mute', 'false']);
+    expect([mute.dataset.state, mute.getAttribute('title'), mute.getAttribute('aria-pressed')]).toEqual(['On', 'Mute', 'false']);
     await fireEvent.click(mute);
-    expect([mute.textContent, mute.getAttribute('title'), mute.getAttribute('aria-pressed')]).toEqual(['Off', 'Unmute', 'true']);
+    expect([mute.dataset.state, mute.getAttribute('title'), mute.getAttribute('aria-pressed')]).toEqual(['Off', 'Unmute', 'true']);
     expect(effects.disabled).toBe(true);
     expect(within(menu).getByText('34')).toBeTruthy();
     expect(world.store.data.settings.audio.muted.effects).toBe(true);

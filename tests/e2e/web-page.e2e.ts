@@ -308,10 +308,10 @@ describe('the web client', () => {
     await page.close();
   });
 
-  it('leaves the page usable with the map stand-in open, and Escape closes it', async () => {
+  it('leaves the page usable with the map pane open, and Escape closes it', async () => {
     const { page } = await openClient();
     await expect.poll(() => page.getByRole('tab').getAttribute('aria-label'), { timeout: 10_000 }).toBe('Dovetide, connected');
-    await page.getByRole('button', { name: 'Room map (Alt+M)' }).click();
+    await page.getByRole('button', { name: 'Room map', exact: true }).click();
     const pane = page.getByRole('complementary', { name: 'Room map' });
     await expect.poll(() => pane.count(), { timeout: 5000 }).toBe(1);
     const box = (await pane.boundingBox())!;

@@ -12,6 +12,8 @@ import { seriousAxeFindings } from './support/axe';
 import { launchBrowser, seedProfiles, servePage } from './support/browser';
 import { buildGamePage } from './support/game-page';
 
+const IN_GAME = 'Reconnecting. Type replay to see what you missed.\r\n';
+
 let game: GameServer;
 let browser: BrowserContext;
 let site: Awaited<ReturnType<typeof servePage>>;
@@ -39,6 +41,8 @@ async function openClient(automation: unknown = {}): Promise<{ page: Page; link:
   await page.goto(site.url);
   const link = await game.connection(before + 1, 10_000);
   await expect.poll(() => page.getByRole('tab').first().getAttribute('aria-label'), { timeout: 10_000 }).toBe('Dovetide, connected');
+  // The built-in game's profile watches the login; automation sends only once the player is in.
+  await link.send(IN_GAME);
   return { page, link };
 }
 

@@ -1,11 +1,10 @@
 // @vitest-environment happy-dom
-import { cleanup, fireEvent, render, screen, within } from '@testing-library/svelte';
+import { cleanup, fireEvent, screen, within } from '@testing-library/svelte';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { tick } from 'svelte';
 import type { Tab } from '../core/tab/tab.svelte';
-import MainPage from './MainPage.svelte';
 import { PARTS } from './on-demand/parts';
-import { mud, pageWorld, type PageWorld } from './page/test-world.svelte';
+import { mud, pageWorld } from './page/test-world.svelte';
+import { settle, show } from './page/page-test-support';
 
 beforeEach(() => {
   vi.spyOn(console, 'error').mockImplementation(() => {});
@@ -15,20 +14,6 @@ afterEach(() => {
   cleanup();
   vi.restoreAllMocks();
 });
-
-/** Lets the store load, tabs start and frames run. */
-async function settle(): Promise<void> {
-  for (let i = 0; i < 5; i++) {
-    await new Promise((done) => setTimeout(done, 20));
-    await tick();
-  }
-}
-
-async function show(world: PageWorld): Promise<PageWorld> {
-  render(MainPage, { props: { store: world.store, updates: world.updates } });
-  await settle();
-  return world;
-}
 
 const tabs = () => within(screen.getByRole('tablist', { name: 'Connections' })).queryAllByRole('tab');
 const press = (key: string, init: KeyboardEventInit = {}, target: Element | Window = window) =>

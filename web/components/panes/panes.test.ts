@@ -1,13 +1,13 @@
 // @vitest-environment happy-dom
 import { cleanup, fireEvent, render, screen, within } from '@testing-library/svelte';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { tick } from 'svelte';
 import { parseCombat } from '../../core/meter/combat';
 import { emptyMeter, foldCombat, togglePin, type MeterState } from '../../core/meter/fold';
 import MainPage from '../MainPage.svelte';
 import { pageWorld } from '../page/test-world.svelte';
 import MapPane from './MapPane.svelte';
 import MeterPane from './MeterPane.svelte';
+import { settle } from '../page/page-test-support';
 
 beforeEach(() => {
   vi.spyOn(console, 'error').mockImplementation(() => {});
@@ -17,13 +17,6 @@ afterEach(() => {
   cleanup();
   vi.restoreAllMocks();
 });
-
-async function settle(): Promise<void> {
-  for (let i = 0; i < 5; i++) {
-    await new Promise((done) => setTimeout(done, 20));
-    await tick();
-  }
-}
 
 const fight = (rounds: Record<string, unknown>[], from: MeterState = emptyMeter()) =>
   rounds.reduce((state, raw) => foldCombat(state, parseCombat(raw)!, 'Ann'), from);

@@ -7,6 +7,7 @@ import { defaultAppearance } from '../../core/settings/settings';
 import MainPage from '../MainPage.svelte';
 import { loadPart, PARTS } from '../on-demand/parts';
 import { mud, pageWorld, type PageWorld } from '../page/test-world.svelte';
+import { settle } from '../page/page-test-support';
 
 // The dialog's code loads on first use: compiling it once here keeps that out of each test's time.
 beforeAll(async () => void (await loadPart(PARTS.settings)), 60_000);
@@ -21,13 +22,6 @@ afterEach(() => {
   vi.restoreAllMocks();
   vi.unstubAllGlobals();
 });
-
-async function settle(): Promise<void> {
-  for (let i = 0; i < 5; i++) {
-    await new Promise((done) => setTimeout(done, 20));
-    await tick();
-  }
-}
 
 type StoredSettings = Record<string, Record<string, unknown>>;
 

@@ -1,9 +1,9 @@
 // @vitest-environment happy-dom
-import { cleanup, fireEvent, render, screen, within } from '@testing-library/svelte';
+import { cleanup, fireEvent, screen, within } from '@testing-library/svelte';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { tick } from 'svelte';
-import MainPage from '../MainPage.svelte';
-import { mud, pageWorld, type PageWorld } from '../page/test-world.svelte';
+import { mud, pageWorld } from '../page/test-world.svelte';
+import { settle, show } from '../page/page-test-support';
 
 beforeEach(() => {
   vi.spyOn(console, 'error').mockImplementation(() => {});
@@ -13,19 +13,6 @@ afterEach(() => {
   cleanup();
   vi.restoreAllMocks();
 });
-
-async function settle(): Promise<void> {
-  for (let i = 0; i < 5; i++) {
-    await new Promise((done) => setTimeout(done, 20));
-    await tick();
-  }
-}
-
-async function show(world: PageWorld): Promise<PageWorld> {
-  render(MainPage, { props: { store: world.store, updates: world.updates } });
-  await settle();
-  return world;
-}
 
 const speaker = () => screen.getByRole('button', { name: /^Sound/ });
 const press = (key: string, init: KeyboardEventInit = {}) =>

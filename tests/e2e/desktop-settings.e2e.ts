@@ -101,11 +101,13 @@ describe('Settings in the desktop app', () => {
     ]) {
       expect(about).toContain(part);
     }
-    const asio = await desktop.element(
-      `return [...${DIALOG}.querySelectorAll('li > button')].find((b) => b.textContent.includes('Asio')) ?? null`,
-    );
-    await desktop.click(asio);
-    expect(await desktop.run<string>(`return ${DIALOG}.querySelector('pre').textContent`)).toMatch(/Boost Software License/);
+    const asio = `[...${DIALOG}.querySelectorAll('li > button')].find((b) => b.textContent.includes('Asio'))`;
+    // The fonts above the item may still be loading: click once the rows have stopped moving.
+    await desktop.run(`${asio}.scrollIntoView({ block: 'center' })`);
+    await painted(desktop);
+    await desktop.click(await desktop.element(`return ${asio} ?? null`));
+    expect(await desktop.run<string | null>(`return ${asio}.getAttribute('aria-expanded')`)).toBe('true');
+    expect(await desktop.run<string>(`return ${asio}.parentElement.querySelector('pre').textContent`)).toMatch(/Boost Software License/);
     await painted(desktop);
     await desktop.screenshot('build/screenshots/desktop-settings-about.png');
   });

@@ -1,12 +1,12 @@
 // Driven by bench/host-push: 256 MiB from a loopback server into the page's DesktopTcpTransport,
 // while a second connection gets a short stamped line every 200 ms; and the processes' memory at rest.
 import { spawn } from 'node:child_process';
-import { readdirSync, readFileSync } from 'node:fs';
 import { createServer, type Socket } from 'node:net';
 import { resolve } from 'node:path';
 import { Desktop } from '../tests/e2e/support/desktop';
 import { pageScript } from '../tests/e2e/support/page-script';
 import type { LinkState } from '../tests/e2e/support/tcp-probe';
+import { childOf, memory, proportional } from './support/processes';
 
 const TOTAL = 256 * 1024 * 1024;
 const PERIOD = 251; // the probe's pattern: byte i is i % 251
@@ -34,34 +34,6 @@ async function socatSeconds(port: number): Promise<number> {
     child.on('exit', (code) => (code === 0 ? done() : fail(new Error(`socat ended with ${code}`))));
   });
   return (performance.now() - start) / 1000;
-}
-
-/** A memory figure of a process, in bytes: VmRSS now, VmHWM the peak. */
-function memory(pid: number, field: 'VmRSS' | 'VmHWM'): number {
-  const value = new RegExp(`${field}:\\s+(\\d+) kB`).exec(readFileSync(`/proc/${pid}/status`, 'utf8'));
-  if (!value) throw new Error(`no ${field} for process ${pid}`);
-  return Number(value[1]) * 1024;
-}
-
-/** A process's proportional share of the memory it shares with others (WebKit's libraries), in bytes. */
-function proportional(pid: number): number {
-  const value = /Pss:\s+(\d+) kB/.exec(readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8'));
-  if (!value) throw new Error(`no Pss for process ${pid}`);
-  return Number(value[1]) * 1024;
-}
-
-/** The app's children: WebKit's web and network processes. */
-function childOf(parent: number, name: string): number {
-  for (const pid of readdirSync('/proc').filter((entry) => /^\d+$/.test(entry))) {
-    try {
-      const stat = readFileSync(`/proc/${pid}/stat`, 'utf8');
-      const ppid = Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]);
-      if (ppid === parent && readFileSync(`/proc/${pid}/cmdline`, 'utf8').includes(name)) return Number(pid);
-    } catch {
-      // the process ended meanwhile
-    }
-  }
-  throw new Error(`no ${name} process under ${parent}`);
 }
 
 /** Sends "t=<ms since the epoch>\n" every TICK_MS until stopped. */

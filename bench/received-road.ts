@@ -8,43 +8,14 @@ import type { ConnectionListener } from '../web/core/connection/connection-types
 import { MudConnection } from '../web/core/connection/mud-connection';
 import type { Transport, TransportHandlers } from '../web/core/connection/transport';
 import type { StyledRun } from '../web/core/text/styles';
-import { reads, seededPick } from './support/transcript';
+import { evening } from './support/evening';
+import { reads } from './support/transcript';
 
 const TRANSCRIPT_BYTES = 32 * 1024 * 1024;
 const READ = 16_384;
 const ROUNDS = 5;
 const MIB = 1_048_576;
-const [IAC, WILL, SB, SE, GA, MCCP2] = [255, 251, 250, 240, 249, 86];
-
-/** An evening of play: rooms, fights and chat in 16, 256 and true colour, UTF-8, IAC IAC, a GA prompt every ~20 lines. */
-function transcript(): Uint8Array[] {
-  const pick = seededPick(0x51a7e);
-  const words =
-    'the a old stone wind dark river lantern ashen gate café north bright Ælfric whispers über naïve 東 across under «here»'.split(' ');
-  const sentence = (n: number) => Array.from({ length: n }, () => words[pick(words.length)]).join(' ');
-  const colour = () =>
-    [`\x1b[${pick(2)};3${1 + pick(7)}m`, `\x1b[38;5;${pick(256)}m`, `\x1b[38;2;${pick(256)};${pick(256)};${pick(256)}m`][pick(3)];
-  const encoder = new TextEncoder();
-  const messages: Uint8Array[] = [];
-  let total = 0;
-  while (total < TRANSCRIPT_BYTES) {
-    const lines: string[] = [];
-    for (let i = 15 + pick(11); i > 0; i -= 1) {
-      const kind = pick(5);
-      if (kind === 0) lines.push(`${colour()}[ooc] ${sentence(3)}:\x1b[0m ${sentence(8)}\r\n`);
-      else if (kind === 1) lines.push(`${colour()}You hit the ${sentence(2)} ${colour()}hard\x1b[0m. (${pick(99)}%)\r\n`);
-      else if (kind === 2) lines.push(`\x1b[48;5;${pick(256)}m${sentence(6)}\x1b[0m ${sentence(6)}\r\n`);
-      else lines.push(`${sentence(12 + pick(6))}.\r\n`);
-    }
-    const text = encoder.encode(lines.join(''));
-    const prompt = encoder.encode(`\x1b[32m<${pick(500)}hp ${pick(300)}mp>\x1b[0m `);
-    // A byte 255 in the game's text arrives doubled, and decodes to U+FFFD.
-    const message = Uint8Array.from([...text, IAC, IAC, 0x0d, 0x0a, ...prompt, IAC, GA]);
-    messages.push(message);
-    total += message.length;
-  }
-  return messages;
-}
+const [IAC, WILL, SB, SE, MCCP2] = [255, 251, 250, 240, 86];
 
 /** A link whose reads the bench hands over itself. */
 class BenchTransport implements Transport {
@@ -111,7 +82,7 @@ function best(chunks: Uint8Array[]): { seconds: number; lines: number } {
 }
 
 export async function main(): Promise<void> {
-  const messages = transcript();
+  const messages = evening((bytes) => bytes >= TRANSCRIPT_BYTES);
   const plain = toBytes(messages);
   const deflater = new MccpDeflater();
   const compressed: Uint8Array[] = [Uint8Array.of(IAC, WILL, MCCP2, IAC, SB, MCCP2, IAC, SE)];

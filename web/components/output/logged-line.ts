@@ -3,5 +3,11 @@
 import type { LoggedLine } from '../../core/logs/log-writer-api';
 
 export function loggedLine(element: HTMLElement): LoggedLine {
-  return { text: element.textContent ?? '', markup: () => element.outerHTML };
+  // Read only when the log takes the line: with logging off, nobody asks.
+  return {
+    get text() {
+      return element.textContent ?? '';
+    },
+    markup: () => element.outerHTML,
+  };
 }

@@ -7,19 +7,27 @@ export const WORD_LIMIT = 2000;
 const WORD = /[\p{L}][\p{L}\p{N}'-]{2,}/gu;
 
 export class WordMemory {
-  /** Oldest first, each word once; a Map keeps insertion order and moves nothing on lookup. */
-  private readonly words = new Map<string, true>();
+  /**
+   * Each word once, with when it was last seen (a running count). Setting a known key keeps the
+   * map's size, where moving the word to the end would churn the table for every word of every line.
+   */
+  private readonly seen = new Map<string, number>();
+  private counter = 0;
 
-  /** Moves every word of the text to the newest end. */
+  /** Makes every word of the text the newest. */
   remember(text: string): void {
-    for (const [word] of text.matchAll(WORD)) {
-      this.words.delete(word);
-      this.words.set(word, true);
+    for (const [word] of text.matchAll(WORD)) this.seen.set(word, this.counter++);
+    // The oldest go in one sweep once twice the limit has gathered, not one by one.
+    if (this.seen.size > 2 * WORD_LIMIT) {
+      const kept = this.newest();
+      this.seen.clear();
+      for (const [word, at] of kept) this.seen.set(word, at);
     }
-    for (const oldest of this.words.keys()) {
-      if (this.words.size <= WORD_LIMIT) break;
-      this.words.delete(oldest);
-    }
+  }
+
+  /** The words kept and when they were seen, newest first: at most WORD_LIMIT. */
+  private newest(): [string, number][] {
+    return [...this.seen.entries()].sort((a, b) => b[1] - a[1]).slice(0, WORD_LIMIT);
   }
 
   /**
@@ -37,7 +45,7 @@ export class WordMemory {
       taken.add(lower);
       found.push(candidate);
     };
-    for (const word of [...this.words.keys()].reverse()) consider(word);
+    for (const [word] of this.newest()) consider(word);
     for (let i = history.length - 1; i >= 0; i--) for (const word of history[i].split(/\s+/)) consider(word);
     return found;
   }

@@ -1,7 +1,7 @@
 // Driven by bench/desktop-text-cost: what game text costs the real app. Scrollback memory: the web
 // process's PSS over an idle tab after 10,000 and after 100,000 lines (scrollback set to 100,000).
 // CPU: the host's, the web process's and the network process's CPU time per MiB of game text, for
-// 12 MiB sent raw and sent MCCP2-compressed, from the first byte to the last line drawn.
+// 8 MiB sent raw and sent MCCP2-compressed, from the first byte to the last line drawn.
 import { createServer, type Server, type Socket } from 'node:net';
 import { Desktop } from '../tests/e2e/support/desktop';
 import { testGameHome } from '../tests/e2e/support/test-home';
@@ -10,14 +10,16 @@ import { evening } from './support/evening';
 import { childOf, cpuMs, proportional } from './support/processes';
 
 const MiB = 1024 * 1024;
-const CPU_TEXT = 12 * MiB;
+const CPU_TEXT = 8 * MiB;
 const [IAC, WILL, DO, SB, SE, MCCP2] = [255, 251, 253, 250, 240, 86];
 /** Below the page's flood limit (4 MiB a second), as a busy game sends. */
 const TEXT_RATE = 3 * MiB;
 const PACE_MS = 10;
-const LIMIT_MS = 300_000;
+const LIMIT_MS = 600_000;
 const SETTLE_READINGS = 5;
 const SETTLE_MAX_MS = 25_000;
+const GC_NUDGES = 64;
+const GC_NUDGE_BYTES = 8 * MiB;
 
 /** The one connection of the bench's game: sends what it is given, compressed once MCCP2 runs. */
 class Game {
@@ -86,15 +88,19 @@ const MARKER_SHOWN = `const lines = document.querySelector('.tab-view .lines');
   return !!last && (last.textContent.includes(arguments[0]) || !!(last.previousElementSibling && last.previousElementSibling.textContent.includes(arguments[0])));`;
 
 async function drawn(app: Desktop, name: string): Promise<void> {
-  for (let i = 0; ; i++) {
+  for (;;) {
     if (await app.run<boolean>(MARKER_SHOWN, name)) return;
-    if (i % 20 === 0) console.error('progress', new Date().toISOString(), await app.run('const l = document.querySelector(".tab-view .lines"); return [l && l.childElementCount, l && l.lastElementChild && l.lastElementChild.textContent.slice(-80)]'));
     await new Promise((r) => setTimeout(r, 100));
   }
 }
 
-/** The web process's PSS once it stops falling (the engine frees garbage and returns pages lazily). */
-async function settledPss(pid: number): Promise<number> {
+/**
+ * The web process's PSS once it stops falling. The engine collects garbage only as the page
+ * allocates, and a page at rest allocates nothing: large short-lived buffers ask it to collect, so
+ * the figure is what the page keeps, not what it happened to leave behind.
+ */
+async function settledPss(app: Desktop, pid: number): Promise<number> {
+  await app.run(`for (let i = 0; i < ${GC_NUDGES}; i++) new Uint8Array(${GC_NUDGE_BYTES}).fill(i); return true;`);
   const started = Date.now();
   let least = proportional(pid);
   let still = 0;
@@ -125,7 +131,7 @@ async function scrollback(): Promise<void> {
   const { app, web } = await startOn(game, { output: { scrollback: 100_000 } });
   try {
     await new Promise((r) => setTimeout(r, 3000));
-    const idle = await settledPss(web);
+    const idle = await settledPss(app, web);
     let sent = 0;
     for (const [label, lines] of [
       ['10k', 10_000],
@@ -133,11 +139,9 @@ async function scrollback(): Promise<void> {
     ] as const) {
       const more = evening((_, count) => sent + count >= lines, lines);
       sent = lines;
-      console.error(`sending ${label}`, new Date().toISOString());
       await game.send([...more, marker(`MARK-${label}`)]);
-      console.error(`sent ${label}`, new Date().toISOString());
       await drawn(app, `MARK-${label}`);
-      const pss = await settledPss(web);
+      const pss = await settledPss(app, web);
       console.log(`scrollback ${label} lines: ${((pss - idle) / 1e6).toFixed(1)} MB`);
     }
   } finally {

@@ -18,7 +18,6 @@ import { echoSpan, gameLine, otherLine, scriptLine, SpanTemplates, splitSegmentL
 import { linkLine } from './link-markup';
 import { measurePane } from './measure';
 import { Stage } from './staging';
-import { StowedChunks } from './stowed-chunks';
 import { newestLines, Tail } from './tail';
 import type { LineVerdict, TabOutputView } from '../../core/tab/tab-output';
 import type { FindResult, LineKind, TerminalMeasure } from './types';
@@ -79,7 +78,6 @@ export class OutputView implements TabOutputView {
   private readonly follower: BottomFollower;
   private readonly arrivals: Arrivals;
   private readonly far: FarChunks;
-  private readonly stowed: StowedChunks;
   private readonly announcer: FloodAnnouncer;
   private readonly frames: Frames;
   private readonly listeners = new AbortController();
@@ -124,14 +122,13 @@ export class OutputView implements TabOutputView {
     this.pane.appendChild(this.lines);
     this.arrivals = new Arrivals(this.lines);
     this.far = new FarChunks(this.lines);
-    this.stowed = new StowedChunks(this.pane);
     this.stamp = new HoverStamp(this.doc, this.wrap, this.pane);
     this.copied = new CopiedNotice(this.doc);
     this.tail = new Tail(this.doc, () => this.scrollToBottom());
     this.announcer = new FloodAnnouncer(this.doc, this.pane, this.now);
     this.wrap.append(this.zone, this.pane, this.stamp.element, this.copied.element, this.tail.button, this.announcer.region);
     this.stage = new Stage(this.wrap, this.lines);
-    this.finder = new Finder(this.lines, this.pane, (element) => this.stowed.reveal(element));
+    this.finder = new Finder(this.lines, this.pane);
     this.queue = new CommitQueue((element, kind) => this.onCommit?.(element, kind));
     this.follower = new BottomFollower(
       this.pane,
@@ -341,7 +338,6 @@ export class OutputView implements TabOutputView {
   /** Stops listening and drops pending frames; the lines stay with the element. */
   destroy(): void {
     this.listeners.abort();
-    this.stowed.disconnect();
     this.follower.cancel();
     if (this.frame) this.frames.cancel(this.frame);
     this.frame = 0;
@@ -394,7 +390,6 @@ export class OutputView implements TabOutputView {
       return;
     }
     const grew = this.arrivals.attach(now, this.chunk);
-    if (grew) this.stowed.attached();
     if (this.arrivals.waits) {
       // A flood: the chunk still filling waits for the next attach.
       this.requestFrame();
@@ -411,7 +406,7 @@ export class OutputView implements TabOutputView {
 
   /** Before anything reads the lines, the waiting chunks go in. */
   private attachNow(): void {
-    if (this.arrivals.attach(this.frames.now())) this.stowed.attached();
+    this.arrivals.attach(this.frames.now());
   }
 
   /** Whether the element is in the view, shown or waiting to be. */
@@ -455,10 +450,7 @@ export class OutputView implements TabOutputView {
   }
 
   private startChunk(): void {
-    if (this.chunk && !this.unsealable.has(this.chunk)) {
-      this.chunk.classList.add('sealed');
-      this.stowed.watch(this.chunk);
-    }
+    if (this.chunk && !this.unsealable.has(this.chunk)) this.chunk.classList.add('sealed');
     this.chunk = this.div('chunk');
     this.chunkSize = 0;
     this.arrivals.add(this.chunk);
@@ -472,10 +464,7 @@ export class OutputView implements TabOutputView {
     line.remove();
     this.lineCount--;
     if (chunk === this.chunk) this.chunkSize--;
-    else if (chunk.childElementCount === 0) {
-      chunk.remove();
-      this.stowed.forget(chunk);
-    }
+    else if (chunk.childElementCount === 0) chunk.remove();
   }
 
   /** Whole chunks go from the top once the count passes `maxLines` plus a chunk of slack. */
@@ -485,7 +474,6 @@ export class OutputView implements TabOutputView {
       const count = first.childElementCount;
       if (this.lineCount - count < this.maxLines) break;
       first.remove();
-      this.stowed.forget(first);
       this.lineCount -= count;
     }
   }
@@ -617,8 +605,6 @@ export class OutputView implements TabOutputView {
     const pane = this.pane;
     pane.addEventListener('mouseup', (event) => event.button === 0 && this.released(), { signal });
     pane.addEventListener('click', (event) => this.clicked(event), { signal });
-    // Before the browser copies a selection, the stowed lines in it are displayed again.
-    pane.addEventListener('copy', () => this.stowed.revealSelected(this.doc.getSelection()), { signal });
     pane.addEventListener('pointermove', (event) => this.timestamps && this.stamp.track(event), { passive: true, signal });
     pane.addEventListener('pointerleave', () => this.stamp.hide(), { signal });
   }
@@ -630,7 +616,6 @@ export class OutputView implements TabOutputView {
       this.onclick?.();
       return;
     }
-    if (this.copyOnSelect) this.stowed.revealSelected(selection);
     const text = this.copyOnSelect ? selectedText(selection, this.pane) : null;
     if (text === null) return;
     this.doc.defaultView!.navigator.clipboard?.writeText(text).then(

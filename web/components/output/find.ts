@@ -86,8 +86,6 @@ export class Finder {
   constructor(
     private readonly lines: HTMLElement,
     private readonly pane: HTMLElement,
-    /** Makes sure the element is drawn before it is scrolled to. */
-    private readonly reveal: (element: Element) => void = () => {},
   ) {
     this.style = new HighlightStyle(lines.ownerDocument);
   }
@@ -132,7 +130,6 @@ export class Finder {
     this.position = (((this.position + dir) % total) + total) % total;
     const match = this.matches[this.position];
     if (!this.lines.contains(match.element)) return this.restart(this.text);
-    this.reveal(match.element);
     const range = textRange(match.element, match.start, match.end);
     const registry = highlights();
     if (registry) {

@@ -223,6 +223,30 @@ describe('completions', () => {
     expect(tab.completions('word0')).toEqual([]);
     expect(tab.completions('word1')).toHaveLength(1110);
   });
+
+  it('keeps exactly the newest 2000 through many thousand words, a word seen again among them', async () => {
+    const { tab } = await connected();
+    tab.onLine(null, 'wordkept');
+    for (let i = 0; i < 5000; i++) {
+      tab.onLine(null, `word${i}`);
+      if (i % 1000 === 0) tab.onLine(null, 'wordkept');
+    }
+    // Newest first: word4999 down to word4001, then wordkept (seen again after word4000), then word4000 to word3001.
+    expect(tab.completions('wordk')).toEqual(['wordkept']);
+    expect(tab.completions('word4')).toHaveLength(1000);
+    expect(tab.completions('word3')).toHaveLength(999);
+    expect(tab.completions('word300')).toEqual([
+      'word3009',
+      'word3008',
+      'word3007',
+      'word3006',
+      'word3005',
+      'word3004',
+      'word3003',
+      'word3002',
+      'word3001',
+    ]);
+  });
 });
 
 describe('Lua in the line handling', () => {

@@ -2,6 +2,7 @@
 // process's PSS over an idle tab after 10,000 and after 100,000 lines (scrollback set to 100,000).
 // CPU: the host's, the web process's and the network process's CPU time per MiB of game text, for
 // 8 MiB sent raw and sent MCCP2-compressed, from the first byte to the last line drawn.
+import { rmSync } from 'node:fs';
 import { createServer, type Server, type Socket } from 'node:net';
 import { Desktop } from '../tests/e2e/support/desktop';
 import { testGameHome } from '../tests/e2e/support/test-home';
@@ -114,8 +115,16 @@ async function settledPss(app: Desktop, pid: number): Promise<number> {
   return least;
 }
 
-/** Starts the app on a fresh home whose one character connects at launch to `game`. */
-async function startOn(game: Game, settings: object): Promise<{ app: Desktop; host: number; web: number; network: number }> {
+interface Running {
+  app: Desktop;
+  home: string;
+  host: number;
+  web: number;
+  network: number;
+}
+
+/** Starts the app on a fresh home (default settings but these: logs are on) whose one character connects at launch to `game`. */
+async function startOn(game: Game, settings: object): Promise<Running> {
   const port = await game.listen();
   const { home } = testGameHome(port, { settings: { welcomed: true, ...settings } });
   const app = await Desktop.start({ home });
@@ -123,12 +132,19 @@ async function startOn(game: Game, settings: object): Promise<{ app: Desktop; ho
   await game.send([marker('WELCOME')]);
   await drawn(app, 'WELCOME');
   const host = app.pid();
-  return { app, host, web: childOf(host, 'WebKitWebProcess'), network: childOf(host, 'WebKitNetworkProcess') };
+  return { app, home, host, web: childOf(host, 'WebKitWebProcess'), network: childOf(host, 'WebKitNetworkProcess') };
+}
+
+async function stop({ app, home }: Running, game: Game): Promise<void> {
+  await app.stop();
+  game.close();
+  rmSync(home, { recursive: true, force: true });
 }
 
 async function scrollback(): Promise<void> {
   const game = new Game(false);
-  const { app, web } = await startOn(game, { output: { scrollback: 100_000 } });
+  const running = await startOn(game, { output: { scrollback: 100_000 } });
+  const { app, web } = running;
   try {
     await new Promise((r) => setTimeout(r, 3000));
     const idle = await settledPss(app, web);
@@ -145,14 +161,14 @@ async function scrollback(): Promise<void> {
       console.log(`scrollback ${label} lines: ${((pss - idle) / 1e6).toFixed(1)} MB`);
     }
   } finally {
-    await app.stop();
-    game.close();
+    await stop(running, game);
   }
 }
 
 async function cpu(compress: boolean): Promise<void> {
   const game = new Game(compress);
-  const { app, host, web, network } = await startOn(game, {});
+  const running = await startOn(game, {});
+  const { app, host, web, network } = running;
   const label = compress ? 'mccp2' : 'raw';
   try {
     const text = evening((bytes) => bytes >= CPU_TEXT);
@@ -169,8 +185,7 @@ async function cpu(compress: boolean): Promise<void> {
     console.log(`network cpu per MiB ${label}: ${(networkMs / size).toFixed(0)} ms`);
     console.log(`text rate ${label}: ${(size / seconds).toFixed(1)} MiB/s`);
   } finally {
-    await app.stop();
-    game.close();
+    await stop(running, game);
   }
 }
 

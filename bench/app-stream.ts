@@ -18,7 +18,9 @@ const PACE = 3.5 * MiB;
 const TICK_MS = 10;
 const TYPED_EVERY_MS = 700;
 const SETTLE_MS = 4000;
-const LIMIT_MS = 240_000;
+const LIMIT_MS = 300_000;
+/** How long a phase may take to be drawn before the bench gives its figure as over this. */
+const PHASE_MS = 60_000;
 const ENTER = '\uE007';
 /**
  * TinTin++ 2.02's figures as the issue published them, measured on this machine with the same
@@ -37,13 +39,20 @@ await new Promise<void>((done) => server.listen(0, HOST, done));
 const port = (server.address() as { port: number }).port;
 const nextConnection = () => new Promise<Socket>((done) => (connected = done));
 
-/** Writes the bytes at `rate` bytes a second (as fast as the peer takes them, when slower); answers when the first went. */
-async function paced(socket: Socket, bytes: Uint8Array, rate: number): Promise<number> {
+/**
+ * Writes the bytes at `rate` bytes a second (as fast as the peer takes them, when slower), giving
+ * up after `limit` ms; answers when the first went.
+ */
+async function paced(socket: Socket, bytes: Uint8Array, rate: number, limit = Infinity): Promise<number> {
   const start = Date.now();
   let sent = 0;
-  while (sent < bytes.length) {
+  while (sent < bytes.length && Date.now() - start < limit) {
     const due = Math.min(bytes.length, Math.ceil(((Date.now() - start + TICK_MS) / 1000) * rate));
-    if (due > sent && !socket.write(bytes.subarray(sent, due))) await new Promise((done) => socket.once('drain', done));
+    if (due > sent && !socket.write(bytes.subarray(sent, due)))
+      await Promise.race([
+        new Promise((done) => socket.once('drain', done)),
+        new Promise((r) => setTimeout(r, limit - (Date.now() - start))),
+      ]);
     sent = Math.max(sent, due);
     await new Promise((r) => setTimeout(r, TICK_MS));
   }
@@ -137,9 +146,16 @@ const WATCHER = `
   requestAnimationFrame(frame);
   return true;`;
 
-async function markDrawn(app: Desktop, marker: string, ms = 120_000): Promise<number> {
-  return app.waitForScript<number>(`the line "${marker}"`, `return window.__qmStream.marks[${JSON.stringify(marker)}]`, ms);
+/** When the line with the marker was drawn, or null when it was not within `ms`. */
+async function markDrawn(app: Desktop, marker: string, ms = PHASE_MS): Promise<number | null> {
+  return app
+    .waitForScript<number>(`the line "${marker}"`, `return window.__qmStream.marks[${JSON.stringify(marker)}]`, ms)
+    .catch(() => null);
 }
+
+/** Seconds from `start` to `end`, or more than the phase's limit when it never ended. */
+const seconds = (start: number, end: number | null, digits: number) =>
+  end === null ? `>${(PHASE_MS / 1000).toFixed(0)}` : ((end - start) / 1000).toFixed(digits);
 
 /** Starts the app on a fresh home connected to this server; answers the app and its link. */
 async function startApp(settings: object): Promise<{ app: Desktop; link: Socket }> {
@@ -167,7 +183,7 @@ async function streaming(): Promise<void> {
     await app.run('window.__qmStream.want("END OF BURST"); window.__qmStream.framing = true; return true;');
     const burstStart = Date.now();
     link.write(marked(BURST, 'END OF BURST'));
-    const burst = ((await markDrawn(app, 'END OF BURST')) - burstStart) / 1000;
+    const burstEnd = await markDrawn(app, 'END OF BURST');
     // The flood guard's window and the view's catching up both end before the paced run.
     await new Promise((r) => setTimeout(r, SETTLE_MS));
 
@@ -183,22 +199,26 @@ async function streaming(): Promise<void> {
         await app.type(input, `probe${n}${ENTER}`);
       }
     })();
-    const pacedStart = await paced(link, marked(TRANSCRIPT, 'END OF PACED'), PACE);
-    const pacedEnd = await markDrawn(app, 'END OF PACED');
+    const pacedStart = await paced(link, marked(TRANSCRIPT, 'END OF PACED'), PACE, PHASE_MS);
+    const pacedEnd = await markDrawn(app, 'END OF PACED', Math.max(1000, PHASE_MS - (Date.now() - pacedStart)));
     typing = false;
     await typed;
     const cpu = processes.reduce((sum, pid) => sum + cpuSeconds(pid), 0) - cpuBefore;
     await new Promise((r) => setTimeout(r, 1000));
     const state = await app.run<{ echoes: number[]; pressed: number[]; longest: number }>('return window.__qmStream');
-    const pacedWall = (pacedEnd - pacedStart) / 1000;
+    const pacedWall = pacedEnd === null ? Infinity : (pacedEnd - pacedStart) / 1000;
     const delays = state.echoes.map((at, i) => at - state.pressed[i]).filter((ms) => Number.isFinite(ms));
     if (delays.length === 0) throw new Error('no typed command was echoed');
 
     console.log(`socat burst time: ${socatBurst.toFixed(3)} s`);
-    console.log(`burst time: ${burst.toFixed(2)} s`);
-    console.log(`burst time ratio to tintin: ${(burst / TINTIN.burstSeconds).toFixed(2)}`);
+    console.log(`burst time: ${seconds(burstStart, burstEnd, 2)} s`);
+    const burstRatio =
+      burstEnd === null
+        ? `>${(PHASE_MS / 1000 / TINTIN.burstSeconds).toFixed(0)}`
+        : ((burstEnd - burstStart) / 1000 / TINTIN.burstSeconds).toFixed(2);
+    console.log(`burst time ratio to tintin: ${burstRatio}`);
     console.log(`socat paced wall time: ${socatPaced.toFixed(2)} s`);
-    console.log(`paced wall time: ${pacedWall.toFixed(2)} s`);
+    console.log(`paced wall time: ${seconds(pacedStart, pacedEnd, 2)} s`);
     console.log(`paced kept up: ${Math.abs(pacedWall - socatPaced) <= 0.05 * socatPaced ? 'yes' : 'no'}`);
     console.log(`paced cpu: ${cpu.toFixed(2)} s`);
     console.log(`paced cpu ratio to tintin: ${(cpu / TINTIN.pacedCpuSeconds).toFixed(2)}`);
@@ -225,7 +245,8 @@ async function scrollback(): Promise<void> {
       // Paced below the flood guard's limit.
       await paced(link, marked(numberedLines(written, lines - written - 1), marker), 3 * MiB);
       written = lines;
-      await markDrawn(app, marker);
+      if ((await markDrawn(app, marker)) === null)
+        throw new Error(`the scrollback's ${lines} lines were not drawn within the phase's limit`);
       await new Promise((r) => setTimeout(r, SETTLE_MS));
       figures.push(`scrollback ${lines / 1000}k lines: ${((pss(web) - idle) / 1e6).toFixed(1)} MB`);
     }

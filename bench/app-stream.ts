@@ -237,7 +237,6 @@ async function scrollback(): Promise<void> {
     const web = childOf(app.pid(), 'WebKitWebProcess');
     await new Promise((r) => setTimeout(r, SETTLE_MS));
     const idle = pss(web);
-    const figures: string[] = [];
     let written = 0;
     for (const lines of [10_000, 100_000]) {
       const marker = `END OF ${lines} LINES`;
@@ -248,9 +247,8 @@ async function scrollback(): Promise<void> {
       if ((await markDrawn(app, marker)) === null)
         throw new Error(`the scrollback's ${lines} lines were not drawn within the phase's limit`);
       await new Promise((r) => setTimeout(r, SETTLE_MS));
-      figures.push(`scrollback ${lines / 1000}k lines: ${((pss(web) - idle) / 1e6).toFixed(1)} MB`);
+      console.log(`scrollback ${lines / 1000}k lines: ${((pss(web) - idle) / 1e6).toFixed(1)} MB`);
     }
-    for (const figure of figures) console.log(figure);
   } finally {
     link.destroy();
     await app.stop();

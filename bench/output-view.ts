@@ -1,10 +1,15 @@
 // Writes 200,000 coloured lines (three spans each) into a mounted output view in chromium, in
 // 16 KiB bursts as a connection's reads arrive, with the scrollback at 10,000 lines. A short
 // warm-up goes first, as a session's first text would; the figures are the medians of a few
-// rounds in fresh pages, since other work on a shared machine moves single runs a lot.
+// rounds in fresh pages, since other work on a shared machine moves single runs a lot. Then the
+// same in the desktop app's WebKitGTK, in the pieces the app hands its view (one read piece of
+// text per task).
 import type { BrowserContext, CDPSession, Page } from 'playwright-core';
 import { launchBrowser, servePage } from '../tests/e2e/support/browser';
+import { Desktop } from '../tests/e2e/support/desktop';
 import { buildHarness } from '../tests/e2e/support/harness';
+import { pageBundle } from '../tests/e2e/support/page-script';
+import { RECEIVE_PIECE } from '../web/core/connection/mud-connection';
 
 const LINES = 200_000;
 const BURST_CHARS = 16 * 1024;
@@ -134,6 +139,33 @@ function median(values: number[]): number {
   return sorted[Math.floor(sorted.length / 2)];
 }
 
+/** One round in a fresh desktop app: the same lines in the app's own pieces. */
+async function desktopRound(view: { code: string; css: string }): Promise<Omit<Round, 'heapGrowth'>> {
+  const app = await Desktop.start();
+  try {
+    await app.run(
+      `const style = document.createElement('style'); style.textContent = arguments[0]; document.head.append(style); ${view.code}; window.qm.tab.view.maxLines = arguments[1]; return true;`,
+      view.css,
+      MAX_LINES,
+    );
+    // Started, then polled: a round takes longer than WebDriver waits for one script.
+    const write = async (from: number, to: number): Promise<Half> => {
+      await app.run(`window.qmHalf = null; (${writeLines.toString()})(arguments[0]).then((half) => (window.qmHalf = half)); return true;`, [
+        from,
+        to,
+        RECEIVE_PIECE,
+      ]);
+      return app.waitForScript<Half>('the lines written', 'return window.qmHalf', 600_000);
+    };
+    await write(0, WARM_UP_LINES);
+    const first = await write(0, LINES / 2);
+    const second = await write(LINES / 2, LINES);
+    return { linesPerSecond: LINES / ((first.ms + second.ms) / 1000), longestFrame: Math.max(first.longestFrame, second.longestFrame) };
+  } finally {
+    await app.stop();
+  }
+}
+
 async function main(): Promise<void> {
   const dir = await buildHarness('output-view');
   const site = await servePage(dir);
@@ -148,6 +180,11 @@ async function main(): Promise<void> {
     await browser.close();
     await site.close();
   }
+  const view = await pageBundle('bench/support/output-view-page.ts');
+  const desktop: Omit<Round, 'heapGrowth'>[] = [];
+  for (let i = 0; i < ROUNDS; i++) desktop.push(await desktopRound(view));
+  console.log(`desktop lines: ${Math.round(median(desktop.map((r) => r.linesPerSecond)))} /s`);
+  console.log(`desktop longest frame: ${Math.round(median(desktop.map((r) => r.longestFrame)))} ms`);
 }
 
 await main();

@@ -1,12 +1,14 @@
 // Loaded by the web view's own process: hands each batch of host pushes, and each command's
 // byte answer, to the page as raw bytes, so the page neither parses them as script text nor
-// decodes them from base64.
+// decodes them from base64. A batch is answered once the page has worked through it, which it
+// does in slices between its frames: until then the host sends no more.
 #include <gio/gunixfdlist.h>
 #include <unistd.h>
 #include <webkit2/webkit-web-extension.h>
 
 #include <cerrno>
 #include <cstring>
+#include <set>
 
 #include "platform/bridge_names.h"
 
@@ -15,9 +17,73 @@ namespace {
 // The page's main frame's script context, kept on the page for each new document.
 constexpr const char* kContextKey = "qm-main-context";
 
+// The push batches of the page's document that wait for the page to finish with them.
+constexpr const char* kAwaitingKey = "qm-awaiting-pushes";
+using Awaiting = std::set<WebKitUserMessage*>;
+
+Awaiting& awaiting(WebKitWebPage* page) {
+  auto* set = static_cast<Awaiting*>(g_object_get_data(G_OBJECT(page), kAwaitingKey));
+  if (!set) {
+    set = new Awaiting;
+    g_object_set_data_full(G_OBJECT(page), kAwaitingKey, set, [](gpointer data) {
+      auto* left = static_cast<Awaiting*>(data);
+      for (WebKitUserMessage* message : *left) g_object_unref(message);
+      delete left;
+    });
+  }
+  return *set;
+}
+
+// The answer tells the host the page has taken the message.
+void answer(WebKitUserMessage* message) {
+  webkit_user_message_send_reply(message, webkit_user_message_new(webkit_user_message_get_name(message), nullptr));
+}
+
+// Answers the batches a replaced document will never finish, so the host goes on sending.
+void answer_awaiting(WebKitWebPage* page) {
+  Awaiting left;
+  left.swap(awaiting(page));
+  for (WebKitUserMessage* message : left) {
+    answer(message);
+    g_object_unref(message);
+  }
+}
+
 void on_window_object_cleared(WebKitScriptWorld*, WebKitWebPage* page, WebKitFrame* frame, gpointer) {
-  if (webkit_frame_is_main_frame(frame))
-    g_object_set_data_full(G_OBJECT(page), kContextKey, webkit_frame_get_js_context(frame), g_object_unref);
+  if (!webkit_frame_is_main_frame(frame)) return;
+  answer_awaiting(page);
+  g_object_set_data_full(G_OBJECT(page), kContextKey, webkit_frame_get_js_context(frame), g_object_unref);
+}
+
+struct Settle {
+  WebKitWebPage* page;
+  WebKitUserMessage* message;
+};
+
+void on_settled(gpointer data) {
+  auto* settle = static_cast<Settle*>(data);
+  if (awaiting(settle->page).erase(settle->message) == 0) return;
+  answer(settle->message);
+  g_object_unref(settle->message);
+}
+
+// When the page's answer is a promise, the message is answered once it settles; false when the
+// answer is no promise, and the message is to be answered now.
+bool answer_when_settled(WebKitWebPage* page, JSCContext* js, JSCValue* result, WebKitUserMessage* message) {
+  if (!result || !jsc_value_is_object(result) || !jsc_value_object_has_property(result, "then")) return false;
+  auto* settle = new Settle{page, message};
+  JSCValue* settled = jsc_value_new_function(
+      js, nullptr, G_CALLBACK(on_settled), settle, [](gpointer data) { delete static_cast<Settle*>(data); },
+      G_TYPE_NONE, 0);
+  awaiting(page).insert(static_cast<WebKitUserMessage*>(g_object_ref(message)));
+  JSCValue* chained =
+      jsc_value_object_invoke_method(result, "then", JSC_TYPE_VALUE, settled, JSC_TYPE_VALUE, settled, G_TYPE_NONE);
+  g_object_unref(settled);
+  if (chained) g_object_unref(chained);
+  if (jsc_context_get_exception(js) == nullptr) return true;
+  jsc_context_clear_exception(js);
+  if (awaiting(page).erase(message) > 0) g_object_unref(message);
+  return false;
 }
 
 // A Uint8Array holding a copy of the bytes, in the script engine's own memory: it refuses
@@ -51,21 +117,31 @@ JSCValue* typed_array_of_file(JSCContext* js, GUnixFDList* files, gint32 handle,
 }
 
 // Calls window.__qmHost[method](first, second) in the page's main world (second may be
-// null), then releases the values; a page without the receiver gets nothing.
-void call_host(JSCContext* js, const char* method, JSCValue* first, JSCValue* second = nullptr) {
+// null), then releases the values; answers the call's result (the caller's to release), or
+// null when it threw or the page has no receiver.
+JSCValue* call_host(JSCContext* js, const char* method, JSCValue* first, JSCValue* second = nullptr) {
   JSCValue* global = jsc_context_get_global_object(js);
   JSCValue* host = jsc_value_object_get_property(global, qm::platform::kHostObject);
+  JSCValue* result = nullptr;
   if (jsc_value_is_object(host)) {
-    JSCValue* result = second ? jsc_value_object_invoke_method(host, method, JSC_TYPE_VALUE, first, JSC_TYPE_VALUE,
-                                                               second, G_TYPE_NONE)
-                              : jsc_value_object_invoke_method(host, method, JSC_TYPE_VALUE, first, G_TYPE_NONE);
-    if (result) g_object_unref(result);
-    jsc_context_clear_exception(js);
+    result = second ? jsc_value_object_invoke_method(host, method, JSC_TYPE_VALUE, first, JSC_TYPE_VALUE, second,
+                                                     G_TYPE_NONE)
+                    : jsc_value_object_invoke_method(host, method, JSC_TYPE_VALUE, first, G_TYPE_NONE);
+    if (jsc_context_get_exception(js) != nullptr) {
+      jsc_context_clear_exception(js);
+      if (result) g_object_unref(result);
+      result = nullptr;
+    }
   }
   g_object_unref(host);
   g_object_unref(global);
   g_object_unref(first);
   if (second) g_object_unref(second);
+  return result;
+}
+
+void release(JSCValue* value) {
+  if (value) g_object_unref(value);
 }
 
 gboolean on_message(WebKitWebPage* page, WebKitUserMessage* message, gpointer) {
@@ -73,22 +149,25 @@ gboolean on_message(WebKitWebPage* page, WebKitUserMessage* message, gpointer) {
   GVariant* params = webkit_user_message_get_parameters(message);
   auto* js = static_cast<JSCContext*>(g_object_get_data(G_OBJECT(page), kContextKey));
   if (g_strcmp0(name, qm::platform::kPushMessage) == 0) {
-    if (js && params && g_variant_is_of_type(params, G_VARIANT_TYPE_BYTESTRING))
-      call_host(js, qm::platform::kDeliver, typed_array(js, params));
+    if (js && params && g_variant_is_of_type(params, G_VARIANT_TYPE_BYTESTRING)) {
+      JSCValue* result = call_host(js, qm::platform::kDeliver, typed_array(js, params));
+      const bool later = answer_when_settled(page, js, result, message);
+      release(result);
+      if (later) return TRUE;
+    }
   } else if (g_strcmp0(name, qm::platform::kBytesMessage) == 0) {
     if (js && params && g_variant_is_of_type(params, G_VARIANT_TYPE("(tht)"))) {
       guint64 id = 0;
       gint32 handle = 0;
       guint64 size = 0;
       g_variant_get(params, "(tht)", &id, &handle, &size);
-      call_host(js, qm::platform::kTakeBytes, jsc_value_new_number(js, static_cast<double>(id)),
-                typed_array_of_file(js, webkit_user_message_get_fd_list(message), handle, size));
+      release(call_host(js, qm::platform::kTakeBytes, jsc_value_new_number(js, static_cast<double>(id)),
+                        typed_array_of_file(js, webkit_user_message_get_fd_list(message), handle, size)));
     }
   } else {
     return FALSE;
   }
-  // The answer tells the host the page has taken the message.
-  webkit_user_message_send_reply(message, webkit_user_message_new(name, nullptr));
+  answer(message);
   return TRUE;
 }
 

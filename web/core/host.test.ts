@@ -1,4 +1,5 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
+import { fakeSlices } from '../../tests/fixtures/slice-fakes';
 import { Channel, invoke, testing } from './host';
 
 describe('ordered event channel', () => {
@@ -54,7 +55,7 @@ describe('host push batches', () => {
     ...part(data),
   ];
 
-  it('hands each entry to its channel with its bytes, skips unknown channels and ends at the marker', () => {
+  it('hands each entry to its channel with its bytes, skips unknown channels and ends at the marker', async () => {
     const seen: unknown[] = [];
     const channel = new Channel<Record<string, unknown>>((m) => seen.push(m));
     const other = new Channel<Record<string, unknown>>((m) => seen.push(['other', m]));
@@ -65,13 +66,53 @@ describe('host push batches', () => {
       ...entry(other.id, 0, null, null),
       ...entry(channel.id, 2, null, null),
     ]);
-    testing.deliver(batch);
+    await testing.deliver(batch);
     expect(seen).toEqual([
       { event: 'data', data: Uint8Array.of(104, 0, 255) },
       { event: 'close', data: 'gone é' },
     ]);
     expect(channel.ended).toBe(true);
     expect(other.ended).toBe(true);
+  });
+
+  it('hands batches over in slices, keeps one order across channels, and settles each once it is handled', async () => {
+    const fake = fakeSlices(4);
+    const seen: string[] = [];
+    // Each message costs 1 ms of the fake clock as its handler runs.
+    const handler = (name: string) => (m: Record<string, unknown>) => {
+      seen.push(`${name} ${m.n}`);
+      fake.job([], '', 1)();
+    };
+    const game = new Channel<Record<string, unknown>>(handler('game'));
+    const other = new Channel<Record<string, unknown>>(handler('other'));
+    const batch = (from: number) =>
+      Uint8Array.from(
+        [0, 1, 2].flatMap((i) => [
+          ...entry(game.id, from + i, `{"n":${from + i}}`, null),
+          ...entry(other.id, from + i, `{"n":${from + i}}`, null),
+        ]),
+      );
+    const taken: number[] = [];
+    void testing.deliver(batch(0), fake.queue).then(() => taken.push(0));
+    void testing.deliver(batch(3), fake.queue).then(() => taken.push(3));
+    expect(seen).toEqual([]);
+    const slices: string[][] = [];
+    while (fake.task()) {
+      slices.push(seen.splice(0));
+      await Promise.resolve();
+      slices.push(taken.map((n) => `taken ${n}`));
+      taken.length = 0;
+    }
+    expect(slices).toEqual([
+      ['game 0', 'other 0', 'game 1', 'other 1'],
+      [],
+      ['game 2', 'other 2', 'game 3', 'other 3'],
+      ['taken 0'],
+      ['game 4', 'other 4', 'game 5', 'other 5'],
+      [],
+      [],
+      ['taken 3'],
+    ]);
   });
 });
 

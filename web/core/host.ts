@@ -2,6 +2,8 @@
 // the window's close request, window destroy, zoom and link opening. In a plain browser
 // `isDesktop` is false and nothing here is called.
 
+import { arrivals, type SliceQueue } from './slice-queue';
+
 interface MessageHandler {
   postMessage(message: unknown): Promise<unknown>;
 }
@@ -169,7 +171,7 @@ async function invokeScheme(cmd: string, args: Record<string, unknown>, query = 
 
 /** What the host calls into the page (the names are the host's too, in bridge_names.h). */
 interface HostReceiver {
-  deliver(batch: Uint8Array): void;
+  deliver(batch: Uint8Array): Promise<void>;
   takeBytes(answer: number, bytes: Uint8Array | null): void;
   closeRequested(): boolean;
   quitRequested(): boolean;
@@ -200,11 +202,13 @@ export function onQuitRequested(hook: (() => void) | null): void {
 }
 
 /**
- * Hands one batch of host pushes to its channels. Each entry: little-endian 32-bit channel id
- * and index, the message's length and JSON (absent for the end marker), its data's length and
- * bytes (absent when it has none).
+ * Hands one batch of host pushes to its channels, in slices of the page's arrival queue. Each
+ * entry: little-endian 32-bit channel id and index, the message's length and JSON (absent for
+ * the end marker), its data's length and bytes (absent when it has none). Settles once the
+ * whole batch has been handled: the host sends no more until then, so a game that sends faster
+ * than the page reads is slowed at its socket.
  */
-function deliver(batch: Uint8Array): void {
+function deliver(batch: Uint8Array, queue: SliceQueue = arrivals): Promise<void> {
   const view = new DataView(batch.buffer, batch.byteOffset, batch.byteLength);
   let at = 0;
   const part = (): Uint8Array | null => {
@@ -220,22 +224,27 @@ function deliver(batch: Uint8Array): void {
     at += 8;
     const json = part();
     const data = part();
-    const channel = openChannels.get(id);
-    if (!channel) continue;
-    if (json === null) {
-      channel.end(index);
-      continue;
-    }
-    const message = JSON.parse(utf8.decode(json)) as Record<string, unknown>;
-    // A copy of its own, so a message that is kept does not keep the whole batch alive.
-    if (data !== null) message.data = data.slice();
-    channel.receive(index, message);
+    queue.add(() => deliverEntry(id, index, json, data));
   }
+  return queue.settled();
+}
+
+function deliverEntry(id: number, index: number, json: Uint8Array | null, data: Uint8Array | null): void {
+  const channel = openChannels.get(id);
+  if (!channel) return;
+  if (json === null) {
+    channel.end(index);
+    return;
+  }
+  const message = JSON.parse(utf8.decode(json)) as Record<string, unknown>;
+  // A copy of its own, so a message that is kept does not keep the whole batch alive.
+  if (data !== null) message.data = data.slice();
+  channel.receive(index, message);
 }
 
 if (isDesktop) {
   scope.__qmHost = {
-    deliver,
+    deliver: (batch) => deliver(batch),
     takeBytes,
     closeRequested() {
       if (!closeHook) return false;

@@ -2,7 +2,8 @@
 // inside the app's real page through WebDriver.
 import { build, type Rolldown } from 'vite';
 
-export async function pageScript(entry: string): Promise<string> {
+/** The script, and the style sheets its modules import, joined. */
+export async function pageBundle(entry: string): Promise<{ code: string; css: string }> {
   const result = await build({
     configFile: false,
     logLevel: 'silent',
@@ -13,6 +14,11 @@ export async function pageScript(entry: string): Promise<string> {
       lib: { entry, formats: ['iife'], name: 'qmPageScript' },
     },
   });
-  const outputs = (Array.isArray(result) ? result : [result]) as Rolldown.RolldownOutput[];
-  return outputs[0].output[0].code;
+  const output = ((Array.isArray(result) ? result : [result]) as Rolldown.RolldownOutput[])[0].output;
+  const css = output.filter((file) => file.fileName.endsWith('.css')).map((file) => String((file as Rolldown.OutputAsset).source));
+  return { code: output[0].code, css: css.join('\n') };
+}
+
+export async function pageScript(entry: string): Promise<string> {
+  return (await pageBundle(entry)).code;
 }

@@ -1,6 +1,7 @@
 // One connection attempt to one MUD: received bytes through the flood guard, MCCP2, telnet, UTF-8
 // and ANSI to styled runs; GMCP both ways; the window size; command lines paced to the game's reading.
 import { systemClock, type TimeoutClock } from '../clock';
+import { arrivals, type SliceQueue } from '../slice-queue';
 import { MccpInflater } from '../telnet/mccp-inflater';
 import { OPT_GMCP, OPT_MCCP2 } from '../telnet/telnet-codes';
 import { TelnetParser, type TelnetEvents } from '../telnet/telnet-parser';
@@ -34,6 +35,8 @@ export const LINE_READ_TIME = 250;
 export const PROMPT_FALLBACK = 6000;
 /** Shortest pump delay. */
 export const PUMP_MIN_DELAY = 20;
+/** A read is worked through in pieces of this many bytes, each its own share of the page's time. */
+export const RECEIVE_PIECE = 1024;
 
 export const BASE_GMCP_SUPPORTS: readonly string[] = [
   'Char 1',
@@ -97,6 +100,7 @@ export class MudConnection {
     private readonly opts: ConnectionOptions,
     private readonly listener: ConnectionListener,
     private readonly clock: TimeoutClock = systemClock,
+    private readonly slices: Pick<SliceQueue, 'follow'> = arrivals,
   ) {
     this.name = opts.name;
     this.telnet = this.newTelnet();
@@ -288,13 +292,20 @@ export class MudConnection {
     return !this.promptsMarked || this.acks > 0 || now - this.lastPrompt > PROMPT_FALLBACK;
   }
 
-  /** `at`: when the read arrived; every block it holds or inflates to is counted at that time. */
-  private receive(transport: Transport, bytes: Uint8Array, at: number): void {
+  /**
+   * `at`: when the read arrived; every block it holds or inflates to is counted at that time, a
+   * plain read as a whole before any of it is shown (`counted`: it was).
+   */
+  private receive(transport: Transport, bytes: Uint8Array, at: number, counted = false): void {
     let t: Uint8Array | null = bytes;
     while (t !== null && t.length > 0 && this.transport === transport) {
       const inflater: MccpInflater | null = this.inflater;
       if (inflater === null) {
-        if (!this.passesFlood(t.length, at)) return;
+        if (!counted && !this.passesFlood(t.length, at)) return;
+        if (t.length > RECEIVE_PIECE) {
+          this.receiveInPieces(transport, t, at);
+          return;
+        }
         t = this.telnet.feed(t);
         if (t === null || this.transport !== transport) return;
         this.inflater = new MccpInflater();
@@ -322,6 +333,17 @@ export class MudConnection {
       this.listener.debug?.('← MCCP2 compression ended');
       this.reportProtocols();
       t = rest;
+      counted = false;
+    }
+  }
+
+  /** A long plain read in pieces, each a job of its own in the page's arrival queue, right after this one. */
+  private receiveInPieces(transport: Transport, bytes: Uint8Array, at: number): void {
+    for (let from = 0; from < bytes.length; from += RECEIVE_PIECE) {
+      const piece = bytes.subarray(from, from + RECEIVE_PIECE);
+      this.slices.follow(() => {
+        if (this.transport === transport) this.receive(transport, piece, at, true);
+      });
     }
   }
 

@@ -1,5 +1,6 @@
 // A game link over a binary WebSocket: the web client's, and profiles with a WebSocket address.
 import { rejectionText } from '../host';
+import { arrivals, type SliceQueue } from '../slice-queue';
 import type { Transport, TransportHandlers } from './transport';
 
 export const UNREACHABLE = 'could not reach the server';
@@ -18,6 +19,7 @@ export class WebSocketTransport implements Transport {
   constructor(
     readonly url: string,
     private readonly makeSocket: SocketFactory = browserSocket,
+    private readonly slices: Pick<SliceQueue, 'add'> = arrivals,
   ) {}
 
   connect(handlers: TransportHandlers): void {
@@ -39,21 +41,30 @@ export class WebSocketTransport implements Transport {
     ws.binaryType = 'arraybuffer';
     this.ws = ws;
     let opened = false;
-    ws.onopen = () => {
-      opened = true;
-      handlers.open();
-    };
+    // Every event waits its turn in the page's arrival queue, so text is worked through in slices
+    // and an end comes after the text before it; none is heard once the page closed the link.
+    const arrive = (run: () => void) =>
+      this.slices.add(() => {
+        if (this.ws === ws) run();
+      });
+    ws.onopen = () =>
+      arrive(() => {
+        opened = true;
+        handlers.open();
+      });
     ws.onmessage = (event) => {
       // Dated by the event's arrival, on the performance clock whichever the socket's kind.
       const at = event.timeStamp > 0 ? event.timeStamp : performance.now();
-      if (event.data instanceof ArrayBuffer) handlers.data(new Uint8Array(event.data), at);
-      else if (typeof event.data === 'string') handlers.data(utf8.encode(event.data), at);
+      const data = event.data as unknown;
+      if (data instanceof ArrayBuffer) arrive(() => handlers.data(new Uint8Array(data), at));
+      else if (typeof data === 'string') arrive(() => handlers.data(utf8.encode(data), at));
     };
     // After opening, the close that follows an error reports the end.
-    ws.onerror = () => {
-      if (!opened) end(UNREACHABLE);
-    };
-    ws.onclose = (event) => end(opened || event.wasClean ? undefined : UNREACHABLE);
+    ws.onerror = () =>
+      arrive(() => {
+        if (!opened) end(UNREACHABLE);
+      });
+    ws.onclose = (event) => arrive(() => end(opened || event.wasClean ? undefined : UNREACHABLE));
   }
 
   send(bytes: Uint8Array): void {

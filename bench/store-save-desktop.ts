@@ -9,6 +9,9 @@ import { pageScript } from '../tests/e2e/support/page-script';
 
 const ROUNDS = 7;
 const TARGET = 5_000_000;
+// A history as large as a player's may grow, saved a few times.
+const HISTORY_TARGET = 50_000_000;
+const HISTORY_ROUNDS = 3;
 
 /** A store-like document of about TARGET bytes of JSON text: many small automation items. */
 function document(): unknown {
@@ -61,6 +64,18 @@ try {
     if (times.some((t) => t < 0)) throw new Error(`${label} failed`);
     console.log(`${label}: ${median(times).toFixed(0)} ms`);
   }
+  await app.run(
+    `const lines = [];
+     for (let size = 0, i = 0; size < arguments[0]; i++) { const line = 'say hello to everyone in the room ' + i; lines.push(line); size += line.length + 4; }
+     window.__qmBenchHistory = { version: 1, byProfile: { 'profile-1': lines } };
+     return true;`,
+    HISTORY_TARGET,
+  );
+  const times: number[] = [];
+  for (let i = 0; i < HISTORY_ROUNDS; i++)
+    times.push(await timing(`await window.__qmDocumentProbe.invoke('history_save', { data: window.__qmBenchHistory });`));
+  if (times.some((t) => t < 0)) throw new Error('desktop history save failed');
+  console.log(`desktop history save (${HISTORY_TARGET / 1e6} MB): ${median(times).toFixed(0)} ms`);
 } finally {
   await app.stop();
   rmSync(home, { recursive: true, force: true });

@@ -184,9 +184,6 @@ WebKitWebView* make_view(Shell& shell, WebKitWebContext* web_context, bool autom
   webkit_settings_set_enable_developer_extras(settings, build::kTestBuild);
   webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
   webkit_settings_set_media_playback_requires_user_gesture(settings, FALSE);
-  // Lines of text and a few canvases need no GPU compositing, and its buffers were most of the web
-  // process's own memory at rest (about 65 of its 80 MB of anonymous memory, 95 MB of its resident size).
-  webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
 
   const std::uint32_t rgb = shell.context.window.background_rgb;
   const GdkRGBA background{((rgb >> 16) & 0xff) / 255.0, ((rgb >> 8) & 0xff) / 255.0, (rgb & 0xff) / 255.0, 1.0};

@@ -9,6 +9,10 @@ import { pageScript } from '../tests/e2e/support/page-script';
 
 const ROUNDS = 7;
 const TARGET = 5_000_000;
+// A history as large as a player's may grow, saved a few times.
+const HISTORY_TARGET = 50_000_000;
+const HISTORY_ROUNDS = 3;
+const HISTORY_WAIT_MS = 120_000;
 
 /** A store-like document of about TARGET bytes of JSON text: many small automation items. */
 function document(): unknown {
@@ -61,6 +65,25 @@ try {
     if (times.some((t) => t < 0)) throw new Error(`${label} failed`);
     console.log(`${label}: ${median(times).toFixed(0)} ms`);
   }
+  await app.run(
+    `const lines = [];
+     for (let size = 0, i = 0; size < arguments[0]; i++) { const line = 'say hello to everyone in the room ' + i; lines.push(line); size += line.length + 4; }
+     window.__qmBenchHistory = { version: 1, byProfile: { 'profile-1': lines } };
+     return true;`,
+    HISTORY_TARGET,
+  );
+  // Started in the page and watched from here: on a busy machine one save may outlast a script's time limit.
+  const times: number[] = [];
+  for (let i = 0; i < HISTORY_ROUNDS; i++) {
+    await app.run(`window.__qmHistorySaved = null;
+      const started = performance.now();
+      window.__qmDocumentProbe.invoke('history_save', { data: window.__qmBenchHistory })
+        .then(() => (window.__qmHistorySaved = performance.now() - started), () => (window.__qmHistorySaved = -1));
+      return true;`);
+    times.push(await app.waitForScript<number>('the history saved', 'return window.__qmHistorySaved', HISTORY_WAIT_MS));
+  }
+  if (times.some((t) => t < 0)) throw new Error('desktop history save failed');
+  console.log(`desktop history save (${HISTORY_TARGET / 1e6} MB): ${median(times).toFixed(0)} ms`);
 } finally {
   await app.stop();
   rmSync(home, { recursive: true, force: true });

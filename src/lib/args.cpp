@@ -36,6 +36,10 @@ const std::string* text_of(const Call& call, std::string_view key) {
   return it == call.texts.end() ? nullptr : &it->second;
 }
 
+[[noreturn]] void invalid_text(const Call& call, std::string_view key) {
+  throw ArgumentError("invalid args `" + std::string(key) + "` for command `" + call.name + "`: expected JSON text");
+}
+
 }  // namespace
 
 std::string arg_text(const Call& call, std::string_view key) {
@@ -74,12 +78,20 @@ Bytes arg_bytes(const Call& call, std::string_view key) {
 }
 
 Json arg_json(const Call& call, std::string_view key) {
-  if (const std::string* text = text_of(call, key)) return Json::parse(*text);
+  if (const std::string* text = text_of(call, key)) {
+    Json value = Json::parse(*text, nullptr, false);
+    if (value.is_discarded()) invalid_text(call, key);
+    return value;
+  }
   return lookup(call, key);
 }
 
 std::string arg_document_text(const Call& call, std::string_view key) {
-  if (const std::string* text = text_of(call, key)) return *text;
+  if (const std::string* text = text_of(call, key)) {
+    auto laid_out = relaid_json(*text, kDocumentLayout);
+    if (!laid_out) invalid_text(call, key);
+    return std::move(*laid_out);
+  }
   // A value read by the JSON writer is always JSON text again.
   return *relaid_json(lookup(call, key).dump(), kDocumentLayout);
 }

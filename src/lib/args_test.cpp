@@ -85,6 +85,26 @@ TEST(ArgumentRules, ReadsValuesUnchanged) {
   EXPECT_EQ(arg_json(call, "v"), Json::parse(R"({"a":[1]})"));
 }
 
+TEST(ArgumentRules, ATextArgumentIsReadWhenItsCommandAsks) {
+  const auto with_text = [](const char* text) {
+    return Call{"profiles_save", Json::object(), Reply([](Answer) {}), nullptr, {{"data", text}}};
+  };
+  EXPECT_EQ(arg_document_text(with_text(R"({"b":[1,{}],"a":2})"), "data"),
+            "{\n    \"a\": 2,\n    \"b\": [\n      1,\n      {}\n    ]\n  }");
+  EXPECT_EQ(arg_json(with_text(R"({"b":1})"), "data"), (Json{{"b", 1}}));
+  for (const char* text : {"[1,, 2]", "{\"a\": }", "\"\xFF\"", ""}) {
+    for (const auto& read : std::vector<std::function<void(const Call&)>>{
+             [](const Call& c) { arg_document_text(c, "data"); }, [](const Call& c) { arg_json(c, "data"); }}) {
+      try {
+        read(with_text(text));
+        FAIL() << "accepted " << text;
+      } catch (const ArgumentError& e) {
+        EXPECT_EQ(std::string(e.what()), "invalid args `data` for command `profiles_save`: expected JSON text");
+      }
+    }
+  }
+}
+
 TEST(ArgumentRules, ChannelComesFromThePagesReference) {
   std::uint32_t asked = 0;
   Call call{"tcp_connect", Json::parse(R"({"onEvent":{"__qmChannel":7},"bad":{"id":7}})"), Reply([](Answer) {}),

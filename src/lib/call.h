@@ -20,8 +20,8 @@ struct Call {
   Json args;
   Reply reply;
   ChannelMaker channels;
-  // Arguments kept as JSON text, laid out for a saved document, instead of read into `args`:
-  // a large document is never built as a value on its way to the disk.
+  // Arguments kept as the page's JSON text, not yet checked, instead of read into `args`: a large
+  // document is read once, by its command, and never built as a value on its way to the disk.
   JsonMembers texts = {};
 };
 

@@ -9,12 +9,18 @@ namespace {
 using Json = nlohmann::json;
 
 // Appends `text` as a JSON string, escaped as the JSON writer does. The parser has already
-// refused text that is not UTF-8.
+// refused text that is not UTF-8. Runs that need no escape go in whole: most text is such a run.
 void append_quoted(std::string& out, std::string_view text) {
   static constexpr char kHex[] = "0123456789abcdef";
+  const auto plain = [](char ch) { return static_cast<unsigned char>(ch) >= 0x20 && ch != '"' && ch != '\\'; };
   out += '"';
-  for (const char ch : text) {
-    const auto c = static_cast<unsigned char>(ch);
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const std::size_t run_end =
+        static_cast<std::size_t>(std::find_if_not(text.begin() + at, text.end(), plain) - text.begin());
+    out.append(text, at, run_end - at);
+    if (run_end == text.size()) break;
+    const auto c = static_cast<unsigned char>(text[run_end]);
     switch (c) {
       case '"':
         out += "\\\"";
@@ -38,27 +44,29 @@ void append_quoted(std::string& out, std::string_view text) {
         out += "\\t";
         break;
       default:
-        if (c < 0x20) {
-          out += "\\u00";
-          out += kHex[c >> 4];
-          out += kHex[c & 0xf];
-        } else {
-          out += ch;
-        }
+        out += "\\u00";
+        out += kHex[c >> 4];
+        out += kHex[c & 0xf];
     }
+    at = run_end + 1;
   }
   out += '"';
 }
 
-// Writes each value's text as the parser reads it, into the buffer of the object or array
-// around it; an object's members are put in key order once it closes. The buffers of each
-// level are kept for the next object at that level, so a large text costs few allocations.
+// Writes each value's text into one buffer as the parser reads it. An object's members go in
+// as they come; when it closes out of key order, only its own text is put in key order again.
+// The buffers are kept for the whole text, so a document of megabytes costs few allocations
+// and few copies: copying up through every level was most of the time of a large document.
 class Relayer : public nlohmann::json_sax<Json> {
   static constexpr std::size_t kKeptBuffer = 64 * 1024;
 
  public:
   // `root_members`: the root object is answered as its members, not as one text.
-  Relayer(JsonLayout layout, bool root_members) : layout_(layout), root_members_(root_members) {}
+  Relayer(JsonLayout layout, bool root_members, std::size_t text_size) : layout_(layout), root_members_(root_members) {
+    // Room for a compact text laid out with line breaks, which can nearly double it; room that is
+    // never written costs nothing, while growing a buffer of megabytes copies it to fresh memory.
+    out_.reserve(layout.indent < 0 ? text_size : 2 * text_size);
+  }
 
   bool null() override { return leaf("null"); }
   bool boolean(bool value) override { return leaf(value ? "true" : "false"); }
@@ -66,72 +74,55 @@ class Relayer : public nlohmann::json_sax<Json> {
   bool number_unsigned(number_unsigned_t value) override { return leaf(std::to_string(value)); }
   bool number_float(number_float_t value, const string_t&) override { return leaf(Json(value).dump()); }
   bool string(string_t& value) override {
-    Frame* parent = enter_value();
-    append_quoted(parent ? parent->text : root_, value);
-    return leave_value(parent);
+    enter_value();
+    append_quoted(out_, value);
+    return leave_value();
   }
   bool binary(binary_t&) override { return false; }
 
   bool start_object(std::size_t) override { return open(true); }
   bool key(string_t& value) override {
     Frame& frame = frames_[open_ - 1];
-    frame.key_at = frame.keys.size();
+    if (!frame.members.empty()) {
+      out_ += ',';
+      if (frame.ordered && !(key_of(frame, frame.members.back()) < std::string_view(value))) frame.ordered = false;
+    }
+    Member m{frame.keys.size(), value.size(), out_.size(), 0, 0};
     frame.keys += value;
+    line_break(level_of(open_ - 1) + 1);
+    append_quoted(out_, value);
+    out_ += layout_.indent < 0 ? ":" : ": ";
+    m.value_at = out_.size();
+    frame.members.push_back(m);
     return true;
   }
   bool end_object() override {
     Frame& frame = frames_[--open_];
-    // Stable, so of two members with one key the later one comes last and is kept.
-    const auto key = [&](const Member& m) { return std::string_view(frame.keys).substr(m.key_at, m.key_size); };
-    std::stable_sort(frame.members.begin(), frame.members.end(),
-                     [&](const Member& a, const Member& b) { return key(a) < key(b); });
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < frame.members.size(); ++i) {
-      if (kept > 0 && key(frame.members[kept - 1]) == key(frame.members[i]))
-        frame.members[kept - 1] = frame.members[i];
-      else
-        frame.members[kept++] = frame.members[i];
-    }
-    frame.members.resize(kept);
+    if (!frame.ordered) put_in_key_order(frame);
     if (open_ == 0 && root_members_) {
       for (const Member& m : frame.members)
-        members_.emplace_back(key(m), std::string_view(frame.text).substr(m.value_at, m.value_size));
+        members_.emplace_back(key_of(frame, m), std::string_view(out_).substr(m.value_at, m.end - m.value_at));
       done_ = true;
       return true;
     }
-    Frame* parent = open_ > 0 ? &frames_[open_ - 1] : nullptr;
-    std::string& out = parent ? parent->text : root_;
-    const std::size_t depth = level_of(open_);
-    out += '{';
-    for (std::size_t i = 0; i < frame.members.size(); ++i) {
-      if (i > 0) out += ',';
-      line_break(out, depth + 1);
-      append_quoted(out, key(frame.members[i]));
-      out += layout_.indent < 0 ? ":" : ": ";
-      out.append(frame.text, frame.members[i].value_at, frame.members[i].value_size);
-    }
-    if (!frame.members.empty()) line_break(out, depth);
-    out += '}';
+    if (!frame.members.empty()) line_break(level_of(open_));
+    out_ += '}';
     release(frame);
-    return leave_value(parent);
+    return leave_value();
   }
   bool start_array(std::size_t) override { return open(false); }
   bool end_array() override {
     Frame& frame = frames_[--open_];
-    Frame* parent = open_ > 0 ? &frames_[open_ - 1] : nullptr;
-    std::string& out = parent ? parent->text : root_;
-    out += '[';
-    out += frame.text;
-    if (!frame.members.empty()) line_break(out, level_of(open_));
-    out += ']';
+    if (frame.items > 0) line_break(level_of(open_));
+    out_ += ']';
     release(frame);
-    return leave_value(parent);
+    return leave_value();
   }
   bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
 
   std::optional<std::string> root_text() {
     if (!done_ || root_members_) return std::nullopt;
-    return std::move(root_);
+    return std::move(out_);
   }
   std::optional<JsonMembers> root_object_members() {
     if (!done_ || !root_members_) return std::nullopt;
@@ -139,55 +130,84 @@ class Relayer : public nlohmann::json_sax<Json> {
   }
 
  private:
-  // Where one member's key and value sit in its object's buffers.
+  // One member of an open object: its key in the object's `keys`, and in the text the member
+  // from its line break and the value alone.
   struct Member {
-    std::size_t key_at, key_size, value_at, value_size;
+    std::size_t key_at, key_size, member_at, value_at, end;
   };
   struct Frame {
     bool object = false;
-    std::string text;             // an array's text so far, or an object's values
+    bool ordered = true;          // the members so far are in ascending key order, no key twice
+    std::size_t body_at = 0;      // where the text after the opening bracket starts
+    std::size_t items = 0;        // an array's items so far
     std::string keys;             // an object's keys, unescaped
-    std::size_t key_at = 0;       // where the pending key starts in `keys`
-    std::vector<Member> members;  // an array's items too, for their count
+    std::vector<Member> members;  // an object's members
   };
 
-  // A value that opens records its place in the frame around it, or none for the root; an
-  // object or array writes its text there only once it closes.
-  Frame* enter_value() {
-    if (open_ == 0) return nullptr;
-    Frame& parent = frames_[open_ - 1];
-    if (parent.object) {
-      parent.members.push_back({parent.key_at, parent.keys.size() - parent.key_at, parent.text.size(), 0});
-    } else {
-      if (!parent.members.empty()) parent.text += ',';
-      line_break(parent.text, level_of(open_ - 1) + 1);
-      parent.members.push_back({0, 0, parent.text.size(), 0});
-    }
-    return &parent;
+  static std::string_view key_of(const Frame& frame, const Member& m) {
+    return std::string_view(frame.keys).substr(m.key_at, m.key_size);
   }
 
-  bool leave_value(Frame* parent) {
-    if (parent) {
-      Member& m = parent->members.back();
-      m.value_size = parent->text.size() - m.value_at;
+  // Writes the object's members again in key order; of two members with one key the later is kept.
+  void put_in_key_order(Frame& frame) {
+    // Stable, so of two members with one key the later one comes last.
+    std::stable_sort(frame.members.begin(), frame.members.end(),
+                     [&](const Member& a, const Member& b) { return key_of(frame, a) < key_of(frame, b); });
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < frame.members.size(); ++i) {
+      if (kept > 0 && key_of(frame, frame.members[kept - 1]) == key_of(frame, frame.members[i]))
+        frame.members[kept - 1] = frame.members[i];
+      else
+        frame.members[kept++] = frame.members[i];
+    }
+    frame.members.resize(kept);
+    scratch_.clear();
+    for (Member& m : frame.members) {
+      if (!scratch_.empty()) scratch_ += ',';
+      const std::size_t moved_to = frame.body_at + scratch_.size();
+      scratch_.append(out_, m.member_at, m.end - m.member_at);
+      m.value_at = m.value_at - m.member_at + moved_to;
+      m.end = m.end - m.member_at + moved_to;
+      m.member_at = moved_to;
+    }
+    out_.resize(frame.body_at);
+    out_ += scratch_;
+    if (scratch_.capacity() > kKeptBuffer) std::string().swap(scratch_);
+  }
+
+  // A value in an array starts its own line; in an object its key has started the member.
+  void enter_value() {
+    if (open_ == 0) return;
+    Frame& parent = frames_[open_ - 1];
+    if (parent.object) return;
+    if (parent.items > 0) out_ += ',';
+    line_break(level_of(open_ - 1) + 1);
+  }
+
+  bool leave_value() {
+    if (open_ == 0) {
+      // A root that is no object, when members were asked for, is no answer.
+      if (root_members_) return false;
+      done_ = true;
       return true;
     }
-    // A root that is no object, when members were asked for, is no answer.
-    if (root_members_) return false;
-    done_ = true;
+    Frame& parent = frames_[open_ - 1];
+    if (parent.object)
+      parent.members.back().end = out_.size();
+    else
+      ++parent.items;
     return true;
   }
 
   bool leaf(std::string_view text) {
-    Frame* parent = enter_value();
-    (parent ? parent->text : root_) += text;
-    return leave_value(parent);
+    enter_value();
+    out_ += text;
+    return leave_value();
   }
 
   // A closed frame keeps small buffers for the next value at its level, not large ones: deep
-  // nesting would otherwise hold every level's text at once.
+  // nesting would otherwise hold every level's keys at once.
   static void release(Frame& frame) {
-    if (frame.text.capacity() > kKeptBuffer) std::string().swap(frame.text);
     if (frame.keys.capacity() > kKeptBuffer) std::string().swap(frame.keys);
     if (frame.members.capacity() * sizeof(Member) > kKeptBuffer) std::vector<Member>().swap(frame.members);
   }
@@ -199,47 +219,128 @@ class Relayer : public nlohmann::json_sax<Json> {
     if (open_ == frames_.size()) frames_.emplace_back();
     Frame& frame = frames_[open_++];
     frame.object = object;
-    frame.text.clear();
+    frame.ordered = true;
+    frame.items = 0;
     frame.keys.clear();
     frame.members.clear();
+    out_ += object ? '{' : '[';
+    frame.body_at = out_.size();
     return true;
   }
 
   // The level of the frame at `index`: the frames around it, from the layout's depth; when
   // the root's members are answered, they are the values at that depth.
-  std::size_t level_of(std::size_t index) const {
-    return static_cast<std::size_t>(layout_.depth) + index - (root_members_ ? 1 : 0);
+  std::ptrdiff_t level_of(std::size_t index) const {
+    return static_cast<std::ptrdiff_t>(layout_.depth) + static_cast<std::ptrdiff_t>(index) - (root_members_ ? 1 : 0);
   }
 
-  void line_break(std::string& out, std::size_t depth) const {
+  void line_break(std::ptrdiff_t depth) {
     if (layout_.indent < 0) return;
-    out += '\n';
-    out.append(depth * static_cast<std::size_t>(layout_.indent), ' ');
+    out_ += '\n';
+    out_.append(static_cast<std::size_t>(std::max<std::ptrdiff_t>(depth, 0) * layout_.indent), ' ');
   }
 
   const JsonLayout layout_;
   const bool root_members_;
   std::vector<Frame> frames_;  // frames_[0, open_) are open; the rest wait to be reused
   std::size_t open_ = 0;
-  std::string root_;
+  std::string out_;
+  std::string scratch_;
   JsonMembers members_;
   bool done_ = false;
 };
 
 bool parse(std::string_view text, Relayer& relayer) {
-  return Json::sax_parse(text.begin(), text.end(), &relayer, nlohmann::detail::input_format_t::json, true);
+  return Json::sax_parse(text.data(), text.data() + text.size(), &relayer, nlohmann::detail::input_format_t::json,
+                         true);
 }
 
 }  // namespace
 
 std::optional<std::string> relaid_json(std::string_view text, JsonLayout layout) {
-  Relayer relayer(layout, false);
+  Relayer relayer(layout, false, text.size());
   if (!parse(text, relayer)) return std::nullopt;
   return relayer.root_text();
 }
 
+namespace {
+
+constexpr std::size_t kNoEnd = std::string_view::npos;
+
+std::size_t skip_space(std::string_view text, std::size_t at) {
+  while (at < text.size() && (text[at] == ' ' || text[at] == '\t' || text[at] == '\n' || text[at] == '\r')) ++at;
+  return at;
+}
+
+// The end of the string that opens at `at`, past its closing quote.
+std::size_t string_end(std::string_view text, std::size_t at) {
+  for (std::size_t i = at + 1; i < text.size(); ++i) {
+    i = text.find_first_of("\"\\", i);
+    if (i == kNoEnd) return kNoEnd;
+    if (text[i] == '"') return i + 1;
+    ++i;  // the escaped character
+  }
+  return kNoEnd;
+}
+
+// The end of the value that starts at `at`: a string, a bracketed value, or a word or number.
+std::size_t value_end(std::string_view text, std::size_t at) {
+  if (at >= text.size()) return kNoEnd;
+  if (text[at] == '"') return string_end(text, at);
+  if (text[at] == '{' || text[at] == '[') {
+    std::size_t depth = 0;
+    for (std::size_t i = at; i < text.size(); ++i) {
+      i = text.find_first_of("\"{}[]", i);
+      if (i == kNoEnd) return kNoEnd;
+      if (text[i] == '"') {
+        i = string_end(text, i);
+        if (i == kNoEnd) return kNoEnd;
+        --i;
+      } else if (text[i] == '{' || text[i] == '[') {
+        ++depth;
+      } else if (--depth == 0) {
+        return i + 1;
+      }
+    }
+    return kNoEnd;
+  }
+  const std::size_t end = text.find_first_of(",}] \t\n\r", at);
+  return end == at ? kNoEnd : std::min(end, text.size());
+}
+
+}  // namespace
+
+std::optional<std::vector<MemberSpan>> member_spans(std::string_view text) {
+  std::vector<MemberSpan> members;
+  std::size_t at = skip_space(text, 0);
+  if (at >= text.size() || text[at] != '{') return std::nullopt;
+  at = skip_space(text, at + 1);
+  if (at < text.size() && text[at] == '}')
+    return skip_space(text, at + 1) == text.size() ? std::optional(members) : std::nullopt;
+  for (;;) {
+    if (at >= text.size() || text[at] != '"') return std::nullopt;
+    const std::size_t key_end = string_end(text, at);
+    if (key_end == kNoEnd) return std::nullopt;
+    const Json key = Json::parse(text.substr(at, key_end - at), nullptr, false);
+    if (!key.is_string()) return std::nullopt;
+    at = skip_space(text, key_end);
+    if (at >= text.size() || text[at] != ':') return std::nullopt;
+    at = skip_space(text, at + 1);
+    const std::size_t end = value_end(text, at);
+    if (end == kNoEnd) return std::nullopt;
+    members.push_back({key.get<std::string>(), at, end - at});
+    at = skip_space(text, end);
+    if (at < text.size() && text[at] == ',') {
+      at = skip_space(text, at + 1);
+      continue;
+    }
+    if (at < text.size() && text[at] == '}' && skip_space(text, at + 1) == text.size()) return members;
+    return std::nullopt;
+  }
+}
+
 std::optional<JsonMembers> relaid_members(std::string_view text, JsonLayout layout) {
-  Relayer relayer(layout, true);
+  Relayer relayer(layout, true, text.size());
   if (!parse(text, relayer)) return std::nullopt;
   return relayer.root_object_members();
 }

@@ -25,4 +25,16 @@ std::optional<std::string> relaid_json(std::string_view text, JsonLayout layout)
 using JsonMembers = std::vector<std::pair<std::string, std::string>>;
 std::optional<JsonMembers> relaid_members(std::string_view text, JsonLayout layout);
 
+// Where one member's value sits in a JSON object's text.
+struct MemberSpan {
+  std::string key;
+  std::size_t at, size;
+};
+
+// The members of the JSON object `text` in the text's order, each value as it stands, found by
+// its brackets and quotes alone: a quick look that checks the keys but not the values, which
+// are read in full later, where reading a large one does not hold anyone up. None when `text`
+// is no object to that look.
+std::optional<std::vector<MemberSpan>> member_spans(std::string_view text);
+
 }  // namespace qm

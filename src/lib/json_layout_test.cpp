@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+#include <random>
 
 namespace qm {
 namespace {
@@ -46,6 +47,35 @@ TEST(JsonLayout, MatchesTheJsonWritersIndentedText) {
       nlohmann::json::parse(R"({"z": [1, [2, {"y": {}, "x": [[]]}]], "a": {"b": {"c": "d"}}, "n": null})");
   EXPECT_EQ(relaid_json(value.dump(), {2, 0}), value.dump(2));
   EXPECT_EQ(relaid_json(value.dump(2), {}), value.dump());
+}
+
+// JSON text of a seeded random value whose objects have their keys out of order, some twice.
+std::string scrambled(std::mt19937& random, int depth) {
+  const int kind = depth == 0 ? static_cast<int>(random() % 3) : static_cast<int>(random() % 5);
+  if (kind == 0) return std::to_string(static_cast<int>(random() % 2000) - 1000);
+  if (kind == 1) return "\"s" + std::to_string(random() % 50) + "\\n\"";
+  if (kind == 2) return random() % 2 ? "true" : "null";
+  std::string text = kind == 3 ? "[" : "{";
+  const int count = static_cast<int>(random() % 6);
+  for (int i = 0; i < count; ++i) {
+    if (i > 0) text += ", ";
+    if (kind == 4) text += "\"k" + std::to_string(random() % 8) + "\": ";
+    text += scrambled(random, depth - 1);
+  }
+  return text + (kind == 3 ? "]" : "}");
+}
+
+TEST(JsonLayout, PutsScrambledKeysInTheWritersOrderAtAnyDepth) {
+  std::mt19937 random(19);
+  for (int round = 0; round < 300; ++round) {
+    const std::string text = "{\"v\": " + scrambled(random, 5) + ", \"a\": 1}";
+    const auto value = nlohmann::json::parse(text);
+    EXPECT_EQ(relaid_json(text, {2, 0}), value.dump(2)) << text;
+    EXPECT_EQ(relaid_json(text, {}), value.dump()) << text;
+    const auto members = relaid_members(text, {});
+    ASSERT_TRUE(members.has_value()) << text;
+    EXPECT_EQ(members->back(), (std::pair<std::string, std::string>{"v", value["v"].dump()})) << text;
+  }
 }
 
 TEST(JsonLayout, TakesDeepNestingWithoutRecursion) {

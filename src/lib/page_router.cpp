@@ -67,15 +67,25 @@ std::variant<CommandMessage, std::string> parse_command_message(std::string_view
   return CommandMessage{cmd->get<std::string>(), args != message.end() ? std::move(*args) : Json::object()};
 }
 
-CommandBody parse_command_body(std::string_view body) {
+CommandBody parse_command_body(std::string body) {
   CommandBody parsed{Json::object(), {}};
-  auto members = relaid_members(body, kDocumentLayout);
+  const auto members = member_spans(body);
   if (!members) return parsed;
-  for (auto& [key, text] : *members) {
-    if (key == kTextArgument)
-      parsed.texts.emplace_back(std::move(key), std::move(text));
-    else
-      parsed.args[key] = Json::parse(text);
+  const MemberSpan* text = nullptr;
+  for (const MemberSpan& member : *members) {
+    if (member.key == kTextArgument) {
+      text = &member;
+      continue;
+    }
+    Json value = Json::parse(std::string_view(body).substr(member.at, member.size), nullptr, false);
+    if (value.is_discarded()) return {Json::object(), {}};
+    parsed.args[member.key] = std::move(value);
+  }
+  if (text) {
+    // The body's own bytes become the text: a document of megabytes is not copied.
+    body.erase(text->at + text->size);
+    body.erase(0, text->at);
+    parsed.texts.emplace_back(kTextArgument, std::move(body));
   }
   return parsed;
 }

@@ -51,11 +51,12 @@ struct CommandMessage {
 std::variant<CommandMessage, std::string> parse_command_message(std::string_view json_text);
 
 // The arguments a command POST carries as its body; anything but an object is no arguments.
-// Its `data`, which may be a whole document, stays text (`Call::texts`).
+// Its `data`, which may be a whole document, stays the page's text (`Call::texts`), read only by
+// the command itself: not on the main thread, where the body arrives.
 struct CommandBody {
   Json args;
   JsonMembers texts;
 };
-CommandBody parse_command_body(std::string_view body);
+CommandBody parse_command_body(std::string body);
 
 }  // namespace qm

@@ -119,12 +119,36 @@ TEST(CommandMessage, ABodyThatIsNoObjectCarriesNoArguments) {
   }
 }
 
-TEST(CommandMessage, ABodysDataStaysTextLaidOutForItsDocument) {
-  const CommandBody parsed = parse_command_body(R"({"name":"x","data":{"b":[1,{}],"a":"\u00e9"},"n":2})");
-  EXPECT_EQ(parsed.args, (Json{{"name", "x"}, {"n", 2}}));
-  ASSERT_EQ(parsed.texts.size(), 1u);
-  EXPECT_EQ(parsed.texts[0].first, "data");
-  EXPECT_EQ(parsed.texts[0].second, "{\n    \"a\": \"\u00e9\",\n    \"b\": [\n      1,\n      {}\n    ]\n  }");
+TEST(CommandMessage, ABodysDataStaysThePagesTextUntilItsCommandReadsIt) {
+  struct Case {
+    const char* body;
+    Json args;
+    const char* data;  // null: no text
+  };
+  for (const Case& c : {
+           Case{R"({"name":"x","data":{"b":[1,{}],"a":"\u00e9"},"n":2})",
+                {{"name", "x"}, {"n", 2}},
+                R"({"b":[1,{}],"a":"\u00e9"})"},
+           Case{R"( { "data" : "a \"}\" b" , "k": [ ] } )", {{"k", Json::array()}}, R"("a \"}\" b")"},
+           Case{R"({"data": [1, {"x": "]"}], "data": 7})", Json::object(), "7"},
+           Case{R"({"d\u0061ta": null})", Json::object(), "null"},
+           // Only the brackets and quotes are looked at here: the command's own read refuses it.
+           Case{R"({"data": [1,, 2]})", Json::object(), "[1,, 2]"},
+           Case{R"({"data": 1, "n": [1,,]})", Json::object(), nullptr},
+           Case{R"({"data": [1, 2})", Json::object(), nullptr},
+           Case{R"({"data": "open})", Json::object(), nullptr},
+           Case{R"({"data" 1})", Json::object(), nullptr},
+           Case{R"({"data": })", Json::object(), nullptr},
+       }) {
+    const CommandBody parsed = parse_command_body(c.body);
+    EXPECT_EQ(parsed.args, c.args) << c.body;
+    if (c.data) {
+      ASSERT_EQ(parsed.texts.size(), 1u) << c.body;
+      EXPECT_EQ(parsed.texts[0], (std::pair<std::string, std::string>{"data", c.data})) << c.body;
+    } else {
+      EXPECT_TRUE(parsed.texts.empty()) << c.body;
+    }
+  }
 }
 
 }  // namespace

@@ -107,7 +107,7 @@ GVariant* owned_bytestring(Bytes bytes) {
 
 // A sealed memory file holding `bytes`, or -1. The web view's process maps it: bytes inside a
 // message are copied and encoded on both sides, seconds for 50 MiB.
-int sealed_file_of(const Bytes& bytes) {
+int sealed_file_of(std::string_view bytes) {
   const int fd = ::memfd_create("qm-bytes", MFD_CLOEXEC | MFD_ALLOW_SEALING);
   if (fd < 0) return -1;
   std::size_t done = 0;
@@ -154,7 +154,7 @@ std::optional<guint64> answer_number(const std::string& uri) {
 
 // Sends a byte answer to the page through the page extension: the answer's number, the file
 // that holds the bytes and their count. False when the file could not be made.
-bool send_bytes(Shell& shell, guint64 number, const Bytes& bytes) {
+bool send_bytes(Shell& shell, guint64 number, std::string_view bytes) {
   const int fd = sealed_file_of(bytes);
   if (fd < 0) return false;
   GUnixFDList* files = g_unix_fd_list_new_from_array(&fd, 1);
@@ -178,8 +178,11 @@ void serve_ipc(Shell& shell, WebKitURISchemeRequest* request, const std::string&
         // The bytes travel first; the empty response then tells the page they have been sent.
         // A JSON answer asked for this way goes as its text's bytes: a scheme response body
         // reaches the page in small pieces, a second or more for a document of megabytes.
-        if (answer.kind == Answer::Kind::Json) answer.bytes.assign(answer.text.begin(), answer.text.end());
-        if (send_bytes(shell, *number, answer.bytes))
+        const std::string_view bytes =
+            answer.kind == Answer::Kind::Json
+                ? std::string_view(answer.text)
+                : std::string_view(reinterpret_cast<const char*>(answer.bytes.data()), answer.bytes.size());
+        if (send_bytes(shell, *number, bytes))
           finish(request, 204, "application/octet-stream", g_bytes_new(nullptr, 0), {});
         else
           finish_text(request, 500, "the answer could not be handed to the page (out of memory?)");

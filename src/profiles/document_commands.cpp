@@ -16,18 +16,19 @@ using StoreMovedAside = std::shared_ptr<std::atomic<bool>>;
 
 Body load_body(AppDataFolder folder, const char* file, StoreMovedAside moved_aside) {
   return [folder = std::move(folder), file, moved_aside](const Call& call) {
-    const Loaded loaded = load_document(data_file_path(folder(), file));
+    Loaded loaded = load_document(data_file_path(folder(), file));
     if (loaded.error) return call.reply.fail(*loaded.error);
     if (loaded.moved_aside && moved_aside) *moved_aside = true;
-    call.reply.ok_json_text(loaded.text);
+    call.reply.ok_json_text(std::move(loaded.text));
   };
 }
 
 Body save_body(AppDataFolder folder, const char* file, StoreMovedAside skip) {
   return [folder = std::move(folder), file, skip](const Call& call) {
-    const std::string data = arg_document_text(call, "data");
     if (skip && *skip) return call.reply.ok(nullptr);
-    if (const auto error = save_document_text(data_file_path(folder(), file), data)) return call.reply.fail(*error);
+    std::string data = arg_document_text(call, "data");
+    if (const auto error = save_document_text(data_file_path(folder(), file), std::move(data)))
+      return call.reply.fail(*error);
     call.reply.ok(nullptr);
   };
 }

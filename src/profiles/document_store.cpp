@@ -1,6 +1,7 @@
 #include "profiles/document_store.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -18,6 +19,9 @@ namespace {
 
 constexpr std::size_t kReadChunk = 64 * 1024;
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+// The envelope around a document's value, as this program writes it.
+constexpr std::string_view kHead = "{\n  \"data\": ";
+constexpr std::string_view kTail = "\n}";
 
 // One lock per document, so two saves (a timed one and the flush on close) never
 // share the temporary file, and a load never moves aside a document a save just wrote.
@@ -52,6 +56,9 @@ FileBytes read_all(const std::filesystem::path& path) {
   FileBytes out;
   const Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
   if (fd.get() < 0) return {{}, errno};
+  // Read into room of the file's size: growing a buffer of megabytes step by step copies it again and again.
+  struct stat info;
+  if (::fstat(fd.get(), &info) == 0 && info.st_size > 0) out.bytes.reserve(static_cast<std::size_t>(info.st_size) + 1);
   char chunk[kReadChunk];
   for (;;) {
     const ssize_t n = ::read(fd.get(), chunk, sizeof chunk);
@@ -62,22 +69,22 @@ FileBytes read_all(const std::filesystem::path& path) {
   }
 }
 
-// The value of a document in the layout this program writes, which only needs checking, not
-// laying out again: for a document of megabytes that is most of the load's time.
-std::optional<std::string> own_layout_value(std::string_view bytes) {
-  constexpr std::string_view kHead = "{\n  \"data\": ";
-  constexpr std::string_view kTail = "\n}";
-  if (bytes.size() < kHead.size() + kTail.size() || !bytes.starts_with(kHead) || !bytes.ends_with(kTail))
-    return std::nullopt;
-  const std::string_view value = bytes.substr(kHead.size(), bytes.size() - kHead.size() - kTail.size());
-  if (!Json::accept(value)) return std::nullopt;
-  return std::string(value);
+// A document in the layout this program writes, whose value only needs checking, not laying
+// out again: for a document of megabytes that is most of the load's time.
+bool in_own_layout(std::string_view bytes) {
+  if (bytes.size() < kHead.size() + kTail.size() || !bytes.starts_with(kHead) || !bytes.ends_with(kTail)) return false;
+  return Json::accept(bytes.substr(kHead.size(), bytes.size() - kHead.size() - kTail.size()));
 }
 
-// The document's value as JSON text, or nothing when the bytes are no document.
-std::optional<std::string> document_value(const std::string& bytes) {
+// The document's value as JSON text, or nothing when the bytes are no document; a document in
+// this program's layout gives its own bytes, without a copy.
+std::optional<std::string> document_value(std::string& bytes) {
   if (std::string_view(bytes).starts_with(kByteOrderMark)) return std::nullopt;
-  if (auto value = own_layout_value(bytes)) return value;
+  if (in_own_layout(bytes)) {
+    bytes.erase(bytes.size() - kTail.size());
+    bytes.erase(0, kHead.size());
+    return std::move(bytes);
+  }
   auto members = relaid_members(bytes, JsonLayout{});
   if (!members) return std::nullopt;
   for (auto& [key, text] : *members)
@@ -108,13 +115,14 @@ std::filesystem::path data_file_path(const std::filesystem::path& app_data, cons
 
 std::string document_text(const Json& value) { return document_text_of(*relaid_json(value.dump(), kDocumentLayout)); }
 
-std::string document_text_of(std::string_view laid_out_value) {
-  return std::string("{\n  \"data\": ").append(laid_out_value).append("\n}");
+std::string document_text_of(std::string laid_out_value) {
+  // In place: the laid-out text usually has the room, and a fresh copy of megabytes is slow.
+  return std::move(laid_out_value.insert(0, kHead).append(kTail));
 }
 
 Loaded load_document(const std::filesystem::path& path) {
   const std::lock_guard hold(lock_for(path));
-  const FileBytes file = read_all(path);
+  FileBytes file = read_all(path);
   if (file.error == ENOENT) return {"null", std::nullopt};
   if (file.error != 0) return {"null", os_error_text(file.error)};
   if (auto value = document_value(file.bytes)) return {std::move(*value), std::nullopt};
@@ -127,8 +135,8 @@ std::optional<std::string> save_document(const std::filesystem::path& path, cons
   return save_document_text(path, *relaid_json(value.dump(), kDocumentLayout));
 }
 
-std::optional<std::string> save_document_text(const std::filesystem::path& path, std::string_view laid_out_value) {
-  const std::string text = document_text_of(laid_out_value);
+std::optional<std::string> save_document_text(const std::filesystem::path& path, std::string laid_out_value) {
+  const std::string text = document_text_of(std::move(laid_out_value));
   if (text.size() > kDocumentLimit) return kTooLarge;
   if (const int failed = make_private_dirs(path.parent_path())) return os_error_text(failed);
   const std::lock_guard hold(lock_for(path));

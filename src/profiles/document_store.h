@@ -34,7 +34,7 @@ std::filesystem::path data_file_path(const std::filesystem::path& app_data, cons
 // The saved text of `value`: {"data": value}, two-space indent, keys in byte order, no final line break.
 std::string document_text(const Json& value);
 // The same from the value's text as `arg_document_text` lays it out.
-std::string document_text_of(std::string_view laid_out_value);
+std::string document_text_of(std::string laid_out_value);
 
 // Reads a document. A missing one is null; one that is present but no document (empty,
 // not JSON, not an object, no "data") is moved aside to name + ".bad" and is null too.
@@ -44,6 +44,6 @@ Loaded load_document(const std::filesystem::path& path);
 // folder is created for the user alone and the document is theirs alone to read (0600).
 // Saves and loads of one document take turns. Answers the error text on failure.
 std::optional<std::string> save_document(const std::filesystem::path& path, const Json& value);
-std::optional<std::string> save_document_text(const std::filesystem::path& path, std::string_view laid_out_value);
+std::optional<std::string> save_document_text(const std::filesystem::path& path, std::string laid_out_value);
 
 }  // namespace qm

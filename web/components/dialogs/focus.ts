@@ -8,6 +8,19 @@ const FOCUSABLE = [
   '[tabindex]:not([tabindex="-1"])',
 ].join(', ');
 
+// The element that last took the focus. A dialog that opens makes the page under it inert, and
+// WebKit takes the focus from an inert element at its next rendering update, which can come
+// before a dialog loaded on demand has mounted to see where the focus was.
+let lastFocused: Element | null = null;
+document.addEventListener('focusin', (event) => (lastFocused = event.target instanceof Element ? event.target : null), true);
+
+/** Where a dialog opening now should give the focus back: where it is, or where it was just before it fell to the page. */
+export function focusToReturn(): Element | null {
+  const active = document.activeElement;
+  if (active !== null && active !== document.body) return active;
+  return lastFocused?.isConnected ? lastFocused : active;
+}
+
 /** On the next frame, unless the focus is already inside: the marked field (a question's safe answer), else the first one. */
 export function focusFirstField(container: HTMLElement): void {
   requestAnimationFrame(() => {

@@ -46,6 +46,8 @@ export interface Stub {
 export interface DrawnRoom {
   room: MapRoom;
   centre: Point;
+  /** The box's side, here too so that a room's drawing reads nothing that every message renews. */
+  size: number;
   here: boolean;
   group: SectorGroup;
   corner: HazardKind | null;
@@ -146,6 +148,7 @@ export function drawMap(
     rooms.push({
       room,
       centre,
+      size,
       here,
       group: sectorGroupOf(room.sector),
       corner: room.seen ? (roomHazards(room)[0]?.kind ?? null) : null,

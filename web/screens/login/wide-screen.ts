@@ -30,7 +30,15 @@ export class WideScreen extends BannerScreen {
 
   constructor(parts: BannerParts, name: ScreenName, screen: ScreenRows) {
     const theme = WIDE_THEMES[name] as ScreenTheme;
-    super(parts, name, theme.builtWire ? { ...screen, rows: [...wideWireRows(), ...screen.rows.slice(5)] } : screen, theme, false, STARS, EFFECTS[name]);
+    super(
+      parts,
+      name,
+      theme.builtWire ? { ...screen, rows: [...wideWireRows(), ...screen.rows.slice(5)] } : screen,
+      theme,
+      false,
+      STARS,
+      EFFECTS[name],
+    );
   }
 
   protected reveal(): Reveal {

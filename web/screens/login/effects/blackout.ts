@@ -27,7 +27,16 @@ export const blackout: EffectMaker = (s) => {
           if (now) {
             out.add(lamp.index);
             const [x, y] = s.at((lamp.span[0] + lamp.span[1]) / 2, 3);
-            for (let i = 0; i < 6; i++) puffs.push({ x, y, vx: between(-6, 6, s.random), vy: between(-22, -10, s.random), life: between(1.8, 3, s.random), age: 0, size: between(3, 7, s.random) });
+            for (let i = 0; i < 6; i++)
+              puffs.push({
+                x,
+                y,
+                vx: between(-6, 6, s.random),
+                vy: between(-22, -10, s.random),
+                life: between(1.8, 3, s.random),
+                age: 0,
+                size: between(3, 7, s.random),
+              });
           } else out.delete(lamp.index);
         }
         const target = 1 - ((1 - DIMMEST) * out.size) / Math.max(1, s.lamps.length - 1);

@@ -11,7 +11,12 @@ const OFF_S = 2.5;
 
 export const blood: EffectMaker = (s) => {
   const tune = s.narrow ? NARROW : WIDE_TUNING.blood;
-  const mist = Array.from({ length: 6 }, (_, i) => ({ x: s.random(), y: 0.35 + 0.6 * s.random(), v: 0.006 + 0.01 * s.random(), r: 0.18 + 0.1 * (i % 3) }));
+  const mist = Array.from({ length: 6 }, (_, i) => ({
+    x: s.random(),
+    y: 0.35 + 0.6 * s.random(),
+    v: 0.006 + 0.01 * s.random(),
+    r: 0.18 + 0.1 * (i % 3),
+  }));
   let bat: HTMLElement | null = null;
   let perch: [col: number, row: number] = [0, 0];
   return {

@@ -30,11 +30,18 @@ export const fever: EffectMaker = (s) => {
       const seconds = (ms / 1000) * tune.spd;
       for (let row = 0; row <= 4 && s.running; row++) {
         const el = s.rowEls[row];
-        if (el) el.style.transform = `translate(${(0.25 * Math.sin(seconds * 1.3 + row * 0.9)).toFixed(3)}ch, ${(0.05 * Math.sin(seconds * 0.7 + row)).toFixed(3)}em)`;
+        if (el)
+          el.style.transform = `translate(${(0.25 * Math.sin(seconds * 1.3 + row * 0.9)).toFixed(3)}ch, ${(0.05 * Math.sin(seconds * 0.7 + row)).toFixed(3)}em)`;
       }
       if (ghost) ghost.style.opacity = (s.running ? 0.5 + 0.5 * Math.sin(seconds * 0.6) : 0.6 * tune.ghost).toFixed(3);
       if (s.running && blots.length < MAX_BLOTS && s.random() < tune.blots * 4) {
-        blots.push({ x: s.random() * s.W, y: s.random() * s.H, r: (0.1 + 0.2 * s.random()) * s.H, born: ms, colour: BLOT_COLOURS[Math.floor(s.random() * 3)] });
+        blots.push({
+          x: s.random() * s.W,
+          y: s.random() * s.H,
+          r: (0.1 + 0.2 * s.random()) * s.H,
+          born: ms,
+          colour: BLOT_COLOURS[Math.floor(s.random() * 3)],
+        });
       }
       blots = blots.filter((b) => ms - b.born < 6000);
       for (const b of blots) s.blob(b.x, b.y, b.r, b.colour, tune.blotA * Math.sin((Math.PI * (ms - b.born)) / 6000));

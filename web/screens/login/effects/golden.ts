@@ -19,7 +19,16 @@ export const golden: EffectMaker = (s) => {
     for (const lamp of lamps) {
       const [x, y] = s.at((lamp.span[0] + lamp.span[1]) / 2, 3);
       for (let i = 0; i < tune.coins; i++) {
-        coins.push({ x, y, vx: between(-70, 70, s.random), vy: between(-230, -90, s.random), life: 4, age: 0, size: between(1.6, 2.6, s.random), spin: s.random() * 6 });
+        coins.push({
+          x,
+          y,
+          vx: between(-70, 70, s.random),
+          vy: between(-230, -90, s.random),
+          life: 4,
+          age: 0,
+          size: between(1.6, 2.6, s.random),
+          spin: s.random() * 6,
+        });
       }
     }
   };
@@ -41,7 +50,15 @@ export const golden: EffectMaker = (s) => {
         nextShower = ms + between(tune.every[0], tune.every[1], s.random);
       }
       if (s.running && sparks.length < MAX_SPARKS && s.random() < 0.2) {
-        sparks.push({ x: s.random() * s.W, y: s.H * (0.3 + 0.7 * s.random()), vx: 0, vy: -8, life: between(0.4, 1.2, s.random), age: 0, size: between(1, 2.2, s.random) });
+        sparks.push({
+          x: s.random() * s.W,
+          y: s.H * (0.3 + 0.7 * s.random()),
+          vx: 0,
+          vy: -8,
+          life: between(0.4, 1.2, s.random),
+          age: 0,
+          size: between(1, 2.2, s.random),
+        });
       }
       sparks = age(sparks, dt);
       coins = age(coins, dt, GRAVITY).filter((c) => c.y < s.H);

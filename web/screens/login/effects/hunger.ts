@@ -89,7 +89,15 @@ export const hunger: EffectMaker = (s) => {
       if (s.running && embers.length < MAX_EMBERS && live.length && s.random() < 0.25) {
         const row = live[Math.floor(s.random() * live.length)];
         const [x, y] = s.at(s.random() * (s.cells[row]?.length ?? s.cols), row);
-        embers.push({ x, y, vx: between(-4, 4, s.random), vy: between(-18, -8, s.random), life: between(0.8, 1.6, s.random), age: 0, size: 1.2 });
+        embers.push({
+          x,
+          y,
+          vx: between(-4, 4, s.random),
+          vy: between(-18, -8, s.random),
+          life: between(0.8, 1.6, s.random),
+          age: 0,
+          size: 1.2,
+        });
       }
       embers = age(embers, dt);
       for (const e of embers) {

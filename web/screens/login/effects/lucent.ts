@@ -41,7 +41,8 @@ export const lucent: EffectMaker = (s) => {
       cx.beginPath();
       cx.arc(x, y, r, 0, Math.PI * 2);
       cx.fill();
-      if (s.comet && !drawComet(s.cx!, s, s.comet, ms, 1.8)) s.comet = nextComet(ms, between(tune.comet[0], tune.comet[1], s.random), s.random);
+      if (s.comet && !drawComet(s.cx!, s, s.comet, ms, 1.8))
+        s.comet = nextComet(ms, between(tune.comet[0], tune.comet[1], s.random), s.random);
     },
   };
 };

@@ -55,7 +55,7 @@ export const wild: EffectMaker = (s) => {
         s.rowEls[row].style.transform = 'translateX(1ch)';
         s.later(110, () => (s.rowEls[row].style.transform = ''));
       });
-      echo = s.wrap.ownerDocument.createElement('span');
+      echo = s.wrap.ownerDocument.createElement('div');
       echo.className = 'qmscr-echo';
       s.term.appendChild(echo);
       const ink = inkOf(s, logo);

@@ -303,6 +303,18 @@ describe('the hold', () => {
     expect(w.loads).toBe(0);
   });
 
+  it('writes the text plainly when the prompt comes after the 3 s, though the timer has not run yet', async () => {
+    const w = world();
+    w.announce({ name: 'blood', narrow: true });
+    w.receive(bannerAnsi('blood', true));
+    w.clock.time += SCREEN_HOLD_MS;
+    w.receive(PROMPT);
+    await settle();
+    expect(mud(w).join('')).toBe(wire(bannerAnsi('blood', true))[1] + PROMPT);
+    expect(w.view.staged).toEqual([]);
+    expect(w.clock.waiting).toBe(0);
+  });
+
   it('writes the text plainly past 64 KiB, at once and once', () => {
     const w = world();
     w.announce({ name: 'blood', narrow: true });

@@ -59,6 +59,8 @@ interface ScreenHold {
   /** The start of the prompt's line once found, else -1. */
   promptLine: number;
   timer: TimerHandle;
+  /** When the hold ends at the latest, should its timer run late. */
+  until: number;
 }
 
 interface ShownScreen {
@@ -108,8 +110,9 @@ export class TabScreens implements ScreenSide {
     this.releaseHeld();
     this.rest();
     this.retireShown();
-    const timer = this.deps.clock.setTimeout(() => this.releaseHeld(), SCREEN_HOLD_MS);
-    this.held = { name, narrow, kind, runs: [], text: '', searched: 0, promptLine: -1, timer };
+    const clock = this.deps.clock;
+    const timer = clock.setTimeout(() => this.releaseHeld(), SCREEN_HOLD_MS);
+    this.held = { name, narrow, kind, runs: [], text: '', searched: 0, promptLine: -1, timer, until: clock.now() + SCREEN_HOLD_MS };
   }
 
   hold(runs: readonly StyledRun[], text: string): boolean {
@@ -120,7 +123,7 @@ export class TabScreens implements ScreenSide {
     }
     held.runs.push(...runs);
     held.text += text;
-    if (held.text.length > HELD_TEXT_LIMIT) this.releaseHeld();
+    if (held.text.length > HELD_TEXT_LIMIT || this.deps.clock.now() >= held.until) this.releaseHeld();
     else this.holdText(held);
     return true;
   }

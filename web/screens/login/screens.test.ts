@@ -1,5 +1,7 @@
 // @vitest-environment happy-dom
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { bannerCells } from '../../../tests/fixtures/login-banners';
+import { classifyScreen } from '../../core/screens/classify-screen';
 import type { LoginScreenHandle, ScreenRows } from '../../core/screens/login-screen-types';
 import { SCREEN_NAMES, narrowBanner, wideBanner } from './banner-test-support';
 import { screenFontSize } from './cells';
@@ -28,7 +30,8 @@ const VARIANTS: [ScreenName, boolean][] = SCREEN_NAMES.flatMap((name) => [
   [name, true] as [ScreenName, boolean],
   [name, false] as [ScreenName, boolean],
 ]).filter(([name, narrow]) => narrow || name !== 'lamplight');
-const bannerOf = (name: ScreenName, narrow: boolean) => (narrow ? narrowBanner(name) : wideBanner(name));
+/** The test game's own banner, as the recogniser reads it. */
+const bannerOf = (name: ScreenName, narrow: boolean) => classifyScreen(name, narrow, bannerCells(name, narrow))!;
 
 /** A screen in the page with a size, started. */
 function shown(

@@ -121,7 +121,8 @@ export class TabScreens implements ScreenSide {
       this.seen(text);
       return false;
     }
-    held.runs.push(...runs);
+    // One by one: a flood's piece can hold more runs than a call takes arguments.
+    for (const run of runs) held.runs.push(run);
     held.text += text;
     if (held.text.length > HELD_TEXT_LIMIT || this.deps.clock.now() >= held.until) this.releaseHeld();
     else this.holdText(held);

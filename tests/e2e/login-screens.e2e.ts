@@ -48,7 +48,12 @@ describe.each(VARIANTS)('the $name screen, narrow $narrow', ({ name, narrow }) =
     const look = await page.evaluate(() => {
       const { handle } = window.qm;
       const canvas = handle.el.querySelector('canvas')!;
-      return { className: handle.el.className, first: handle.el.firstElementChild?.className ?? '', canvas: canvas.className, promptAt: handle.promptAt };
+      return {
+        className: handle.el.className,
+        first: handle.el.firstElementChild?.className ?? '',
+        canvas: canvas.className,
+        promptAt: handle.promptAt,
+      };
     });
     const wideLamplight = name === 'lamplight' && !narrow;
     if (wideLamplight) expect([look.first.split(' ')[0], look.canvas.split(' ')[0], look.promptAt]).toEqual(['lamplight', 'sky', 6042]);
@@ -95,7 +100,10 @@ describe('with reduced motion', () => {
     expect(await frameCount()).toBe(0);
     const lit = await page.evaluate(() => {
       const canvas = window.qm.handle.el.querySelector('canvas')!;
-      return canvas.getContext('2d')!.getImageData(0, 0, canvas.width, canvas.height).data.some((value, i) => i % 4 === 3 && value > 0);
+      return canvas
+        .getContext('2d')!
+        .getImageData(0, 0, canvas.width, canvas.height)
+        .data.some((value, i) => i % 4 === 3 && value > 0);
     });
     expect(lit, 'one still frame is drawn').toBe(true);
   });

@@ -48,19 +48,24 @@ export interface FrameTimes {
   stop(): void;
 }
 
-/** Times every animation-frame callback from now on, and watches for long tasks. */
-export function timeFrames(win: Window = window): FrameTimes {
+/**
+ * Times the animation-frame callbacks from now on (those `only` picks), and watches for long
+ * tasks.
+ */
+export function timeFrames(only: (callback: FrameRequestCallback) => boolean = () => true, win: Window = window): FrameTimes {
   const frames: number[] = [];
   const ask = win.requestAnimationFrame.bind(win);
-  win.requestAnimationFrame = (callback) =>
-    ask((now) => {
+  const timed =
+    (callback: FrameRequestCallback): FrameRequestCallback =>
+    (now) => {
       const began = performance.now();
       try {
         callback(now);
       } finally {
         frames.push(performance.now() - began);
       }
-    });
+    };
+  win.requestAnimationFrame = (callback) => ask(only(callback) ? timed(callback) : callback);
   const PROBE_MS = 5;
   let longest = 0;
   let last = performance.now();

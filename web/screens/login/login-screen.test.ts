@@ -28,17 +28,11 @@ function shown(still: boolean, credits: readonly string[] = CREDITS) {
   return screen;
 }
 
-/** What a reader sees: the rows' text without the characters still to be typed, and the rows faded in. */
+/** What a reader sees: the rows' typed text, and the rows faded in. */
 function seen(el: HTMLElement): string[] {
   return [...el.querySelectorAll<HTMLElement>('.lamplight-text > .row')]
     .filter((row) => !row.classList.contains('fade') || row.classList.contains('shown'))
-    .map((row) =>
-      [...row.childNodes]
-        .filter((node) => !(node instanceof HTMLElement && node.classList.contains('untyped')))
-        .map((node) => node.textContent)
-        .join('')
-        .trim(),
-    )
+    .map((row) => (row.textContent ?? '').trim())
     .filter(Boolean);
 }
 

@@ -1,7 +1,7 @@
-// The Blood Dream: red mist, a bat that comes to perch over the banner, a glistening row, the
+// The Blood Dream: red mist, a bat that comes to perch over the banner, a glistening fourth row, the
 // banner pulsing and the logo's rows brightening one after another.
 import { WIDE_TUNING } from '../themes';
-import { sweepBand } from './common';
+import { sweepCells } from './common';
 import type { EffectMaker } from './effect';
 
 const NARROW = { batCyc: 30, perch: 4.5, mist: 1.2, mistV: 1.6, beat: 1 };
@@ -31,7 +31,13 @@ export const blood: EffectMaker = (s) => {
       bat.hidden = true;
       s.term.appendChild(bat);
       for (const row of s.rowsOf('banner')) s.rowEls[row].classList.add('qmscr-pulse');
-      if (logo[3] !== undefined) s.every(90, sweepBand(s, [logo[3]], 2, 1.9, false));
+      const fourth = [...(s.cells[3] ?? []), ...s.lamps.flatMap((lamp) => lamp.cells)].filter(
+        (cell) => cell.qmRow === 3 && cell.textContent !== ' ',
+      );
+      s.every(
+        90,
+        sweepCells(fourth, s.cols, 2, 1.9, (cell) => cell.qmCol),
+      );
       let lit = -1;
       s.every(s.narrow ? 300 : 260, () => {
         if (lit >= 0) s.rowEls[logo[lit]].classList.remove('qmscr-bright');

@@ -23,16 +23,26 @@ export function inkOf(screen: BannerScreen, rows: readonly number[]): Cell[] {
  * diagonal band leans one column per row.
  */
 export function sweepBand(screen: BannerScreen, rows: readonly number[], width: number, brightness: number, diagonal: boolean): () => void {
-  const cells = inkOf(screen, rows);
   const order = new Map(rows.map((row, i) => [row, i]));
-  const lean = (cell: Cell) => cell.qmCol + (diagonal ? (order.get(cell.qmRow) ?? 0) : 0);
-  const end = screen.cols + (diagonal ? rows.length : 0) + width;
+  return sweepCells(inkOf(screen, rows), screen.cols + (diagonal ? rows.length : 0), width, brightness, (cell) =>
+    diagonal ? cell.qmCol + (order.get(cell.qmRow) ?? 0) : cell.qmCol,
+  );
+}
+
+/** A step that moves a band over the cells, by their place `along` a run of `span` columns. */
+export function sweepCells(
+  cells: readonly Cell[],
+  span: number,
+  width: number,
+  brightness: number,
+  along: (cell: Cell) => number,
+): () => void {
   let at = -width;
   let lit: Cell[] = [];
   return () => {
     for (const cell of lit) cell.style.filter = '';
-    at = at >= end ? -width : at + 1;
-    lit = cells.filter((cell) => lean(cell) >= at && lean(cell) < at + width);
+    at = at >= span + width ? -width : at + 1;
+    lit = cells.filter((cell) => along(cell) >= at && along(cell) < at + width);
     for (const cell of lit) cell.style.filter = `brightness(${brightness})`;
   };
 }

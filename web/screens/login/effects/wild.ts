@@ -28,8 +28,8 @@ export const wild: EffectMaker = (s) => {
   const blanks = () => {
     const row = Math.floor(s.random() * s.lines);
     const col = Math.floor(s.random() * s.cols);
-    const cell = s.cells[row]?.[col];
-    return !cell || cell.textContent === ' ' ? s.at(col, row) : null;
+    const empty = (c: number) => (s.cells[row]?.[c]?.textContent ?? ' ') === ' ';
+    return empty(col - 1) && empty(col) && empty(col + 1) ? s.at(col, row) : null;
   };
   return {
     build() {

@@ -23,12 +23,19 @@ import { LineHandler } from './core/tab/line-handler';
 import { TabMap } from './core/map/tab-map';
 import { TabMeter } from './core/meter/tab-meter';
 import { Tab } from './core/tab/tab.svelte';
+import type { LoginScreensModule } from './core/screens/login-screen-types';
+import { ModuleOnce } from './core/screens/module-once';
+import { TabScreens } from './core/screens/tab-screens';
 import { domLinePainter } from './components/output/line-paint';
 import { SoundEngine } from './components/sound/sound-engine';
 import { UpdateStore } from './core/updates/update-store.svelte';
 import { browserPage, pageStorage } from './page-environment';
 
 const appearance = pageAppearance(setZoom);
+
+// The login screens load once for the page, when the first tab of the built-in game needs them.
+const loginScreens = new ModuleOnce<LoginScreensModule>(() => import('./screens/login'));
+const reducedMotion = () => matchMedia('(prefers-reduced-motion: reduce)').matches;
 
 // Each tab whose automation uses Lua gets a worker of its own.
 const luaBridge: LuaBridgeFactory = (onOps, onDied) => new LuaBridge(onOps, onDied, spawnLuaWorker);
@@ -69,6 +76,7 @@ const store = new ClientStore<Tab<OutputView>>({
         lines: (tab) => new LineHandler(tab, domLinePainter),
         map: (tab) => new TabMap(tab),
         meter: (tab) => new TabMeter(tab),
+        screens: (tab) => new TabScreens(tab, { screens: loginScreens, clock: systemClock, reducedMotion }),
       },
     });
     return tab;

@@ -64,7 +64,7 @@ export function placeholderParts(): Omit<TabParts, 'log' | 'login' | 'map' | 'me
     lines: placeholderLineHandling,
     sound: placeholderMediaPlayer(),
     library: placeholderSoundLibrary(),
-    screens: placeholderScreens(),
+    screens: placeholderScreens,
     backdrop: placeholderBackdrop(),
   };
 }

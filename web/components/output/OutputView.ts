@@ -257,6 +257,11 @@ export class OutputView implements TabOutputView {
     return this.open;
   }
 
+  /** The login screen has drawn its prompt in: the prompt line stops waiting. */
+  promptRevealed(prompt: HTMLElement): void {
+    prompt.classList.remove('waiting');
+  }
+
   /** A sent command after the prompt it answers; an empty text (a password) only closes the line. */
   echo(text: string, from?: string): void {
     this.change(() => {

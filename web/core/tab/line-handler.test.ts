@@ -38,7 +38,7 @@ function recordingParts() {
   const parts: Partial<TabParts> = {
     engineSide: (engine) => engine,
     lines: (tab) => new LineHandler(tab, painter),
-    screens: { preload() {}, coming: record('screen'), hold: () => false, releaseHeld() {}, rest() {}, drop() {} },
+    screens: () => ({ preload() {}, coming: record('screen'), hold: () => false, releaseHeld() {}, rest() {}, drop() {} }),
     backdrop: {
       here: () => false,
       message: (name, value) => void seen.push(`backdrop ${name} ${JSON.stringify(value)}`),
@@ -192,7 +192,7 @@ describe('GMCP dispatch', () => {
     const { tab, seen } = await connected({}, { game: true });
     const value = JSON.parse('{"__proto__": {"polluted": true}, "list": [{"a": 1}]}') as JsonValue;
     const taken: JsonValue[] = [];
-    tab.parts.screens.coming = (copy) => void taken.push(copy);
+    tab.screenSide.coming = (copy) => void taken.push(copy);
     tab.gmcp('Dovetide.Screen', value);
     expect(taken[0]).not.toBe(value);
     expect(Object.getPrototypeOf(taken[0])).toBeNull();

@@ -9,6 +9,7 @@ import type { MapHost } from '../map/tab-map';
 import type { MeterHost } from '../meter/tab-meter';
 import type { MapSide, MeterSide } from '../panes/pane-sides';
 import type { BackdropSide, ScreenSide } from '../screens/screen-side';
+import type { ScreenHost } from '../screens/tab-screens';
 import type { MediaPlayerApi } from '../sound/media-player-api';
 import type { SoundLibraryApi } from '../sound/sound-library-api';
 import type { TabLineHandling } from './line-handling';
@@ -24,7 +25,8 @@ export interface TabParts {
   sound: MediaPlayerApi;
   library: SoundLibraryApi;
   log: LogWriterApi;
-  screens: ScreenSide;
+  /** Made for the tab once it is constructed, as the map is. */
+  screens: (tab: ScreenHost) => ScreenSide;
   backdrop: BackdropSide;
   /** Made for the tab once it is constructed, as the line handling is. */
   map: (tab: MapHost) => MapSide;

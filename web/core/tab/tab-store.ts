@@ -21,6 +21,7 @@ export interface TabStore {
   /** Routes a "#name command" among the open tabs; answers the message for the sender, or null. */
   route(fromTab: StoreTab, name: string, command: string, options: RouteOptions): string | null;
   readonly animatedLogin: boolean;
+  readonly darkTheme: boolean;
   readonly mapOpen: boolean;
   readonly meterOn: boolean;
   readonly debugView: boolean;

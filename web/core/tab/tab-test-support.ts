@@ -59,6 +59,33 @@ export class RecordingView implements TabOutputView {
     this.lines.push({ kind: 'script', text: segments.map((segment) => segment.text).join('') });
   }
   refreshColors(): void {}
+  /** Login-screen staging, as "op" or "op detail" in order; the banner is kept in `logged`. */
+  readonly staged: string[] = [];
+  readonly logged: string[] = [];
+  logOnly(runs: readonly StyledRun[]): void {
+    this.logged.push(runsText(runs));
+    this.staged.push('logOnly');
+  }
+  block(element: unknown): void {
+    this.staged.push(`block ${String(element)}`);
+  }
+  stageBegin(element: unknown): void {
+    this.staged.push(`stageBegin ${String(element)}`);
+  }
+  onStage(element: unknown): void {
+    this.staged.push(`onStage ${(element as ViewLine).text}`);
+  }
+  stageEnd(): void {
+    this.staged.push('stageEnd');
+  }
+  /** The last mud line, as the prompt. */
+  introPrompt(still: boolean): ViewLine | null {
+    this.staged.push(`introPrompt ${still ? 'still' : 'waiting'}`);
+    return this.lines.findLast((line) => line.kind === 'mud') ?? null;
+  }
+  promptRevealed(prompt: unknown): void {
+    this.staged.push(`promptRevealed ${(prompt as ViewLine).text}`);
+  }
 
   /** The texts of the lines of one kind, in order. */
   of(kind: ViewLine['kind']): string[] {

@@ -15,6 +15,7 @@ import type { LuaBridgeApi, LuaOp } from '../lua/lua-bridge-api';
 import type { RoomMap } from '../map/room-map';
 import { emptyMeter, type MeterState } from '../meter/fold';
 import type { MapSide, MeterSide } from '../panes/pane-sides';
+import type { ScreenSide } from '../screens/screen-side';
 import { isGameProfile, type MudProfile } from '../profiles/profiles';
 import type { StyledRun } from '../text/styles';
 import type { TabLineHandling } from './line-handling';
@@ -77,6 +78,7 @@ export class Tab<V extends TabOutputView = TabOutputView> implements StoreTab {
   private readonly lines: TabLineHandling;
   readonly mapSide: MapSide;
   readonly meterSide: MeterSide;
+  readonly screenSide: ScreenSide;
   private storageTimer: TimerHandle = null;
   disposed = false;
 
@@ -133,6 +135,7 @@ export class Tab<V extends TabOutputView = TabOutputView> implements StoreTab {
     this.lines = this.parts.lines(this);
     this.mapSide = this.parts.map(this);
     this.meterSide = this.parts.meter(this);
+    this.screenSide = this.parts.screens(this);
     this.refreshTitle();
   }
 
@@ -287,7 +290,7 @@ export class Tab<V extends TabOutputView = TabOutputView> implements StoreTab {
   }
 
   received(runs: readonly StyledRun[], text: string): void {
-    if (!this.parts.screens.hold(runs, text)) this.output?.write(runs);
+    if (!this.screenSide.hold(runs, text)) this.output?.write(runs);
     if (!this.isActive()) this.unread = true;
   }
 
@@ -298,7 +301,7 @@ export class Tab<V extends TabOutputView = TabOutputView> implements StoreTab {
     this.soundTrouble = [];
     this.soundTroubleSaid = false;
     this.parts.sound.reset();
-    if (isGameProfile(profile) && this.store.animatedLogin) this.parts.screens.preload();
+    if (isGameProfile(profile) && this.store.animatedLogin) this.screenSide.preload();
   }
 
   /** The built-in game's optional GMCP packages for this connection, each noted as listed. */
@@ -321,8 +324,8 @@ export class Tab<V extends TabOutputView = TabOutputView> implements StoreTab {
 
   dropped(): void {
     this.saveOffer = null;
-    this.parts.screens.releaseHeld();
-    this.parts.screens.rest();
+    this.screenSide.releaseHeld();
+    this.screenSide.rest();
     this.parts.backdrop.quit();
     this.bgListed = false;
     this.map = null;
@@ -339,7 +342,7 @@ export class Tab<V extends TabOutputView = TabOutputView> implements StoreTab {
   }
 
   loggedIn(): void {
-    this.parts.screens.rest();
+    this.screenSide.rest();
     this.sayingSoundTrouble();
     this.raise('qmLoginEvent');
   }
@@ -499,7 +502,7 @@ export class Tab<V extends TabOutputView = TabOutputView> implements StoreTab {
     const bridge = this.luaLife.release();
     if (bridge) void this.syncStorage(bridge).finally(() => bridge.dispose());
     this.parts.sound.dispose();
-    this.parts.screens.drop();
+    this.screenSide.drop();
     this.parts.backdrop.drop();
     void this.flushLog();
     this.disconnect();

@@ -7,6 +7,7 @@ import { domLinePainter } from '../../../../web/components/output/line-paint';
 import type { OutputView } from '../../../../web/components/output/OutputView';
 import { SoundEngine } from '../../../../web/components/sound/sound-engine';
 import { invoke } from '../../../../web/core/host';
+import { systemClock } from '../../../../web/core/clock';
 import { makeLoginWatcher } from '../../../../web/core/login/login-watcher';
 import { NO_LOG_WRITER } from '../../../../web/core/logs/log-writer-api';
 import { placeholderParts } from '../../../../web/core/placeholders';
@@ -22,9 +23,14 @@ import { LineHandler } from '../../../../web/core/tab/line-handler';
 import { TabMap } from '../../../../web/core/map/tab-map';
 import { TabMeter } from '../../../../web/core/meter/tab-meter';
 import { Tab } from '../../../../web/core/tab/tab.svelte';
+import type { LoginScreensModule } from '../../../../web/core/screens/login-screen-types';
+import { ModuleOnce } from '../../../../web/core/screens/module-once';
+import { TabScreens } from '../../../../web/core/screens/tab-screens';
 import { UpdateStore } from '../../../../web/core/updates/update-store.svelte';
 import { browserPage, pageStorage } from '../../../../web/page-environment';
 
+const loginScreens = new ModuleOnce<LoginScreensModule>(() => import('../../../../web/screens/login'));
+const reducedMotion = () => matchMedia('(prefers-reduced-motion: reduce)').matches;
 const sound = new SoundEngine();
 const luaBridge: LuaBridgeFactory = (onOps, onDied) => new LuaBridge(onOps, onDied, spawnLuaWorker);
 const store = new ClientStore<Tab<OutputView>>({
@@ -53,6 +59,7 @@ const store = new ClientStore<Tab<OutputView>>({
         lines: (tab) => new LineHandler(tab, domLinePainter),
         map: (tab) => new TabMap(tab),
         meter: (tab) => new TabMeter(tab),
+        screens: (tab) => new TabScreens(tab, { screens: loginScreens, clock: systemClock, reducedMotion }),
       },
     });
     return tab;

@@ -116,7 +116,7 @@ describe('TabBackdrop', () => {
       ['Weather', { sky: 'rain' }],
       ['Room', { area: 'x' }],
       ['Room', 5],
-    ] as const)
+    ] as [string, JsonValue][])
       w.side.background(kind, value);
     await settle();
     expect(w.side.bgSky).toBeNull();

@@ -96,13 +96,16 @@ describe('findScene', () => {
 });
 
 describe('sceneForRoom', () => {
-  it.each([
+  it.each<[string, BackdropRoom, BackdropRoom | null, string]>([
     ['the first room walks in', room('field', 13), null, 'walk'],
     ['another area is a walk', room('field', 13), room('deep', 1), 'walk'],
     ['the same area is a region', room('field', 11), room('field', 13), 'region'],
-    ...(['login', 'magic', 'death', 'fall', 'window', 'frame'] as const).map(
-      (how) => [`"${how}" is taken as it stands`, room('field', 11, { how }), room('field', 13), how] as const,
-    ),
+    ...(['login', 'magic', 'death', 'fall', 'window', 'frame'] as const).map((how): [string, BackdropRoom, BackdropRoom, string] => [
+      `"${how}" is taken as it stands`,
+      room('field', 11, { how }),
+      room('field', 13),
+      how,
+    ]),
     ['an unknown way of arriving is a walk', room('field', 11, { how: 'teleport' }), room('deep', 1), 'walk'],
     ['2403 to 2322 falls', room('fall', 2322), room('fall', 2403), 'fall'],
     ['2244 to 10542 falls', room('fall', 10542), room('fall', 2244), 'fall'],

@@ -21,6 +21,8 @@ export class BackgroundLayer implements BackgroundLayerApi {
   private running: ChangeKind | null = null;
   private changeStart = 0;
   private sized = false;
+  /** Transitions begun, for tests that check a move played none. */
+  private changes = 0;
   private readonly link: PainterLink;
   private readonly observer: ResizeObserver;
   private readonly onVisibility = () => this.send({ type: 'visible', visible: document.visibilityState !== 'hidden' });
@@ -77,6 +79,8 @@ export class BackgroundLayer implements BackgroundLayerApi {
       case 'change':
         this.running = r.kind;
         this.changeStart = performance.now();
+        this.changes += 1;
+        data.changes = String(this.changes);
         data.change = r.kind;
         data.length = String(r.length);
         data.transition = 'running';

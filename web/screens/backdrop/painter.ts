@@ -218,7 +218,7 @@ export class BackdropPainter {
   /** One animation frame: draws when the cadence allows, and stops when nothing is left to move. */
   frame(now: number): void {
     if (!this.running) return;
-    if (!this.visible || !this.sized || !this.cur || (this.cur.key === '' && !this.tr && this.frames > 0)) {
+    if (!this.visible || !this.sized || !this.cur) {
       this.running = false;
       return;
     }
@@ -241,6 +241,8 @@ export class BackdropPainter {
       if (this.tr.progress >= 1) this.finishTransition();
     }
     this.draw(dt);
+    // A bare sky does not move: drawn once, the loop rests until the next message.
+    if (this.cur?.key === '' && !this.tr) this.stop();
   }
 
   /** Draws the current state once. */

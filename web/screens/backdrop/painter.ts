@@ -40,6 +40,9 @@ export interface PainterOptions {
   still?: boolean;
 }
 
+/** Least spacing of sky rewrites outside transitions, in ms of the animation clock. */
+export const SKY_DRIFT_MS = 250;
+
 const WEATHER_SET: ReadonlySet<string> = new Set(['clear', 'cloudy', 'rain', 'storm']);
 
 export class BackdropPainter {
@@ -65,6 +68,7 @@ export class BackdropPainter {
   private lastDraw = -Infinity;
   private left = -1;
   private skyText = '';
+  private skyAt = -Infinity;
   private readonly art: SceneArt;
   private readonly masks: CharMasks;
   private readonly random: () => number;
@@ -278,7 +282,8 @@ export class BackdropPainter {
       sky = skyColours(this.w, cur);
       if (cur.key !== '') this.steady(f, cur, seconds, dt);
     }
-    this.setSky(sky);
+    // A bare sky is drawn once and rests: its sky goes out as it is.
+    this.setSky(sky, cur.key === '');
   }
 
   private drawScene(slot: SceneSlot, seconds: number, dt: number): void {
@@ -303,10 +308,13 @@ export class BackdropPainter {
     if (open || panels) drawWeather(f, this.weather);
   }
 
-  private setSky(colours: readonly Rgb[]): void {
+  private setSky(colours: readonly Rgb[], force: boolean): void {
     const css = skyCss(colours);
     if (css === this.skyText) return;
+    // Each rewrite repaints the page behind the text: while only the weights drift, a few a second do.
+    if (!force && !this.tr && !this.still && this.clock - this.skyAt < SKY_DRIFT_MS) return;
     this.skyText = css;
+    this.skyAt = this.clock;
     this.o.post({ type: 'sky', css });
   }
 }

@@ -10,6 +10,8 @@ import { testGameHome } from './support/test-home';
 
 const ENTER = '\uE007';
 const WAIT = 20_000;
+/** A change's first frame may carry up to one step (at most 250 ms) from before the change began. */
+const FIRST_STEP = 250;
 
 let app: Desktop | null = null;
 let game: GameServer | null = null;
@@ -68,12 +70,17 @@ describe('the zone backdrop in the desktop app', () => {
       await desktop.type(await desktop.element(`return document.querySelector('[aria-label="Command input"]')`), text + ENTER);
       await link.next({ kind: 'line', text }, { timeout: WAIT });
     };
+    // The layer's last report goes with a timeout, to show where it stopped.
     const settled = (changes: number) =>
-      desktop.waitForScript<Report>(
-        `change ${changes} to end`,
-        `const r = (() => {${REPORT}})(); return r && r.changes === '${changes}' && r.transition === '' ? r : null`,
-        WAIT,
-      );
+      desktop
+        .waitForScript<Report>(
+          `change ${changes} to end`,
+          `const r = (() => {${REPORT}})(); return r && r.changes === '${changes}' && r.transition === '' ? r : null`,
+          WAIT,
+        )
+        .catch(async (error: Error) => {
+          throw new Error(`${error.message}: ${JSON.stringify(await report())}`);
+        });
 
     // At 75 columns the room is known but no layer is made.
     expect(await desktop.run<number>(SET_COLS, 75)).toBe(75);
@@ -83,10 +90,11 @@ describe('the zone backdrop in the desktop app', () => {
     // At 76 it starts: the first room comes in over its bare sky as a login, its caption at once.
     expect(await desktop.run<number>(SET_COLS, 76)).toBe(76);
     const first = await desktop.waitForScript<Report>('the layer', `return (() => {${REPORT}})()`, WAIT);
-    expect(first).toMatchObject({ scene: 'long-plains', change: 'login', length: '2', caption: 'The Long Plains', shown: '1' });
-    expect(first.failed).toBeUndefined();
+    expect(first).toMatchObject({ scene: 'long-plains', caption: 'The Long Plains', shown: '1' });
     const login = await settled(1);
-    expect(Number(login.took)).toBeGreaterThanOrEqual(2000);
+    expect(login).toMatchObject({ change: 'login', length: '2' });
+    expect(login.failed).toBeUndefined();
+    expect(Number(login.took)).toBeGreaterThanOrEqual(2000 - FIRST_STEP);
     await desktop.run(`document.querySelector('.tab-view:not([style*="none"])').style.width = ''`);
     await desktop.waitForScript('the wide pane', `return (() => {${REPORT}})()?.changes === '1'`);
     await new Promise((done) => setTimeout(done, 1200));
@@ -96,7 +104,7 @@ describe('the zone backdrop in the desktop app', () => {
     await command('east');
     const region = await settled(2);
     expect(region).toMatchObject({ scene: 'shepherds-rest', change: 'region', length: '2', caption: "The Shepherd's Rest" });
-    expect(Number(region.took)).toBeGreaterThanOrEqual(2000);
+    expect(Number(region.took)).toBeGreaterThanOrEqual(2000 - FIRST_STEP);
 
     // Another area: a walk of 3 s, seen halfway.
     await command('north');
@@ -105,7 +113,7 @@ describe('the zone backdrop in the desktop app', () => {
     await desktop.screenshot('build/screenshots/backdrop-transition.png');
     const walk = await settled(3);
     expect(walk).toMatchObject({ scene: 'dovetide-night', change: 'walk', length: '3', caption: 'Dovetide' });
-    expect(Number(walk.took)).toBeGreaterThanOrEqual(3000);
+    expect(Number(walk.took)).toBeGreaterThanOrEqual(3000 - FIRST_STEP);
 
     // Rooms of the same scene play nothing.
     await command('west');
@@ -118,7 +126,7 @@ describe('the zone backdrop in the desktop app', () => {
     await command('jump');
     const fall = await settled(4);
     expect(fall).toMatchObject({ scene: 'dragon-hoard', change: 'fall', length: '3.6', caption: "The Dragon's Hoard" });
-    expect(Number(fall.took)).toBeGreaterThanOrEqual(3600);
+    expect(Number(fall.took)).toBeGreaterThanOrEqual(3600 - FIRST_STEP);
 
     // A storm over the plains, arrived at by magic.
     await command('storm');
@@ -137,13 +145,14 @@ describe('the zone backdrop in the desktop app', () => {
 
     // A light theme takes the layer away.
     await desktop.chord('\uE009', ',');
+    await desktop.waitForScript('the settings', `return !!document.querySelector('nav[aria-label="Settings sections"]')`);
     await desktop.click(
       await desktop.element(
         `return [...document.querySelectorAll('nav[aria-label="Settings sections"] button')].find((b) => b.textContent.trim() === 'Appearance')`,
       ),
     );
     await desktop.click(
-      await desktop.element(`return document.querySelector('[role="radiogroup"][aria-label="Theme"] input[value="daylight"]')`),
+      await desktop.element(`return document.querySelector('[role="radiogroup"][aria-label="Theme"] input[value="daylight"]').closest('label')`),
     );
     await desktop.waitForScript('the layer gone', `return !document.querySelector('.qm-backdrop')`, WAIT);
   });

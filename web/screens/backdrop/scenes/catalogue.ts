@@ -162,6 +162,7 @@ export const SCENE_CTORS: Record<string, SceneCtor> = {
     wall: 'rock',
     wallColour: ROCK,
     sky: STONE_ROOM,
+    floor: 'rock',
     vault: true,
     windows: { count: 1, kind: 'sky' },
     hoard: true,
@@ -262,7 +263,7 @@ export const SCENE_CTORS: Record<string, SceneCtor> = {
     floorAt: 0.62,
     chalkboard: true,
     desks: 8,
-    windows: { count: 2, kind: 'tall' },
+    windows: { count: 2, kind: 'tall', at: [0.07, 0.93] },
   }),
   studyLibrary: study('athenaeum', {
     wall: 'panel',

@@ -85,10 +85,10 @@ function vault(stamp: Stamp, random: () => number, cols: number, rows: number, f
   ]);
   for (let c = 0; c < cols; c++) {
     const edge = Math.max(0, Math.round(ceiling[c]));
-    for (let r = 0; r < edge; r++) if (noise(c, r) < 0.5) stamp.add(c, r, '#', colour, 0.2);
+    for (let r = 0; r < edge; r++) if (noise(c, r) < 0.3) stamp.add(c, r, r === edge - 1 ? '#' : ':', colour, 0.16);
     stamp.add(c, edge, noise(c, 1) > 0.7 ? 'V' : '~', colour, 0.3);
     const side = Math.abs(c - cols / 2) / (cols / 2);
-    if (side > 0.85) for (let r = edge; r < floor; r++) if (noise(c, r) < side - 0.6) stamp.add(c, r, '#', ROCK, 0.22);
+    if (side > 0.88) for (let r = edge; r < floor; r++) if (noise(c, r) < side - 0.7) stamp.add(c, r, '#', ROCK, 0.2);
   }
   return ceiling;
 }

@@ -29,8 +29,8 @@ export interface RoomOptions {
   /** The floor line as a share of the rows. */
   floorAt?: number;
   sky: readonly GradientStop[];
-  /** Window panels across the back wall; "sky" is one skylight in the ceiling. */
-  windows?: { count: number; kind: 'tall' | 'wide' | 'sky' | 'round' };
+  /** Window panels across the back wall, spread evenly or at the given shares of the width; "sky" is one skylight in the ceiling. */
+  windows?: { count: number; kind: 'tall' | 'wide' | 'sky' | 'round'; at?: readonly number[] };
   pillars?: number;
   arches?: number;
   torches?: number;
@@ -64,22 +64,22 @@ export function indoor(key: string, o: RoomOptions, features: (plan: RoomPlan) =
     wall(stamp, floor, o.wall, o.wallColour);
     if (o.floor) floorOf(stamp, floor, o.floor, o.wallColour);
     const frame = rgb(170, 160, 150);
+    const panes: [number, number, number, number][] = [];
     if (o.windows) {
-      const { count, kind } = o.windows;
+      const { count, kind, at } = o.windows;
       if (kind === 'sky') {
         const half = Math.max(3, Math.round(cols * 0.12));
-        parts.push(
-          skyWindow(stamp, Math.round(cols / 2) - half, 0, Math.round(cols / 2) + half, Math.max(3, Math.round(rows * 0.16)), frame),
-        );
+        panes.push([Math.round(cols / 2) - half, 0, Math.round(cols / 2) + half, Math.max(3, Math.round(rows * 0.16))]);
       } else
         for (let i = 0; i < count; i++) {
-          const c = Math.round(((i + 0.5) / count) * cols);
+          const c = Math.round((at?.[i] ?? (i + 0.5) / count) * cols);
           const w = kind === 'wide' ? Math.max(3, Math.round(cols / count / 3)) : 2;
           const top = Math.round(rows * (kind === 'round' ? 0.12 : 0.18));
           const bottom = kind === 'wide' ? Math.round(rows * 0.4) : Math.round(floor * 0.62);
           if (kind === 'round') arch(stamp, c - w - 1, c + w + 1, top - 2, top, frame);
-          parts.push(skyWindow(stamp, c - w, top, c + w, bottom, frame));
+          panes.push([c - w, top, c + w, bottom]);
         }
+      for (const [c0, r0, c1, r1] of panes) stamp.erase(c0, r0, c1, r1);
     }
     const spots = (n: number, offset = 0) => Array.from({ length: n }, (_, i) => Math.round(((i + 0.5 + offset) / n) * cols));
     if (o.pillars) pillars(stamp, spots(o.pillars), Math.round(rows * 0.08), floor, o.wallColour, 0.26);
@@ -128,6 +128,11 @@ export function indoor(key: string, o: RoomOptions, features: (plan: RoomPlan) =
         ),
       );
     parts.push(...features({ env, cols, rows, floor, stamp }));
+    // Whatever the room's features laid over a window, the sky shows through it.
+    for (const [c0, r0, c1, r1] of panes) {
+      stamp.erase(c0, r0, c1, r1);
+      parts.push(skyWindow(stamp, c0, r0, c1, r1, frame));
+    }
     return composeScene(key, { sky: o.sky, out: o.windows ? NIGHT_SKY : undefined, ...o.look }, parts);
   };
 }

@@ -66,6 +66,23 @@ export class Stamp implements Part {
     lines.forEach((line, i) => this.text(col, row + i, line, colour, alpha));
   }
 
+  /** Removes every cell in the rectangle c0..c1, r0..r1, so a board or a window shows nothing of the wall behind it. */
+  erase(c0: number, r0: number, c1: number, r1: number): void {
+    let kept = 0;
+    for (let i = 0; i < this.cells.length; i++) {
+      const c = this.cells[i] % this.cols;
+      const r = (this.cells[i] - c) / this.cols;
+      if (c >= c0 && c <= c1 && r >= r0 && r <= r1) continue;
+      this.cells[kept] = this.cells[i];
+      this.chars[kept] = this.chars[i];
+      this.colours[kept] = this.colours[i];
+      this.alphas[kept] = this.alphas[i];
+      this.stars[kept] = this.stars[i];
+      kept += 1;
+    }
+    this.cells.length = this.chars.length = this.colours.length = this.alphas.length = this.stars.length = kept;
+  }
+
   get size(): number {
     return this.cells.length;
   }

@@ -65,7 +65,7 @@ export function grass(cols: number, rows: number, top: number, density: number, 
         const c = list[i] % cols;
         const r = (list[i] - c) / cols;
         const lean = Math.sin(t * 1.6 * wind - c * 0.16 + r * 0.3) * wind;
-        const char = lean > 0.45 ? '/' : lean < -0.45 ? '\\' : r % 2 ? ',' : "'";
+        const char = lean > 0.8 ? '/' : lean < -0.8 ? '\\' : (c + r) % 3 ? ',' : "'";
         plot(grid, c, r, char, colour, 0.2 + 0.12 * ((r - top) / Math.max(1, rows - top)));
       }
     },

@@ -47,6 +47,7 @@ const HAND = rgb(220, 180, 150);
 /** A chalkboard over columns c0..c1 and rows r0..r1 (frame included) that writes, holds, rings and wipes its lessons. */
 export function chalkboard(stamp: Stamp, c0: number, r0: number, c1: number, r1: number, bell: [number, number]): Part {
   const frame = rgb(150, 110, 70);
+  stamp.erase(c0, r0, c1, r1);
   for (let c = c0; c <= c1; c++) {
     stamp.add(c, r0, c === c0 || c === c1 ? '+' : '-', frame, 0.4);
     stamp.add(c, r1, c === c0 || c === c1 ? '+' : '=', frame, 0.4);

@@ -63,7 +63,7 @@ export function plains(key: string, o: PlainsOptions) {
     parts.unshift(stamp);
     const wind = o.wind ?? 1;
     if (o.crops) parts.push(crops(cols, rows, horizon + 2, o.crops));
-    if (o.grass ?? 0.22) parts.push(grass(cols, rows, horizon + 1, o.grass ?? 0.22, o.grassColour ?? GREEN, wind));
+    if (o.grass ?? 0.12) parts.push(grass(cols, rows, horizon + 1, o.grass ?? 0.12, o.grassColour ?? GREEN, wind));
     if (o.road) road(stamp, cols, rows, horizon, cols * 0.5);
     if (o.fence) fence(stamp, 0, cols - 1, horizon + 3);
     if (o.trees)

@@ -13,11 +13,11 @@ export function wall(stamp: Stamp, floor: number, kind: WallKind, colour: Rgb, a
     for (let c = 0; c < stamp.cols; c++) {
       const n = noise(c * 0.9, r * 1.1);
       let char: string;
-      if (kind === 'brick') char = r % 2 === 0 ? (n < 0.35 ? '_' : '') : (c + (r % 4 === 1 ? 0 : 3)) % 6 === 0 ? '|' : '';
-      else if (kind === 'stone') char = n < 0.08 ? '.' : n > 0.95 ? ':' : r % 3 === 0 && n < 0.3 ? '_' : '';
-      else if (kind === 'plank') char = c % 5 === 0 ? '|' : n < 0.04 ? 'o' : '';
+      if (kind === 'brick') char = n > 0.45 ? '' : r % 2 === 0 ? (n < 0.2 ? '_' : '') : (c + (r % 4 === 1 ? 0 : 3)) % 6 === 0 ? '|' : '';
+      else if (kind === 'stone') char = n < 0.04 ? '.' : n > 0.97 ? ':' : r % 3 === 0 && n < 0.15 ? '_' : '';
+      else if (kind === 'plank') char = c % 8 === 0 && n < 0.7 ? '|' : '';
       else if (kind === 'panel') char = r % 6 === 0 ? '-' : c % 8 === 0 ? '|' : '';
-      else if (kind === 'rock') char = n < 0.12 ? (n < 0.05 ? '%' : '.') : n > 0.93 ? '`' : '';
+      else if (kind === 'rock') char = n < 0.05 ? (n < 0.015 ? '%' : '.') : n > 0.97 ? '`' : '';
       else char = n < 0.03 ? '.' : '';
       if (char) stamp.add(c, r, char, colour, alpha);
     }
@@ -33,14 +33,23 @@ export function floorOf(stamp: Stamp, floor: number, kind: FloorKind, colour: Rg
   const mid = cols / 2;
   for (let r = floor + 1; r < rows; r++) {
     const depth = (r - floor) / Math.max(1, rows - floor);
+    const a = alpha * (0.6 + 0.4 * depth);
+    if (kind === 'boards') {
+      // Boards run toward the viewer, so their seams spread out from the middle row by row.
+      const spacing = 3 + depth * 9;
+      for (let k = 1; mid + k * spacing < cols + spacing; k++) {
+        stamp.add(mid - k * spacing, r, '/', colour, a);
+        stamp.add(mid + k * spacing, r, '\\', colour, a);
+      }
+      continue;
+    }
     for (let c = 0; c < cols; c++) {
       const n = noise(c * 1.3, r * 0.7);
       let char: string;
-      if (kind === 'boards') char = Math.round((c - mid) / (3 + depth * 6)) === (c - mid) / (3 + depth * 6) ? (c < mid ? '/' : '\\') : '';
-      else if (kind === 'tiles') char = (r - floor) % 3 === 0 ? '-' : (c + r) % 8 === 0 ? '+' : '';
-      else if (kind === 'flags') char = n < 0.1 ? '_' : n > 0.94 ? '.' : '';
+      if (kind === 'tiles') char = (r - floor) % 3 === 0 ? (n < 0.6 ? '-' : '') : (c + r) % 8 === 0 ? '+' : '';
+      else if (kind === 'flags') char = n < 0.05 ? '_' : n > 0.97 ? '.' : '';
       else char = n < 0.12 ? (n < 0.05 ? ',' : '.') : '';
-      if (char) stamp.add(c, r, char, colour, alpha * (0.6 + 0.4 * depth));
+      if (char) stamp.add(c, r, char, colour, a);
     }
   }
 }

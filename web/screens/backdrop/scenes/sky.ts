@@ -95,8 +95,8 @@ const SHOOTING_S = 0.9;
 /** A star that streaks down across the upper sky every 22 to 38 s. */
 export function shootingStar(random: () => number, cols: number, rows: number, colour = rgb(235, 240, 255)): Part {
   let next = between(random, SHOOTING_WAIT_S[0], SHOOTING_WAIT_S[1]);
-  let c0 = 0;
-  let r0 = 0;
+  let c0 = Math.floor(random() * cols * 0.7);
+  let r0 = Math.floor(random() * rows * 0.2);
   return {
     draw(grid, t) {
       if (t < next) return;

@@ -22,6 +22,7 @@ import { systemClock } from './core/clock';
 import { LineHandler } from './core/tab/line-handler';
 import { TabMap } from './core/map/tab-map';
 import { TabMeter } from './core/meter/tab-meter';
+import { TabBackdrop } from './core/screens/tab-backdrop';
 import { Tab } from './core/tab/tab.svelte';
 import { domLinePainter } from './components/output/line-paint';
 import { SoundEngine } from './components/sound/sound-engine';
@@ -69,6 +70,13 @@ const store = new ClientStore<Tab<OutputView>>({
         lines: (tab) => new LineHandler(tab, domLinePainter),
         map: (tab) => new TabMap(tab),
         meter: (tab) => new TabMeter(tab),
+        // The drawing module comes with the first wanted backdrop; motion follows the user's preference.
+        backdrop: (host) =>
+          new TabBackdrop(host, {
+            load: () => import('./screens/backdrop/index').then((module) => module.backdropModule),
+            output: () => tab.output,
+            still: () => matchMedia('(prefers-reduced-motion: reduce)').matches,
+          }),
       },
     });
     return tab;

@@ -16,6 +16,7 @@ import { AutomationTimers } from './automation-timers';
 import { dispatchGmcp } from './gmcp-dispatch';
 import type { TabLineHandling } from './line-handling';
 import type { MapSide, MeterSide } from '../panes/pane-sides';
+import type { BackdropSide } from '../screens/screen-side';
 import type { TabParts } from './parts';
 import { StorageSync, type StorageHost } from './storage-sync';
 import { ACTIONS_TOO_FAST_TEXT } from './tab-input';
@@ -55,7 +56,8 @@ export interface LineHost extends StorageHost {
   readonly history: readonly string[];
   readonly login: Pick<LoginWatcherApi, 'markLoggedIn'>;
   readonly store: StorageHost['store'] & { automationChanged(): void };
-  readonly parts: Pick<TabParts, 'sound' | 'screens' | 'backdrop'>;
+  readonly parts: Pick<TabParts, 'sound' | 'screens'>;
+  readonly backdrop: Pick<BackdropSide, 'background'>;
   readonly mapSide: MapSide;
   readonly meterSide: MeterSide;
   /** The current connection was made with the built-in game's profile. */
@@ -172,7 +174,7 @@ export class LineHandler implements TabLineHandling {
     dispatchGmcp(pkg, value, tab.gameConnection, {
       markLoggedIn: () => tab.login.markLoggedIn(),
       screens: tab.parts.screens,
-      backdrop: tab.parts.backdrop,
+      backdrop: tab.backdrop,
       map: tab.mapSide,
       meter: tab.meterSide,
       media: tab.parts.sound,

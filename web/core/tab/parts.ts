@@ -9,6 +9,7 @@ import type { MapHost } from '../map/tab-map';
 import type { MeterHost } from '../meter/tab-meter';
 import type { MapSide, MeterSide } from '../panes/pane-sides';
 import type { BackdropSide, ScreenSide } from '../screens/screen-side';
+import type { BackdropHost } from '../screens/tab-backdrop';
 import type { MediaPlayerApi } from '../sound/media-player-api';
 import type { SoundLibraryApi } from '../sound/sound-library-api';
 import type { TabLineHandling } from './line-handling';
@@ -25,7 +26,8 @@ export interface TabParts {
   library: SoundLibraryApi;
   log: LogWriterApi;
   screens: ScreenSide;
-  backdrop: BackdropSide;
+  /** Made for the tab once it is constructed, as the map is. */
+  backdrop: (tab: BackdropHost) => BackdropSide;
   /** Made for the tab once it is constructed, as the line handling is. */
   map: (tab: MapHost) => MapSide;
   meter: (tab: MeterHost) => MeterSide;

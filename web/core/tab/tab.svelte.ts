@@ -15,6 +15,7 @@ import type { LuaBridgeApi, LuaOp } from '../lua/lua-bridge-api';
 import type { RoomMap } from '../map/room-map';
 import { emptyMeter, type MeterState } from '../meter/fold';
 import type { MapSide, MeterSide } from '../panes/pane-sides';
+import type { BackdropSide } from '../screens/screen-side';
 import { isGameProfile, type MudProfile } from '../profiles/profiles';
 import type { StyledRun } from '../text/styles';
 import type { TabLineHandling } from './line-handling';
@@ -77,6 +78,7 @@ export class Tab<V extends TabOutputView = TabOutputView> implements StoreTab {
   private readonly lines: TabLineHandling;
   readonly mapSide: MapSide;
   readonly meterSide: MeterSide;
+  readonly backdrop: BackdropSide;
   private storageTimer: TimerHandle = null;
   disposed = false;
 
@@ -133,6 +135,7 @@ export class Tab<V extends TabOutputView = TabOutputView> implements StoreTab {
     this.lines = this.parts.lines(this);
     this.mapSide = this.parts.map(this);
     this.meterSide = this.parts.meter(this);
+    this.backdrop = this.parts.backdrop(this);
     this.refreshTitle();
   }
 
@@ -212,7 +215,7 @@ export class Tab<V extends TabOutputView = TabOutputView> implements StoreTab {
   }
 
   refreshBackground(): void {
-    this.parts.backdrop.refresh();
+    this.backdrop.refreshBackground();
   }
 
   system(text: string): void {
@@ -303,8 +306,7 @@ export class Tab<V extends TabOutputView = TabOutputView> implements StoreTab {
 
   /** The built-in game's optional GMCP packages for this connection, each noted as listed. */
   extraSupports(): string[] {
-    const profile = this.store.lookup(this.profileId, null)?.profile;
-    this.bgListed = profile !== undefined && this.parts.backdrop.here(profile);
+    this.bgListed = this.backdrop.backgroundsHere;
     this.mapListed = this.mapHere;
     this.meterListed = this.meterHere;
     return [
@@ -323,7 +325,7 @@ export class Tab<V extends TabOutputView = TabOutputView> implements StoreTab {
     this.saveOffer = null;
     this.parts.screens.releaseHeld();
     this.parts.screens.rest();
-    this.parts.backdrop.quit();
+    this.backdrop.quit();
     this.bgListed = false;
     this.map = null;
     this.trail = [];
@@ -500,7 +502,7 @@ export class Tab<V extends TabOutputView = TabOutputView> implements StoreTab {
     if (bridge) void this.syncStorage(bridge).finally(() => bridge.dispose());
     this.parts.sound.dispose();
     this.parts.screens.drop();
-    this.parts.backdrop.drop();
+    this.backdrop.dropBackground();
     void this.flushLog();
     this.disconnect();
     this.connection.session = null;

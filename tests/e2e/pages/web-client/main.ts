@@ -21,6 +21,7 @@ import { spawnLuaWorker } from '../../../../web/core/lua/spawn';
 import { LineHandler } from '../../../../web/core/tab/line-handler';
 import { TabMap } from '../../../../web/core/map/tab-map';
 import { TabMeter } from '../../../../web/core/meter/tab-meter';
+import { TabBackdrop } from '../../../../web/core/screens/tab-backdrop';
 import { Tab } from '../../../../web/core/tab/tab.svelte';
 import { UpdateStore } from '../../../../web/core/updates/update-store.svelte';
 import { browserPage, pageStorage } from '../../../../web/page-environment';
@@ -53,6 +54,13 @@ const store = new ClientStore<Tab<OutputView>>({
         lines: (tab) => new LineHandler(tab, domLinePainter),
         map: (tab) => new TabMap(tab),
         meter: (tab) => new TabMeter(tab),
+        // The drawing module comes with the first wanted backdrop; motion follows the user's preference.
+        backdrop: (host) =>
+          new TabBackdrop(host, {
+            load: () => import('../../../../web/screens/backdrop/index').then((module) => module.backdropModule),
+            output: () => tab.output,
+            still: () => matchMedia('(prefers-reduced-motion: reduce)').matches,
+          }),
       },
     });
     return tab;

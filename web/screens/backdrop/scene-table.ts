@@ -306,7 +306,7 @@ export const SCENE_TABLE: readonly SceneRow[] = [
     mask: 'out',
     title: 'The Landward Gate',
     group: 4,
-    where: [{ area: 'dovetide', rooms: [[3000, 3004]] }],
+    where: [{ area: 'dovetide', rooms: [[3005, 3009]] }],
   },
   {
     key: 'stillyard',

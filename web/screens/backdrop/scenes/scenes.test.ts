@@ -111,6 +111,7 @@ describe('the scene table', () => {
     ['the cliff road drops into the gorge', 'cliffroad', 2403, 'ravensgorge', 2322],
     ["the sinkhole's rim gives way into the roots", 'mossdeep', 2244, 'underroots', 10542],
     ['a slip from the rooftops lands in the old quarter', 'rooftops', 951, 'oldquarter', 7399],
+    ["a jump from the town's bell tower lands on the hoard", 'dovetide', 2403, 'wyrmdeep', 2322],
   ])('%s: a fall between two scenes', (_, fromArea, from, toArea, to) => {
     const before = sceneOf(fromArea, from);
     const after = sceneOf(toArea, to);

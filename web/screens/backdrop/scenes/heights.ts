@@ -93,10 +93,13 @@ export function crystalHall(key: string, o: CrystalOptions) {
   return indoor(key, o, ({ env, cols, rows, floor }) => {
     const { random } = env;
     const cells: [number, number, number][] = [];
+    const tall = Math.max(2, Math.round(rows * 0.14));
     for (let i = 0; i < o.crystals; i++) {
-      const top = i % 2 === 0;
-      const h = 1 + Math.floor(noise(i, 3) * 4);
-      cells.push([Math.round(((i + 0.5) / o.crystals) * cols), top ? floor - 1 : floor + 1 + (i % 3), h]);
+      // Clusters: a tall crystal with a short one either side.
+      const c = Math.round(((i + 0.5) / o.crystals) * cols);
+      const r = i % 2 === 0 ? floor - 1 : floor + 1 + (i % 3);
+      const h = Math.round(tall * (0.5 + 0.5 * noise(i, 3)));
+      cells.push([c - 3, r, Math.max(1, Math.round(h / 2))], [c, r, h], [c + 3, r, Math.max(1, Math.round(h / 3))]);
     }
     const parts: Part[] = [crystals(cells, o.colours)];
     if (o.mere) parts.push(ripples(cols, floor + 1, rows - 1, rgb(170, 200, 230), 0.1, true));

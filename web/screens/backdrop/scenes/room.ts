@@ -15,7 +15,7 @@ export function wall(stamp: Stamp, floor: number, kind: WallKind, colour: Rgb, a
       let char: string;
       if (kind === 'brick') char = n > 0.45 ? '' : r % 2 === 0 ? (n < 0.2 ? '_' : '') : (c + (r % 4 === 1 ? 0 : 3)) % 6 === 0 ? '|' : '';
       else if (kind === 'stone') char = n < 0.04 ? '.' : n > 0.97 ? ':' : r % 3 === 0 && n < 0.15 ? '_' : '';
-      else if (kind === 'plank') char = c % 8 === 0 && n < 0.7 ? '|' : '';
+      else if (kind === 'plank') char = c % 8 === 0 && n < 0.45 ? '|' : '';
       else if (kind === 'panel') char = r % 6 === 0 ? '-' : c % 8 === 0 ? '|' : '';
       else if (kind === 'rock') char = n < 0.05 ? (n < 0.015 ? '%' : '.') : n > 0.97 ? '`' : '';
       else char = n < 0.03 ? '.' : '';
@@ -46,7 +46,7 @@ export function floorOf(stamp: Stamp, floor: number, kind: FloorKind, colour: Rg
     for (let c = 0; c < cols; c++) {
       const n = noise(c * 1.3, r * 0.7);
       let char: string;
-      if (kind === 'tiles') char = (r - floor) % 3 === 0 ? (n < 0.6 ? '-' : '') : (c + r) % 8 === 0 ? '+' : '';
+      if (kind === 'tiles') char = (r - floor) % 3 === 0 ? (n < 0.6 ? '-' : '') : (c + r) % 12 === 0 ? '+' : '';
       else if (kind === 'flags') char = n < 0.05 ? '_' : n > 0.97 ? '.' : '';
       else char = n < 0.12 ? (n < 0.05 ? ',' : '.') : '';
       if (char) stamp.add(c, r, char, colour, a);

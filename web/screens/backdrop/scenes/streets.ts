@@ -136,7 +136,7 @@ function washingLines(cols: number, row: number, lines: number): Part {
         const r0 = row + l * 3;
         for (let c = 0; c < cols; c++) {
           const sag = Math.round(Math.sin((c / cols) * 3.14) * 1.5);
-          plot(grid, c, r0 + sag, '-', rgb(120, 110, 100), 0.2);
+          if (c % 2) plot(grid, c, r0 + sag, '-', rgb(120, 110, 100), 0.12);
           if ((c + l * 5) % 9 < 3) plot(grid, c + (Math.sin(t * 2 + c) > 0.6 ? 1 : 0), r0 + sag + 1, 'm', colours[(c + l) % 3], 0.3);
         }
       }

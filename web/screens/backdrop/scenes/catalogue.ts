@@ -176,6 +176,7 @@ export const SCENE_CTORS: Record<string, SceneCtor> = {
     vault: true,
     roots: true,
     drips: 3,
+    stalactites: 4,
     look: { gain: 1.5 },
   }),
   cellarWine: cave('wine-cellars', {
@@ -205,6 +206,7 @@ export const SCENE_CTORS: Record<string, SceneCtor> = {
     vault: true,
     rails: true,
     torches: 3,
+    props: 3,
     look: { gain: 1.4 },
   }),
   cellarCrypt: cave('crypt', {
@@ -225,6 +227,7 @@ export const SCENE_CTORS: Record<string, SceneCtor> = {
     sea: true,
     crates: 4,
     torches: 1,
+    windows: { count: 1, kind: 'wide', at: [0.7] },
     look: { gain: 1.4 },
   }),
   caveDrip: cave('dripstone', {
@@ -233,6 +236,7 @@ export const SCENE_CTORS: Record<string, SceneCtor> = {
     sky: BLUE_ROOM,
     vault: true,
     drips: 10,
+    stalactites: 12,
     look: { gain: 1.7 },
   }),
   caveWarren: cave('goblin-warrens', {
@@ -242,6 +246,7 @@ export const SCENE_CTORS: Record<string, SceneCtor> = {
     vault: true,
     bones: true,
     fires: 2,
+    holes: 4,
     look: { gain: 1.5 },
   }),
   cellarDungeon: cave('dungeons', {

@@ -25,6 +25,12 @@ export interface CaveOptions extends RoomOptions {
   fires?: number;
   channel?: boolean;
   rats?: boolean;
+  /** Stalactites hanging from the vault and stalagmites rising to meet them. */
+  stalactites?: number;
+  /** Timber frames propping up a tunnel. */
+  props?: number;
+  /** Burrow mouths in the walls. */
+  holes?: number;
 }
 
 const ROCK = rgb(130, 120, 115);
@@ -73,6 +79,33 @@ export function cave(key: string, o: CaveOptions) {
       for (let i = 0; i < o.fires; i++) parts.push(fire(Math.round(((i + 0.5) / o.fires) * cols), floor, 2, rgb(255, 130, 60), 0.8));
     if (o.channel) parts.push(ripples(cols, floor + 2, Math.min(rows - 1, floor + 4), rgb(100, 130, 90), 0.45));
     if (o.rats) parts.push(rat(cols, floor + 1));
+    if (o.stalactites)
+      for (let i = 0; i < o.stalactites; i++) {
+        const c = Math.round(((i + noise(i, 8)) / o.stalactites) * cols);
+        const top = Math.round(ceiling[Math.min(cols - 1, c)] ?? 0) + 1;
+        const down = 2 + Math.round(noise(i, 9) * rows * 0.18);
+        for (let k = 0; k < down; k++) stamp.add(c, top + k, k === down - 1 ? 'V' : '|', o.wallColour, 0.3 - k * 0.01);
+        const up = 1 + Math.round(noise(i, 10) * rows * 0.08);
+        for (let k = 0; k < up; k++) stamp.add(c + 1, floor - k, k === up - 1 ? 'A' : '|', o.wallColour, 0.3);
+      }
+    if (o.props)
+      for (let i = 0; i < o.props; i++) {
+        const c = Math.round(((i + 0.5) / o.props) * cols);
+        const w = Math.max(4, Math.round(cols * 0.06));
+        const top = Math.round(rows * 0.3) + i;
+        for (let x = -w; x <= w; x++) stamp.add(c + x, top, '=', rgb(150, 110, 70), 0.34);
+        for (let r = top + 1; r <= floor; r++) {
+          stamp.add(c - w, r, '|', rgb(150, 110, 70), 0.32);
+          stamp.add(c + w, r, '|', rgb(150, 110, 70), 0.32);
+        }
+      }
+    if (o.holes)
+      for (let i = 0; i < o.holes; i++) {
+        const c = Math.round(((i + 0.5) / o.holes) * cols) - 2;
+        const r = Math.round(rows * (0.35 + 0.15 * (i % 2)));
+        stamp.art(c, r, [' __ ', '(  )', '`--`'], o.wallColour, 0.32);
+        parts.push(eyes(c + 1, r + 1, i));
+      }
     return parts;
   });
 }
@@ -139,6 +172,19 @@ function rat(cols: number, row: number): Part {
       plot(grid, c, row, '<', colour, 0.4);
       plot(grid, c + 1, row, 'o', colour, 0.4);
       plot(grid, c + 2, row, '~', colour, 0.34);
+    },
+  };
+}
+
+/** Two eyes blinking in the dark of a burrow now and then. */
+function eyes(col: number, row: number, phase: number): Part {
+  const colour = rgb(230, 200, 90);
+  return {
+    draw(grid, t) {
+      const cycle = (t * 0.2 + phase * 0.37) % 1;
+      if (cycle < 0.5 || (cycle > 0.7 && cycle < 0.72)) return;
+      plot(grid, col, row, '.', colour, 0.5);
+      plot(grid, col + 1, row, '.', colour, 0.5);
     },
   };
 }

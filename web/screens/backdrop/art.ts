@@ -3,8 +3,9 @@ import { Grid } from './grid';
 import { NightSky } from './night-sky';
 import { seededRandom } from './noise';
 import type { HourState, Scene, SceneCtor, TimeWeights } from './scene';
+import { SCENE_CTORS } from './scenes';
 
-export const BASE_CTORS: Readonly<Record<string, SceneCtor>> = { night: NightSky };
+export const BASE_CTORS: Readonly<Record<string, SceneCtor>> = { night: NightSky, ...SCENE_CTORS };
 
 export interface SceneArt {
   setSize(cols: number, rows: number): void;

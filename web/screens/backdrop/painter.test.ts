@@ -244,7 +244,7 @@ describe('golden frames', () => {
     expect(t.painter.tr?.progress).toBeCloseTo(0.5, 1);
     expect(drawnText(t.ctx.drawn, t.painter.L.RX, t.painter.L.COLS, t.painter.L.ROWS)).toMatchInlineSnapshot(`
       "              +--- --   +
-
+                          (
 
               *
 

@@ -275,9 +275,13 @@ export class BackdropPainter {
     const jolt = this.dreams.gl;
     let sky: readonly Rgb[];
     if (this.tr && this.nxt) {
-      this.drawScene(this.cur!, seconds, dt);
+      this.drawScene(cur, seconds, dt);
       this.drawScene(this.nxt, seconds, dt);
+      // The sky's lights and weather stay through the change when either side is outdoors.
+      const open = outdoors(cur) || outdoors(this.nxt);
+      if (open) drawSunMoon(f);
       sky = drawTransition(f, this.tr, cur, this.nxt, { old: skyColours(this.w, cur), new: skyColours(this.w, this.nxt) }, this.snap, jolt);
+      if (open) drawWeather(f, this.weather);
     } else {
       sky = skyColours(this.w, cur);
       if (cur.key !== '') this.steady(f, cur, seconds, dt);

@@ -137,7 +137,7 @@ describe('the zone backdrop in the desktop app', () => {
 
     await command('sleep');
     await shows('You drift off.');
-    await new Promise((done) => setTimeout(done, 3500));
+    await new Promise((done) => setTimeout(done, 5000));
     await desktop.screenshot('build/screenshots/backdrop-dream.png');
     await command('wake');
     await shows('You wake.');
@@ -152,7 +152,9 @@ describe('the zone backdrop in the desktop app', () => {
       ),
     );
     await desktop.click(
-      await desktop.element(`return document.querySelector('[role="radiogroup"][aria-label="Theme"] input[value="daylight"]').closest('label')`),
+      await desktop.element(
+        `return document.querySelector('[role="radiogroup"][aria-label="Theme"] input[value="daylight"]').closest('label')`,
+      ),
     );
     await desktop.waitForScript('the layer gone', `return !document.querySelector('.qm-backdrop')`, WAIT);
   });

@@ -1,13 +1,14 @@
 // Driven by bench/backdrop-frame: the zone backdrop's draw time per frame in the real app's page
 // (WebKitGTK under Xvfb), in its worker and, for the same looks, on the page thread, for the night
 // sky and each test scene, clear, in a storm, in a dream and through the scene changes, at the
-// window's default size and at 1920 x 1080.
+// window's default size and at 1920 x 1080; then every scene of the game in turn, in a walk.
 import { resolve } from 'node:path';
 import { Desktop } from '../tests/e2e/support/desktop';
 import { pageScript } from '../tests/e2e/support/page-script';
 import { FAST_FRAME_MS, STEADY_FRAME_MS } from '../web/screens/backdrop/cadence';
 import type { Look, RunOptions, RunResult } from './support/backdrop-probe';
 import { TEST_CTORS } from '../web/screens/backdrop/test-scenes';
+import { BASE_CTORS } from '../web/screens/backdrop/art';
 
 const SIZES = [
   [1100, 760],
@@ -17,6 +18,9 @@ const LOOKS: readonly Look[] = ['clear', 'storm', 'dream', 'transition'];
 const SCENES = ['night', ...Object.keys(TEST_CTORS)];
 const SECONDS = 3;
 const PAGE_SECONDS = 1.5;
+/** Seconds each scene of the game is drawn in the sweep. */
+const SWEEP_SECONDS = 0.6;
+const SWEEP_BATCH = 30;
 
 const quantile = (list: readonly number[], q: number): number => {
   const sorted = [...list].sort((a, b) => a - b);
@@ -35,6 +39,24 @@ export async function main(): Promise<void> {
          window.__qmBackdropBench.run(arguments[0], window.__qmBackdropWorker).then(done, (e) => done({ error: String(e) }));`,
         options,
       );
+    // Every scene of the game at the larger size, each coming in by a walk from the one before.
+    // In runs short enough for one page script each.
+    const medians: Record<string, number> = {};
+    const keys = Object.keys(BASE_CTORS);
+    for (let start = 0; start < keys.length; start += SWEEP_BATCH) {
+      Object.assign(
+        medians,
+        await app.runAsync<Record<string, number>>(
+          `const done = arguments[arguments.length - 1];
+           window.__qmBackdropBench.sweep(arguments[0], window.__qmBackdropWorker).then(done, (e) => done({ error: String(e) }));`,
+          { width: 1920, height: 1080, seconds: SWEEP_SECONDS, keys: keys.slice(start, start + SWEEP_BATCH) },
+        ),
+      );
+    }
+    const [slowestKey, slowestMedian] = Object.entries(medians).sort((a, b) => b[1] - a[1])[0];
+    console.log(`scenes measured in a walk: ${Object.keys(medians).length} scenes`);
+    console.log(`worker draw median, slowest scene in a walk (${slowestKey}), 1920x1080: ${slowestMedian.toFixed(2)} ms`);
+    console.log(`worker draw median, median scene in a walk, 1920x1080: ${quantile(Object.values(medians), 0.5).toFixed(2)} ms`);
     for (const [width, height] of SIZES) {
       const size = `${width}x${height}`;
       for (const look of LOOKS) {

@@ -141,4 +141,30 @@ export async function run(options: RunOptions, workerSource: string): Promise<Ru
   return { draws, longestTask, pageWork: draws.length > 0 ? pageWork / draws.length : 0 };
 }
 
-(window as unknown as { __qmBackdropBench: unknown }).__qmBackdropBench = { run };
+/** The scenes of the kit brought in by a walk in turn, `seconds` each: each scene's median draw, in the worker. */
+export async function sweep(
+  options: { width: number; height: number; seconds: number; keys: readonly string[] },
+  workerSource: string,
+): Promise<Record<string, number>> {
+  const el = document.createElement('div');
+  Object.assign(el.style, { position: 'fixed', left: '0', top: '0', width: `${options.width}px`, height: `${options.height}px` });
+  const canvas = document.createElement('canvas');
+  el.append(canvas);
+  document.body.append(el);
+  const driver = workerDriver(canvas, workerSource, () => {});
+  driver.send({ type: 'size', width: options.width, height: options.height, ratio: 1 });
+  driver.send({ type: 'focus', focused: true });
+  const medians: Record<string, number> = {};
+  for (const key of options.keys) {
+    await driver.report();
+    driver.send({ type: 'room', key, ctor: key, mask: 'out', change: 'walk', flags: { out: true, water: false, deep: false } });
+    await pause(options.seconds * 1000);
+    const draws = (await driver.report()).sort((a, b) => a - b);
+    medians[key] = draws[Math.floor(draws.length / 2)] ?? Number.NaN;
+  }
+  driver.close();
+  el.remove();
+  return medians;
+}
+
+(window as unknown as { __qmBackdropBench: unknown }).__qmBackdropBench = { run, sweep };

@@ -4,6 +4,7 @@ import { fillStyle } from './colours';
 import { cellX, cellY, outdoors, type Frame, type SceneSlot } from './frame-context';
 import { dreamEffect } from './weights';
 import { smoothstep } from './noise';
+import type { Rgb } from './grid';
 
 export const MAX_GLYPH_ALPHA = 0.85;
 export const MIN_GLYPH_ALPHA = 0.004;
@@ -81,6 +82,14 @@ export function drawCells(f: Frame, slot: SceneSlot, jolt: { row: number; until:
     }
   }
   ctx.globalAlpha = 1;
+}
+
+/** One character at a cell place (fractions allowed), outside any grid: sparks, drops, frames. */
+export function drawGlyph(f: Frame, char: string, col: number, row: number, colour: Rgb, alpha: number): void {
+  if (alpha < MIN_GLYPH_ALPHA) return;
+  f.ctx.globalAlpha = Math.min(MAX_GLYPH_ALPHA, alpha);
+  f.ctx.fillStyle = fillStyle(colour);
+  f.ctx.fillText(char, cellX(f, col), cellY(row));
 }
 
 function greyOf(colour: number): number {

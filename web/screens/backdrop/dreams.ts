@@ -1,7 +1,7 @@
 // What each dream adds over the picture (not in still mode), and the water rooms' bubbles.
-import { fillStyle } from './colours';
+import { drawGlyph as glyph } from './cells';
 import { cellX, cellY, type Frame, type SceneSlot } from './frame-context';
-import { rgb, type Rgb } from './grid';
+import { rgb } from './grid';
 import { drawGlow } from './sky';
 import { dreamEffect } from './weights';
 
@@ -47,13 +47,6 @@ export const newDreams = (): DreamState => ({
   gl: { row: -1, until: 0, next: 700 },
   bubbles: [],
 });
-
-function glyph(f: Frame, char: string, col: number, row: number, colour: Rgb, alpha: number): void {
-  if (alpha < 0.004) return;
-  f.ctx.globalAlpha = Math.min(0.85, alpha);
-  f.ctx.fillStyle = fillStyle(colour);
-  f.ctx.fillText(char, cellX(f, col), cellY(row));
-}
 
 /** Keeps a list topped up to `count`, ageing and dropping specks whose life ran out. */
 function keep(list: Speck[], count: number, f: Frame, make: () => Speck): void {

@@ -267,6 +267,7 @@ export class BackdropPainter {
       this.o.post({ type: 'fit', left });
     } else ctx.clearRect(0, 0, canvas.width, canvas.height);
     ctx.setTransform(L.DP, 0, 0, L.DP, 0, 0);
+    ctx.globalAlpha = 1;
     ctx.font = `12px ${this.font}`;
     ctx.textBaseline = 'top';
     const seconds = this.clock / 1000;

@@ -1,7 +1,6 @@
 // The six scene changes, drawn by their progress p from 0 to 1. Each draws both slots' cells with
 // its own per-cell alpha and answers the element's sky for that moment.
-import { drawCells, type CellEffect } from './cells';
-import { fillStyle } from './colours';
+import { drawCells, drawGlyph as glyph, type CellEffect } from './cells';
 import { cellX, cellY, type Frame, type SceneSlot } from './frame-context';
 import { rgb, type Rgb } from './grid';
 import { blue, green, red } from './looks';
@@ -48,16 +47,9 @@ export function dissolve(p: number, i: number): { old: number; new: number } {
 function fillSky(f: Frame, colours: readonly Rgb[], x = 0, y = 0, width = f.L.FW, height = f.L.FH): void {
   const gradient = f.ctx.createLinearGradient(0, 0, 0, f.L.FH);
   colours.forEach((c, i) => gradient.addColorStop(i / (colours.length - 1), `rgb(${red(c)},${green(c)},${blue(c)})`));
+  f.ctx.globalAlpha = 1;
   f.ctx.fillStyle = gradient;
   f.ctx.fillRect(x, y, width, height);
-}
-
-function glyph(f: Frame, char: string, col: number, row: number, colour: Rgb, alpha: number): void {
-  if (alpha < 0.004) return;
-  f.ctx.globalAlpha = Math.min(0.85, alpha);
-  f.ctx.fillStyle = fillStyle(colour);
-  f.ctx.fillText(char, cellX(f, col), cellY(row));
-  f.ctx.globalAlpha = 1;
 }
 
 /** Draws the transition; answers the element's sky. */

@@ -138,7 +138,9 @@ export async function run(options: RunOptions, workerSource: string): Promise<Ru
   const draws = await driver.report();
   driver.close();
   el.remove();
-  return { draws, longestTask, pageWork: draws.length > 0 ? pageWork / draws.length : 0 };
+  // Plain finite numbers only: WebDriver cannot hand back NaN or Infinity.
+  const finite = (value: number) => (Number.isFinite(value) ? value : 0);
+  return { draws: draws.map(finite), longestTask: finite(longestTask), pageWork: draws.length > 0 ? finite(pageWork / draws.length) : 0 };
 }
 
 /** The scenes of the kit brought in by a walk in turn, `seconds` each: each scene's median draw, in the worker. */
@@ -155,12 +157,22 @@ export async function sweep(
   driver.send({ type: 'size', width: options.width, height: options.height, ratio: 1 });
   driver.send({ type: 'focus', focused: true });
   const medians: Record<string, number> = {};
+  // A first scene warms the worker up, unmeasured.
+  driver.send({
+    type: 'room',
+    key: 'warm-up',
+    ctor: 'night',
+    mask: 'out',
+    change: 'login',
+    flags: { out: true, water: false, deep: false },
+  });
+  await pause(1000);
   for (const key of options.keys) {
     await driver.report();
     driver.send({ type: 'room', key, ctor: key, mask: 'out', change: 'walk', flags: { out: true, water: false, deep: false } });
     await pause(options.seconds * 1000);
     const draws = (await driver.report()).sort((a, b) => a - b);
-    medians[key] = draws[Math.floor(draws.length / 2)] ?? Number.NaN;
+    medians[key] = draws[Math.floor(draws.length / 2)] ?? 0;
   }
   driver.close();
   el.remove();

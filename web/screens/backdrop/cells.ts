@@ -60,6 +60,8 @@ export function drawCells(f: Frame, slot: SceneSlot, jolt: { row: number; until:
   if (slot.deep && !slot.lit) slot.lit = litCells(slot);
   const fadeSpan = Math.min(170, 0.38 * L.RW);
   const panels = G.panel.length > 0;
+  // Setting a fill style parses it again each time: set it only when the colour changes.
+  let lastFill = '';
   for (let row = 0; row < G.rows; row += 1) {
     const shift = rowShift(f, slot, row, jolt) + (effect?.dx ?? 0);
     const y = cellY(row + (effect?.dy ?? 0));
@@ -77,7 +79,11 @@ export function drawCells(f: Frame, slot: SceneSlot, jolt: { row: number; until:
       let char = String.fromCodePoint(code);
       if (effect?.char) char = effect.char(i, col, row, char);
       ctx.globalAlpha = alpha;
-      ctx.fillStyle = fillStyle(look.colour);
+      const fill = fillStyle(look.colour);
+      if (fill !== lastFill) {
+        ctx.fillStyle = fill;
+        lastFill = fill;
+      }
       ctx.fillText(char, cellX(f, col + shift), y);
     }
   }

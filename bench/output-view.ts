@@ -1,9 +1,9 @@
 // Writes 200,000 coloured lines (three spans each) into a mounted output view in chromium, in
 // 16 KiB bursts as a connection's reads arrive, with the scrollback at 10,000 lines. A short
 // warm-up goes first, as a session's first text would; the figures are the medians of a few
-// rounds in fresh pages, since other work on a shared machine moves single runs a lot. Then the
-// same in the desktop app's WebKitGTK, in the pieces the app hands its view (one read piece of
-// text per task).
+// rounds in fresh pages, since other work on a shared machine moves single runs a lot. The rounds
+// are then run again with a zone backdrop drawing behind the text. Then the same in the desktop
+// app's WebKitGTK, in the pieces the app hands its view (one read piece of text per task).
 import type { BrowserContext, CDPSession, Page } from 'playwright-core';
 import { launchBrowser, servePage } from '../tests/e2e/support/browser';
 import { Desktop } from '../tests/e2e/support/desktop';
@@ -105,7 +105,7 @@ async function heapBytes(cdp: CDPSession): Promise<number> {
   return Math.min(...readings);
 }
 
-async function round(browser: BrowserContext, url: string): Promise<Round> {
+async function round(browser: BrowserContext, url: string, backdrop: boolean): Promise<Round> {
   const page: Page = await browser.newPage();
   try {
     await page.goto(url);
@@ -115,6 +115,7 @@ async function round(browser: BrowserContext, url: string): Promise<Round> {
       qm.state.settings.output.scrollback = maxLines;
       qm.tab.onCommit = () => {};
     }, MAX_LINES);
+    if (backdrop) await page.evaluate(() => (window as unknown as { qm: { backdrop(): void } }).qm.backdrop());
     const cdp = await page.context().newCDPSession(page);
     await page.evaluate(writeLines, [0, WARM_UP_LINES, BURST_CHARS] as [number, number, number]);
     const half = LINES / 2;
@@ -172,10 +173,15 @@ async function main(): Promise<void> {
   const browser = await launchBrowser();
   try {
     const rounds: Round[] = [];
-    for (let i = 0; i < ROUNDS; i++) rounds.push(await round(browser, site.url));
+    for (let i = 0; i < ROUNDS; i++) rounds.push(await round(browser, site.url, false));
     console.log(`lines: ${Math.round(median(rounds.map((r) => r.linesPerSecond)))} /s`);
     console.log(`longest frame: ${Math.round(median(rounds.map((r) => r.longestFrame)))} ms`);
     console.log(`heap growth 100k→200k: ${median(rounds.map((r) => r.heapGrowth)).toFixed(1)} %`);
+    // The same with a stormy zone backdrop drawing behind the text in its worker.
+    const behind: Round[] = [];
+    for (let i = 0; i < ROUNDS; i++) behind.push(await round(browser, site.url, true));
+    console.log(`lines with a zone backdrop: ${Math.round(median(behind.map((r) => r.linesPerSecond)))} /s`);
+    console.log(`longest frame with a zone backdrop: ${Math.round(median(behind.map((r) => r.longestFrame)))} ms`);
   } finally {
     await browser.close();
     await site.close();

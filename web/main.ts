@@ -22,6 +22,7 @@ import { systemClock } from './core/clock';
 import { LineHandler } from './core/tab/line-handler';
 import { TabMap } from './core/map/tab-map';
 import { TabMeter } from './core/meter/tab-meter';
+import { TabBackdrop } from './core/screens/tab-backdrop';
 import { Tab } from './core/tab/tab.svelte';
 import type { LoginScreensModule } from './core/screens/login-screen-types';
 import { ModuleOnce } from './core/screens/module-once';
@@ -77,6 +78,13 @@ const store = new ClientStore<Tab<OutputView>>({
         map: (tab) => new TabMap(tab),
         meter: (tab) => new TabMeter(tab),
         screens: (tab) => new TabScreens(tab, { screens: loginScreens, clock: systemClock, reducedMotion }),
+        // The drawing module comes with the first wanted backdrop.
+        backdrop: (host) =>
+          new TabBackdrop(host, {
+            load: () => import('./screens/backdrop/index').then((module) => module.backdropModule),
+            output: () => tab.output,
+            still: reducedMotion,
+          }),
       },
     });
     return tab;

@@ -54,7 +54,13 @@ export const placeholderScreens = (): ScreenSide => ({
   drop() {},
 });
 
-export const placeholderBackdrop = (): BackdropSide => ({ here: () => false, message() {}, refresh() {}, quit() {}, drop() {} });
+export const placeholderBackdrop = (): BackdropSide => ({
+  backgroundsHere: false,
+  background() {},
+  refreshBackground() {},
+  quit() {},
+  dropBackground() {},
+});
 
 /** Every part a tab owns that its subsystem does not give yet. */
 export function placeholderParts(): Omit<TabParts, 'log' | 'login' | 'map' | 'meter'> {
@@ -65,6 +71,6 @@ export function placeholderParts(): Omit<TabParts, 'log' | 'login' | 'map' | 'me
     sound: placeholderMediaPlayer(),
     library: placeholderSoundLibrary(),
     screens: placeholderScreens,
-    backdrop: placeholderBackdrop(),
+    backdrop: placeholderBackdrop,
   };
 }

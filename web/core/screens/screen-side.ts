@@ -1,6 +1,5 @@
 // The built-in game's login screens and hold, and its zone backdrop, as the tab drives them.
 import type { JsonValue } from '../connection/connection-types';
-import type { MudProfile } from '../profiles/profiles';
 import type { StyledRun } from '../text/styles';
 
 export interface ScreenSide {
@@ -22,13 +21,13 @@ export interface ScreenSide {
 }
 
 export interface BackdropSide {
-  /** The backdrop may be shown in this tab (setting, theme, game). */
-  here(profile: MudProfile): boolean;
+  /** The backdrop may be shown in this tab (game, setting, dark theme). */
+  readonly backgroundsHere: boolean;
   /** A "Dovetide.Background." message, by the rest of its package name. */
-  message(name: string, value: JsonValue): void;
-  /** The setting or the theme changed. */
-  refresh(): void;
+  background(kind: string, value: JsonValue): void;
+  /** After a backdrop message, a size change, or a change of the setting or the theme. */
+  refreshBackground(): void;
   /** The game left: the backdrop winds down. */
   quit(): void;
-  drop(): void;
+  dropBackground(): void;
 }

@@ -12,7 +12,7 @@ export interface GmcpTargets {
   /** The login watcher: the login is done. */
   markLoggedIn(): void;
   screens: Pick<ScreenSide, 'coming'>;
-  backdrop: Pick<BackdropSide, 'message'>;
+  backdrop: Pick<BackdropSide, 'background'>;
   map: MapSide;
   meter: MeterSide;
   media: Pick<MediaPlayerApi, 'gmcp'>;
@@ -28,7 +28,7 @@ export function dispatchGmcp(pkg: string, value: JsonValue, game: boolean, to: G
   if (pkg.startsWith('Char.')) to.markLoggedIn();
   if (pkg === 'Dovetide.Screen') {
     if (game) to.screens.coming(copyJson(value));
-  } else if (pkg.startsWith(BACKGROUND_PREFIX)) to.backdrop.message(pkg.slice(BACKGROUND_PREFIX.length), copyJson(value));
+  } else if (pkg.startsWith(BACKGROUND_PREFIX)) to.backdrop.background(pkg.slice(BACKGROUND_PREFIX.length), copyJson(value));
   else if (pkg === 'Dovetide.Map') {
     if (game) to.map.mapIn(copyJson(value));
     return;

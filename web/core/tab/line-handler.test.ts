@@ -39,13 +39,13 @@ function recordingParts() {
     engineSide: (engine) => engine,
     lines: (tab) => new LineHandler(tab, painter),
     screens: () => ({ preload() {}, coming: record('screen'), hold: () => false, releaseHeld() {}, rest() {}, drop() {} }),
-    backdrop: {
-      here: () => false,
-      message: (name, value) => void seen.push(`backdrop ${name} ${JSON.stringify(value)}`),
-      refresh() {},
+    backdrop: () => ({
+      backgroundsHere: false,
+      background: (name, value) => void seen.push(`backdrop ${name} ${JSON.stringify(value)}`),
+      refreshBackground() {},
       quit() {},
-      drop() {},
-    },
+      dropBackground() {},
+    }),
     map: () => ({ mapIn: record('map'), refresh() {} }),
     meter: () => ({ meterIn: record('meter'), select() {}, refresh() {} }),
     sound: {

@@ -16,7 +16,7 @@ import { AutomationTimers } from './automation-timers';
 import { dispatchGmcp } from './gmcp-dispatch';
 import type { TabLineHandling } from './line-handling';
 import type { MapSide, MeterSide } from '../panes/pane-sides';
-import type { ScreenSide } from '../screens/screen-side';
+import type { BackdropSide, ScreenSide } from '../screens/screen-side';
 import type { TabParts } from './parts';
 import { StorageSync, type StorageHost } from './storage-sync';
 import { ACTIONS_TOO_FAST_TEXT } from './tab-input';
@@ -56,8 +56,9 @@ export interface LineHost extends StorageHost {
   readonly history: readonly string[];
   readonly login: Pick<LoginWatcherApi, 'markLoggedIn'>;
   readonly store: StorageHost['store'] & { automationChanged(): void };
-  readonly parts: Pick<TabParts, 'sound' | 'backdrop'>;
+  readonly parts: Pick<TabParts, 'sound'>;
   readonly screenSide: Pick<ScreenSide, 'coming'>;
+  readonly backdrop: Pick<BackdropSide, 'background'>;
   readonly mapSide: MapSide;
   readonly meterSide: MeterSide;
   /** The current connection was made with the built-in game's profile. */
@@ -174,7 +175,7 @@ export class LineHandler implements TabLineHandling {
     dispatchGmcp(pkg, value, tab.gameConnection, {
       markLoggedIn: () => tab.login.markLoggedIn(),
       screens: tab.screenSide,
-      backdrop: tab.parts.backdrop,
+      backdrop: tab.backdrop,
       map: tab.mapSide,
       meter: tab.meterSide,
       media: tab.parts.sound,

@@ -9,6 +9,7 @@ import type { MapHost } from '../map/tab-map';
 import type { MeterHost } from '../meter/tab-meter';
 import type { MapSide, MeterSide } from '../panes/pane-sides';
 import type { BackdropSide, ScreenSide } from '../screens/screen-side';
+import type { BackdropHost } from '../screens/tab-backdrop';
 import type { ScreenHost } from '../screens/tab-screens';
 import type { MediaPlayerApi } from '../sound/media-player-api';
 import type { SoundLibraryApi } from '../sound/sound-library-api';
@@ -27,7 +28,7 @@ export interface TabParts {
   log: LogWriterApi;
   /** Made for the tab once it is constructed, as the map is. */
   screens: (tab: ScreenHost) => ScreenSide;
-  backdrop: BackdropSide;
+  backdrop: (tab: BackdropHost) => BackdropSide;
   /** Made for the tab once it is constructed, as the line handling is. */
   map: (tab: MapHost) => MapSide;
   meter: (tab: MeterHost) => MeterSide;

@@ -24,6 +24,8 @@ export interface TabStore {
   readonly darkTheme: boolean;
   readonly mapOpen: boolean;
   readonly meterOn: boolean;
+  /** Zone backdrops are on and the theme is dark. */
+  readonly zoneBackgrounds: boolean;
   readonly debugView: boolean;
   readonly services: { readSavedPassword(account: string): Promise<string | null> };
   shouldOfferSave(profileId: string, name: string): boolean;

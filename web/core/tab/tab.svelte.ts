@@ -15,7 +15,7 @@ import type { LuaBridgeApi, LuaOp } from '../lua/lua-bridge-api';
 import type { RoomMap } from '../map/room-map';
 import { emptyMeter, type MeterState } from '../meter/fold';
 import type { MapSide, MeterSide } from '../panes/pane-sides';
-import type { ScreenSide } from '../screens/screen-side';
+import type { BackdropSide, ScreenSide } from '../screens/screen-side';
 import { isGameProfile, type MudProfile } from '../profiles/profiles';
 import type { StyledRun } from '../text/styles';
 import type { TabLineHandling } from './line-handling';
@@ -79,6 +79,7 @@ export class Tab<V extends TabOutputView = TabOutputView> implements StoreTab {
   readonly mapSide: MapSide;
   readonly meterSide: MeterSide;
   readonly screenSide: ScreenSide;
+  readonly backdrop: BackdropSide;
   private storageTimer: TimerHandle = null;
   disposed = false;
 
@@ -136,6 +137,7 @@ export class Tab<V extends TabOutputView = TabOutputView> implements StoreTab {
     this.mapSide = this.parts.map(this);
     this.meterSide = this.parts.meter(this);
     this.screenSide = this.parts.screens(this);
+    this.backdrop = this.parts.backdrop(this);
     this.refreshTitle();
   }
 
@@ -215,7 +217,7 @@ export class Tab<V extends TabOutputView = TabOutputView> implements StoreTab {
   }
 
   refreshBackground(): void {
-    this.parts.backdrop.refresh();
+    this.backdrop.refreshBackground();
   }
 
   system(text: string): void {
@@ -306,8 +308,7 @@ export class Tab<V extends TabOutputView = TabOutputView> implements StoreTab {
 
   /** The built-in game's optional GMCP packages for this connection, each noted as listed. */
   extraSupports(): string[] {
-    const profile = this.store.lookup(this.profileId, null)?.profile;
-    this.bgListed = profile !== undefined && this.parts.backdrop.here(profile);
+    this.bgListed = this.backdrop.backgroundsHere;
     this.mapListed = this.mapHere;
     this.meterListed = this.meterHere;
     return [
@@ -326,7 +327,7 @@ export class Tab<V extends TabOutputView = TabOutputView> implements StoreTab {
     this.saveOffer = null;
     this.screenSide.releaseHeld();
     this.screenSide.rest();
-    this.parts.backdrop.quit();
+    this.backdrop.quit();
     this.bgListed = false;
     this.map = null;
     this.trail = [];
@@ -503,7 +504,7 @@ export class Tab<V extends TabOutputView = TabOutputView> implements StoreTab {
     if (bridge) void this.syncStorage(bridge).finally(() => bridge.dispose());
     this.parts.sound.dispose();
     this.screenSide.drop();
-    this.parts.backdrop.drop();
+    this.backdrop.dropBackground();
     void this.flushLog();
     this.disconnect();
     this.connection.session = null;

@@ -22,6 +22,7 @@ import { spawnLuaWorker } from '../../../../web/core/lua/spawn';
 import { LineHandler } from '../../../../web/core/tab/line-handler';
 import { TabMap } from '../../../../web/core/map/tab-map';
 import { TabMeter } from '../../../../web/core/meter/tab-meter';
+import { TabBackdrop } from '../../../../web/core/screens/tab-backdrop';
 import { Tab } from '../../../../web/core/tab/tab.svelte';
 import type { LoginScreensModule } from '../../../../web/core/screens/login-screen-types';
 import { ModuleOnce } from '../../../../web/core/screens/module-once';
@@ -60,6 +61,13 @@ const store = new ClientStore<Tab<OutputView>>({
         map: (tab) => new TabMap(tab),
         meter: (tab) => new TabMeter(tab),
         screens: (tab) => new TabScreens(tab, { screens: loginScreens, clock: systemClock, reducedMotion }),
+        // The drawing module comes with the first wanted backdrop.
+        backdrop: (host) =>
+          new TabBackdrop(host, {
+            load: () => import('../../../../web/screens/backdrop/index').then((module) => module.backdropModule),
+            output: () => tab.output,
+            still: reducedMotion,
+          }),
       },
     });
     return tab;

@@ -1,0 +1,33 @@
+// The messages between the page's layer and its painter (in the worker, or on the page).
+import type { ChangeKind } from './change';
+
+export interface RoomFlags {
+  out: boolean;
+  water: boolean;
+  deep: boolean;
+}
+
+export type PainterMessage =
+  | { type: 'size'; width: number; height: number; ratio: number }
+  | { type: 'sky'; hour: number; sun: string; sky: string; snow: boolean }
+  | { type: 'dream'; dream: string; strength: number }
+  | { type: 'room'; key: string; ctor: string; mask: 'in' | 'out'; change: ChangeKind; flags: RoomFlags }
+  | { type: 'quit' }
+  | { type: 'font'; font: string }
+  | { type: 'focus'; focused: boolean }
+  | { type: 'visible'; visible: boolean }
+  | { type: 'stop' };
+
+/** The worker's first message: its canvas and the fonts to load for it. */
+export interface PainterStart {
+  type: 'start';
+  canvas: OffscreenCanvas;
+  fonts: readonly { family: string; url: string }[];
+}
+
+export type PainterReport =
+  | { type: 'sky'; css: string }
+  | { type: 'fit'; left: number }
+  | { type: 'change'; kind: ChangeKind; length: number }
+  | { type: 'done'; kind: ChangeKind }
+  | { type: 'failed'; message: string };

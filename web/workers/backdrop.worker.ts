@@ -1,0 +1,53 @@
+// The zone backdrop's painter on its own thread, drawing on the canvas the page transferred.
+import { BackdropPainter } from '../screens/backdrop/painter';
+import type { PainterMessage, PainterReport, PainterStart } from '../screens/backdrop/protocol';
+import type { Ctx2D } from '../screens/backdrop/frame-context';
+
+const scope = self as unknown as DedicatedWorkerGlobalScope & { fonts?: FontFaceSet };
+let painter: BackdropPainter | null = null;
+let failed = false;
+
+const post = (report: PainterReport) => scope.postMessage(report);
+
+function fail(error: unknown): void {
+  failed = true;
+  painter?.stop();
+  post({ type: 'failed', message: String(error) });
+}
+
+function start(message: PainterStart): void {
+  const ctx = message.canvas.getContext('2d') as unknown as Ctx2D | null;
+  if (!ctx) throw new Error('no 2D canvas in the worker');
+  painter = new BackdropPainter({
+    canvas: message.canvas,
+    ctx,
+    post,
+    frames: {
+      request: (callback) =>
+        scope.requestAnimationFrame((now) => {
+          try {
+            callback(now);
+          } catch (error) {
+            fail(error);
+          }
+        }),
+      cancel: (handle) => scope.cancelAnimationFrame(handle),
+    },
+  });
+  // Until the shipped fonts are in, the glyphs fall back to the system's monospace.
+  for (const { family, url } of message.fonts) {
+    const face = new FontFace(family, `url(${url})`);
+    scope.fonts?.add(face);
+    void face.load().catch(() => {});
+  }
+}
+
+scope.onmessage = (event: MessageEvent<PainterStart | PainterMessage>) => {
+  if (failed) return;
+  try {
+    if (event.data.type === 'start') start(event.data);
+    else painter?.take(event.data);
+  } catch (error) {
+    fail(error);
+  }
+};

@@ -57,7 +57,7 @@ describe('the backdrop scenes in the desktop app', () => {
       await link.next({ kind: 'line', text }, { timeout: WAIT });
       const shown = await desktop.waitForScript<Record<string, string>>(
         `${scene} shown`,
-        `const r = (() => {${REPORT}})(); return r && r.scene === ${JSON.stringify(scene)} && r.transition === '' ? r : null`,
+        `const r = (() => {${REPORT}})(); return r && r.scene === ${JSON.stringify(scene)} && r.transition === '' && r.caption === ${JSON.stringify(caption)} ? r : null`,
         WAIT,
       );
       expect(shown).toMatchObject({ scene, caption });

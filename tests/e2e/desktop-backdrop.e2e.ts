@@ -89,8 +89,9 @@ describe('the zone backdrop in the desktop app', () => {
 
     // At 76 it starts: the first room comes in over its bare sky as a login, its caption at once.
     expect(await desktop.run<number>(SET_COLS, 76)).toBe(76);
-    const first = await desktop.waitForScript<Report>('the layer', `return (() => {${REPORT}})()`, WAIT);
-    expect(first).toMatchObject({ scene: 'long-plains', caption: 'The Long Plains', shown: '1' });
+    const first = await desktop.waitForScript<Report>('the layer', `const r = (() => {${REPORT}})(); return r?.change ? r : null`, WAIT);
+    expect(first).toMatchObject({ scene: 'long-plains', change: 'login', length: '2', caption: 'The Long Plains', shown: '1' });
+    expect(first.failed).toBeUndefined();
     const login = await settled(1);
     expect(login).toMatchObject({ change: 'login', length: '2' });
     expect(login.failed).toBeUndefined();

@@ -187,6 +187,8 @@ export class BackdropPainter {
     if (kind === 'death' && this.cur) this.snap = snapshot(this.cur);
     this.nxt = next;
     this.tr = { elapsed: 0, length: CHANGE_SECONDS[kind], kind, progress: 0 };
+    // The change runs from now: the next frame's dt must not count the wait (and the new scene's build) before it.
+    this.last = -1;
     this.o.post({ type: 'change', kind, length: this.tr.length });
   }
 

@@ -3,10 +3,9 @@
 import { rgb, type Rgb } from '../grid';
 import type { Scene, SceneEnv } from '../scene';
 import { composeScene, glowAt, Stamp, plot, sizeOf, type Part, type SceneLook } from './kit';
-import { grass, plantTrees, trees, type TreeKind } from './land';
+import { grass, groundFog, plantTrees, trees, type TreeKind } from './land';
 import { fire, smoke } from './lore';
 import { GREEN, NIGHT_SKY, openSky } from './outdoor';
-import { groundFog } from './plains';
 import { ripples } from './water';
 
 export interface ForestOptions {

@@ -3,10 +3,9 @@
 import { rgb } from '../grid';
 import type { Scene, SceneEnv } from '../scene';
 import { composeScene, Stamp, plot, sizeOf, type Part, type SceneLook } from './kit';
-import { grass, profile, ridge, road } from './land';
+import { grass, groundFog, profile, ridge, road } from './land';
 import { fire } from './lore';
 import { GREEN, NIGHT_SKY, ROCK, openSky } from './outdoor';
-import { groundFog } from './plains';
 import { circlingBird } from './sky';
 import { ripples, waterfall } from './water';
 

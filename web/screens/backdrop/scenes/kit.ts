@@ -83,10 +83,6 @@ export class Stamp implements Part {
     this.cells.length = this.chars.length = this.colours.length = this.alphas.length = this.stars.length = kept;
   }
 
-  get size(): number {
-    return this.cells.length;
-  }
-
   draw(grid: Grid): void {
     const cols = this.cols;
     for (let i = 0; i < this.cells.length; i++) {
@@ -125,11 +121,7 @@ export function composeScene(key: string, look: SceneLook, parts: readonly Part[
 /** A number between low and high from the scene's random source. */
 export const between = (random: () => number, low: number, high: number): number => low + (high - low) * random();
 
-export const pick = <T>(random: () => number, items: readonly T[]): T => items[Math.floor(random() * items.length) % items.length];
-
 /** The size a scene is built for, with a floor so the smallest layers still hold a picture. */
 export function sizeOf(env: SceneEnv): { cols: number; rows: number } {
   return { cols: Math.max(1, Math.floor(env.cols)), rows: Math.max(1, Math.floor(env.rows)) };
 }
-
-export const clamp = (x: number, low: number, high: number): number => Math.min(high, Math.max(low, x));

@@ -192,3 +192,17 @@ export function road(stamp: Stamp, cols: number, rows: number, horizon: number, 
     if (r % 3 === 0) stamp.add(centre + bend, r, ':', colour, 0.18);
   }
 }
+
+/** A low fog bank drifting over the rows between top and bottom. */
+export function groundFog(cols: number, top: number, bottom: number): Part {
+  const colour = rgb(170, 180, 200);
+  return {
+    draw(grid, t) {
+      for (let r = top; r <= bottom; r++)
+        for (let c = 0; c < cols; c++) {
+          const v = Math.sin(c * 0.21 + t * 0.3 + r) + Math.sin(c * 0.07 - t * 0.17);
+          if (v > 1.1) plot(grid, c, r, '~', colour, 0.1 + 0.05 * (v - 1.1));
+        }
+    },
+  };
+}

@@ -2,7 +2,7 @@
 import { rgb, type Rgb } from '../grid';
 import type { Scene, SceneEnv } from '../scene';
 import { composeScene, glowAt, Stamp, plot, sizeOf, type Part, type SceneLook } from './kit';
-import { crops, fence, grass, plantTrees, profile, ridge, road, trees, type TreeKind } from './land';
+import { crops, fence, grass, groundFog, plantTrees, profile, ridge, road, trees, type TreeKind } from './land';
 import { fire, smoke } from './lore';
 import { GREEN, NIGHT_SKY, ROCK, openSky } from './outdoor';
 import { candles, floorOf, skyWindow, wall } from './room';
@@ -116,7 +116,7 @@ export function plains(key: string, o: PlainsOptions) {
 }
 
 /** A window lit from inside, its light breathing a little. */
-export function litWindow(c: number, r: number, colour: Rgb = rgb(255, 200, 110)): Part {
+function litWindow(c: number, r: number, colour: Rgb = rgb(255, 200, 110)): Part {
   return {
     draw(grid, t) {
       plot(grid, c, r, '#', colour, 0.55);
@@ -140,20 +140,6 @@ function windmill(stamp: Stamp, col: number, base: number, height: number): Part
         const char = Math.abs(Math.cos(a)) > 0.92 ? '-' : Math.abs(Math.sin(a)) > 0.92 ? '|' : Math.cos(a) * Math.sin(a) > 0 ? '\\' : '/';
         for (let k = 1; k <= arm; k++) plot(grid, col + Math.cos(a) * k * 1.8, hub + Math.sin(a) * k, k === arm ? '#' : char, wood, 0.32);
       }
-    },
-  };
-}
-
-/** A low fog bank drifting over the rows between top and bottom. */
-export function groundFog(cols: number, top: number, bottom: number): Part {
-  const colour = rgb(170, 180, 200);
-  return {
-    draw(grid, t) {
-      for (let r = top; r <= bottom; r++)
-        for (let c = 0; c < cols; c++) {
-          const v = Math.sin(c * 0.21 + t * 0.3 + r) + Math.sin(c * 0.07 - t * 0.17);
-          if (v > 1.1) plot(grid, c, r, '~', colour, 0.1 + 0.05 * (v - 1.1));
-        }
     },
   };
 }
@@ -197,7 +183,7 @@ export function barn(key: string, look: Partial<SceneLook> = {}) {
       [
         stamp,
         door,
-        grass(cols, rows, floor - 1, 0.1, GREEN),
+        grass(cols, rows, floor + 1, 0.1, rgb(200, 180, 90), 0.3),
         candles([[Math.round(cols * 0.85), floor - 1]], rgb(255, 190, 100), 34),
         {
           draw(grid, t) {

@@ -87,6 +87,7 @@ export function windowLights(
 export const RING_SPEED = 4;
 export const RING_S = 6;
 export const SECOND_RING_S = 0.9;
+const RING_DELAYS = [0, SECOND_RING_S];
 
 /** A bell tower with a beacon at its top; each new game hour (or only the hours in `only`) sends two rings of dots out. */
 export function bellTower(
@@ -118,7 +119,7 @@ export function bellTower(
       const pulse = 0.5 + 0.5 * Math.sin(t * 1.8);
       plot(grid, cx, top - 1, '*', beacon, 0.35 + 0.25 * pulse);
       glowAt(grid, cx, top - 1, 40 + 14 * pulse, beacon, 0.14);
-      for (const delay of [0, SECOND_RING_S]) {
+      for (const delay of RING_DELAYS) {
         const age = t - rungAt - delay;
         if (age < 0 || age > RING_S) continue;
         ring(grid, cx, cy, age * RING_SPEED, 0.5 * (1 - age / RING_S), beacon);

@@ -8,10 +8,10 @@ const style = document.createElement('style');
 style.textContent = css;
 document.head.appendChild(style);
 
-/** Frames while the screen is first laid out and its canvas first sized are left out. */
-const SETTLING_FRAMES = 20;
+/** Time for the screen to be laid out and its canvas first sized, left out of the figures. */
+const SETTLE_MS = 1000;
 
-async function run(index: number, ms: number): Promise<{ frames: number[]; longest: number }> {
+async function run(index: number, ms: number): Promise<{ frames: number[]; longest: number; seconds: number }> {
   const { name, narrow } = VARIANTS[index];
   const stage = document.createElement('div');
   Object.assign(stage.style, {
@@ -26,9 +26,15 @@ async function run(index: number, ms: number): Promise<{ frames: number[]; longe
   const times = timeFrames((callback) => callback.name === 'tick');
   try {
     const { handle } = await showScreen(stage, name, narrow, false);
+    // Building and the first layout are not the motion's work.
+    await new Promise((done) => setTimeout(done, SETTLE_MS));
+    const from = times.frames.length;
+    times.restart();
     await new Promise((done) => setTimeout(done, ms));
+    const frames = times.frames.slice(from);
+    const longest = times.longest(from);
     handle.view.retire();
-    return { frames: times.frames.slice(SETTLING_FRAMES), longest: times.longest() };
+    return { frames, longest, seconds: ms / 1000 };
   } finally {
     times.stop();
     stage.remove();

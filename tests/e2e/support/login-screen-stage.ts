@@ -43,8 +43,10 @@ export async function showScreen(target: HTMLElement, name: BannerName, narrow: 
 export interface FrameTimes {
   /** Each animation-frame callback's own time, in ms. */
   frames: number[];
-  /** The longest time the main thread was busy, from a probe that should run every 5 ms. */
-  longest(): number;
+  /** The longest time the main thread was busy (a probe that should run every 5 ms was late), counting frames from `from`. */
+  longest(from?: number): number;
+  /** Forgets the long tasks seen so far. */
+  restart(): void;
   stop(): void;
 }
 
@@ -76,7 +78,11 @@ export function timeFrames(only: (callback: FrameRequestCallback) => boolean = (
   }, PROBE_MS);
   return {
     frames,
-    longest: () => Math.max(longest, ...frames),
+    longest: (from = 0) => Math.max(longest, ...frames.slice(from)),
+    restart() {
+      longest = 0;
+      last = performance.now();
+    },
     stop() {
       win.clearInterval(probe);
       win.requestAnimationFrame = ask;

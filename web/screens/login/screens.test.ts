@@ -11,13 +11,18 @@ import { typingSchedule, widePromptAt } from './schedule';
 import { type FakeCanvas, cellLook, fakeCanvas, sized } from './screen-test-support';
 import { SCREEN_TITLES, type ScreenName } from './themes';
 
+const FRAME_MS = 100;
 let canvas: FakeCanvas;
 let frames: ReturnType<typeof vi.spyOn>;
 
 beforeEach(() => {
   vi.useFakeTimers();
   canvas = fakeCanvas();
-  frames = vi.spyOn(window, 'requestAnimationFrame');
+  // Frames 100 ms apart: the screens' long cycles run through in few frames (dt is capped anyway).
+  frames = vi
+    .spyOn(window, 'requestAnimationFrame')
+    .mockImplementation((callback) => window.setTimeout(() => callback(performance.now()), FRAME_MS));
+  vi.spyOn(window, 'cancelAnimationFrame').mockImplementation((id) => window.clearTimeout(id));
   document.body.replaceChildren();
 });
 

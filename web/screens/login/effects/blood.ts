@@ -50,7 +50,8 @@ export const blood: EffectMaker = (s) => {
         m.x = (m.x + m.v * tune.mistV * dt) % 1.3;
         s.blob((m.x - 0.15) * s.W, m.y * s.H, m.r * s.H * tune.mist, [150, 20, 32], 0.09);
       }
-      if (!bat) return;
+      // A stopped screen keeps no bat in flight.
+      if (!bat || !s.running) return;
       const seconds = ms / 1000;
       const c = (seconds - 1) % tune.batCyc;
       const perchEnd = IN_S + tune.perch;

@@ -8,11 +8,11 @@ import { readdirSync, readFileSync } from 'node:fs';
 import { createServer, type Socket } from 'node:net';
 import { Desktop } from '../tests/e2e/support/desktop';
 import { testGameHome } from '../tests/e2e/support/test-home';
-import { mudTranscript, numberedLines } from './support/mud-transcript';
+import { evening } from './support/evening';
 
 const MiB = 1024 * 1024;
 const HOST = '127.0.0.2';
-const TRANSCRIPT = mudTranscript(32 * MiB);
+const TRANSCRIPT = Buffer.concat(evening((bytes) => bytes >= 32 * MiB));
 const BURST = TRANSCRIPT.subarray(0, TRANSCRIPT.lastIndexOf('\r\n', 3.5 * MiB) + 2);
 const PACE = 3.5 * MiB;
 const TICK_MS = 10;
@@ -266,4 +266,11 @@ try {
 } finally {
   clearTimeout(timer);
   server.close();
+}
+
+/** `count` short numbered lines, from `from` on. */
+function numberedLines(from: number, count: number): Buffer {
+  let text = '';
+  for (let n = from; n < from + count; n++) text += `\x1b[3${n % 8}mline ${n} of the scrollback\x1b[0m\r\n`;
+  return Buffer.from(text);
 }

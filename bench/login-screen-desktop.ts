@@ -6,7 +6,8 @@ import { build, type Rolldown } from 'vite';
 import { svelte } from '@sveltejs/vite-plugin-svelte';
 import { Desktop } from '../tests/e2e/support/desktop';
 
-const SHOWN_MS = 5000;
+// Longer runs per screen lose their answer: WebKitWebDriver then fails to read the script's result.
+const SHOWN_MS = 3000;
 
 /** The probe as one classic script, its components' styles injected by their own code. */
 async function probeScript(): Promise<string> {

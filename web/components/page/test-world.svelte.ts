@@ -5,12 +5,8 @@ import { desktopBackend } from '../../core/store/backends';
 import { ClientStore } from '../../core/store/client-store.svelte';
 import { StoreDocuments } from '../../core/store/documents';
 import { HostServices } from '../../core/store/host-services';
+import { testTabParts } from '../../core/tab/tab-test-support';
 import { NO_APPEARANCE } from '../../core/appearance/appearance-api';
-import { makeLoginWatcher } from '../../core/login/login-watcher';
-import { TabMap } from '../../core/map/tab-map';
-import { TabMeter } from '../../core/meter/tab-meter';
-import { placeholderParts } from '../../core/placeholders';
-import { NO_LOG_WRITER } from '../../core/logs/log-writer-api';
 import { defaultStoreData } from '../../core/store/store-data';
 import { FakeHost, FakePage, RecordingSound } from '../../core/store/test-support';
 import { Tab } from '../../core/tab/tab.svelte';
@@ -68,13 +64,7 @@ export function pageWorld(profiles: MudProfile[] = [], { desktop = true, welcome
     appearance: NO_APPEARANCE,
     makeTab: (owner, profileId, characterId) =>
       new Tab<OutputView>(owner, profileId, characterId, {
-        parts: {
-          ...placeholderParts(),
-          login: makeLoginWatcher,
-          log: NO_LOG_WRITER,
-          map: (tab) => new TabMap(tab),
-          meter: (tab) => new TabMeter(tab),
-        },
+        parts: testTabParts(),
         makeTransport: () => {
           const transport = new FakeTransport();
           transports.push(transport);

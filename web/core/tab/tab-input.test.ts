@@ -8,6 +8,7 @@ import type { LuaOp } from '../lua/lua-bridge-api';
 import { placeholderEngineLineSide } from '../placeholders';
 import { TOO_FAST_TEXT } from './tab-input';
 import { settle, tabWorld, type TabWorld } from './tab-test-support';
+import { IAC, WILL, OPT_ECHO as ECHO } from '../telnet/telnet-codes';
 
 beforeEach(() => {
   vi.useFakeTimers();
@@ -16,10 +17,6 @@ beforeEach(() => {
 afterEach(() => {
   vi.useRealTimers();
 });
-
-const IAC = 255;
-const WILL = 251;
-const ECHO = 1;
 
 /** The command lines the client sent on a link. */
 function sentLines(link: FakeTransport): string[] {

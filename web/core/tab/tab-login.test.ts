@@ -1,6 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { Tab } from './tab.svelte';
 import { gameText, settle, tabWorld, type RecordingView, type TabWorld } from './tab-test-support';
+import { IAC, WILL, WONT, OPT_ECHO as ECHO } from '../telnet/telnet-codes';
 
 beforeEach(() => {
   vi.useFakeTimers();
@@ -9,11 +10,6 @@ beforeEach(() => {
 afterEach(() => {
   vi.useRealTimers();
 });
-
-const IAC = 255;
-const WILL = 251;
-const WONT = 252;
-const ECHO = 1;
 
 /** Bob of "Test MUD" with auto-login, and a saved password the test hands over when it likes. */
 async function loggingIn(): Promise<{ world: TabWorld; tab: Tab; view: RecordingView; hand: (password: string | null) => Promise<void> }> {

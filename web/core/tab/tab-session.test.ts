@@ -7,6 +7,7 @@ import { placeholderEngineLineSide } from '../placeholders';
 import type { Tab } from './tab.svelte';
 import { GAME_PASSWORD_TEXT } from './tab-connection';
 import { gameText, gmcpSent, RecordingView, settle, tabWorld } from './tab-test-support';
+import { IAC, WILL, WONT, OPT_GMCP as GMCP, OPT_ECHO as ECHO } from '../telnet/telnet-codes';
 
 beforeEach(() => {
   vi.useFakeTimers();
@@ -15,12 +16,6 @@ beforeEach(() => {
 afterEach(() => {
   vi.useRealTimers();
 });
-
-const IAC = 255;
-const WILL = 251;
-const WONT = 252;
-const GMCP = 201;
-const ECHO = 1;
 
 describe('connecting', () => {
   it('waits for the first Lua start, and does nothing before the view is attached', async () => {

@@ -210,6 +210,17 @@ export interface WorldOptions {
   parts?: Partial<TabParts>;
 }
 
+/** A test tab's parts: the real login watcher, map and meter, no log, the rest stand-ins. */
+export function testTabParts(): TabParts {
+  return {
+    ...placeholderParts(),
+    login: makeLoginWatcher,
+    log: NO_LOG_WRITER,
+    map: (tab) => new TabMap(tab),
+    meter: (tab) => new TabMeter(tab),
+  };
+}
+
 /** A desktop store with fake timers (call `vi.useFakeTimers()` first) holding one telnet profile. */
 export function tabWorld(options: WorldOptions = {}): TabWorld {
   const host = new FakeHost();
@@ -238,11 +249,7 @@ export function tabWorld(options: WorldOptions = {}): TabWorld {
       return transport;
     },
     parts: {
-      ...placeholderParts(),
-      login: makeLoginWatcher,
-      log: NO_LOG_WRITER,
-      map: (tab) => new TabMap(tab),
-      meter: (tab) => new TabMeter(tab),
+      ...testTabParts(),
       ...(options.lua
         ? {
             engineSide: () => ({ ...placeholderEngineLineSide, usesLua: () => true }),

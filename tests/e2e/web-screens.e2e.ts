@@ -6,6 +6,7 @@ import type { BrowserContext, Page } from 'playwright-core';
 import { GameServer, type GameConnection } from '../fixtures/game-server';
 import { BROKEN_BANNERS, bannerMarkup, toAnsi } from '../fixtures/login-banners';
 import { IN_GAME_LINE, NAME_PROMPT, screenScript, type ScreenScriptOptions } from '../fixtures/scenario-screens';
+import { prompt } from '../fixtures/script';
 import { launchBrowser, servePage } from './support/browser';
 import { buildGamePage } from './support/game-page';
 
@@ -113,11 +114,12 @@ describe('the login screen in the web client', () => {
     await page.close();
   });
 
-  it('writes the banner plainly after 3 s when the prompt is 3.5 s late, and the prompt after it', async () => {
-    const { page } = await play({ name: 'blood', narrow: true, promptAfter: 3_500 });
+  it('writes the banner plainly when no prompt follows within 3 s, and the prompt after it', async () => {
+    // The test sends the prompt itself once the banner shows: a server-timed delay races a loaded page.
+    const { page, link } = await play({ name: 'blood', narrow: true, promptAfter: 'held' });
     const words = bannerWords(bannerMarkup('blood', true));
     await expect.poll(() => scrollback(page), { timeout: 10_000, interval: 50 }).toContain(words[1]);
-    expect(await scrollback(page)).not.toContain(NAME_PROMPT.trim());
+    await link.send(prompt(NAME_PROMPT));
     await expect.poll(() => scrollback(page), { timeout: 10_000 }).toContain(NAME_PROMPT.trim());
     const shown = await scrollback(page);
     expect(shown.indexOf(words.at(-1)!)).toBeLessThan(shown.indexOf(NAME_PROMPT.trim()));

@@ -116,7 +116,7 @@ describe('the login screen in the web client', () => {
 
   it('writes the banner plainly when no prompt follows within 3 s, and the prompt after it', async () => {
     // The test sends the prompt itself once the banner shows: a server-timed delay races a loaded page.
-    const { page, link } = await play({ name: 'blood', narrow: true, promptAfter: 'held' });
+    const { page, link } = await play({ name: 'blood', narrow: true, holdPrompt: true });
     const words = bannerWords(bannerMarkup('blood', true));
     await expect.poll(() => scrollback(page), { timeout: 10_000, interval: 50 }).toContain(words[1]);
     await link.send(prompt(NAME_PROMPT));

@@ -10,7 +10,11 @@ import { TEST_CTORS } from './test-scenes';
 const OUT: RoomFlags = { out: true, water: false, deep: false };
 const CTORS = { ...BASE_CTORS, ...TEST_CTORS };
 
-type Step = { room: [key: string, change: ChangeKind, flags?: RoomFlags, mask?: 'in' | 'out'] } | { frames: number } | { dream: string };
+type Step =
+  | { room: [key: string, change: ChangeKind, flags?: RoomFlags, mask?: 'in' | 'out'] }
+  | { frames: number }
+  | { dream: string }
+  | { sky: string };
 
 /**
  * Looks a player meets, each a few steps from a fresh backdrop at 1100 x 320, with the most text
@@ -25,6 +29,7 @@ const LOOKS: readonly [string, readonly Step[], number][] = [
     [{ room: ['study', 'login', OUT, 'in'] }, { frames: 90 }, { room: ['hills', 'walk'] }, { frames: 46 }],
     0.75,
   ],
+  ['hills under a storm', [{ sky: 'storm' }, { room: ['hills', 'login'] }, { frames: 150 }], 0.6],
   ['hills in a fever dream, rows waving', [{ dream: 'fever' }, { room: ['hills', 'login'] }, { frames: 120 }], 1],
   [
     'a pool swaying in a wild dream',
@@ -48,6 +53,7 @@ function draw(steps: readonly Step[], text: TextMetricsOptions) {
   for (const step of steps) {
     if ('frames' in step) t.frames.run(step.frames);
     else if ('dream' in step) t.painter.take({ type: 'dream', dream: step.dream, strength: 4 });
+    else if ('sky' in step) t.painter.take({ type: 'sky', hour: 21, sun: 'night', sky: step.sky, snow: false });
     else {
       const [key, change, flags = OUT, mask = 'out'] = step.room;
       t.painter.take({ type: 'room', key, ctor: key, mask, change, flags });

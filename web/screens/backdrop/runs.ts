@@ -7,8 +7,9 @@ import { CELL_W } from './scene';
 export const ALPHA_STEPS = 64;
 /** How far a run's last glyph may stray from its cell when the font's advance is not the cell's. */
 export const MAX_DRIFT_PX = 0.25;
-/** Empty cells a run spans with blanks before it rather starts again. */
-export const MAX_GAP = 6;
+/** Empty cells a run spans with blanks before it rather starts again: in WebKitGTK a blank costs
+ * about a twentieth of a text call. */
+export const MAX_GAP = 16;
 
 /** The alpha step nearest `alpha` of `top`; a glyph bright enough to draw keeps at least one. */
 export function alphaStep(alpha: number, top: number): number {

@@ -97,6 +97,27 @@ export function drawGlyph(f: Frame, char: string, col: number, row: number, colo
   f.ctx.fillText(char, cellX(f, col), cellY(row));
 }
 
+/** Glyphs along one row of whole cells, `c0` to `c1`, in as few text calls as the font allows; `charAt` answers '' to skip a cell. */
+export function drawRowGlyphs(
+  f: Frame,
+  row: number,
+  c0: number,
+  c1: number,
+  charAt: (col: number) => string,
+  colour: Rgb,
+  alpha: number,
+): void {
+  if (alpha < MIN_GLYPH_ALPHA) return;
+  const runs = new GlyphRuns(f.ctx, f.span, MAX_GLYPH_ALPHA);
+  const fill = fillStyle(colour);
+  runs.row(cellX(f, 0), cellY(row));
+  for (let col = c0; col <= c1; col += 1) {
+    const char = charAt(col);
+    if (char) runs.cell(col, char, colour, fill, Math.min(MAX_GLYPH_ALPHA, alpha));
+  }
+  runs.flush();
+}
+
 function greyOf(colour: number): number {
   const mean = Math.round((((colour >> 16) & 255) + ((colour >> 8) & 255) + (colour & 255)) / 3);
   return (mean << 16) | (mean << 8) | mean;

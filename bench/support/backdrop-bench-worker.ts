@@ -12,12 +12,30 @@ let painter: BackdropPainter | null = null;
 let draws: number[] = [];
 
 /** `start` hands over the canvas once; `painter` begins a fresh painter on it for each run. */
-type BenchMessage = { type: 'start'; canvas: OffscreenCanvas } | { type: 'painter' } | { type: 'report' } | PainterMessage;
+type BenchMessage =
+  { type: 'start'; canvas: OffscreenCanvas } | { type: 'painter'; single?: boolean } | { type: 'report' } | PainterMessage;
 
-function freshPainter(on: OffscreenCanvas): BackdropPainter {
+/**
+ * The context as a canvas that cannot space letters and whose font is far wider than a cell:
+ * the painter then draws glyph by glyph, as it did before runs, to compare the two in one run.
+ */
+function glyphByGlyph(ctx: Ctx2D): Ctx2D {
+  return new Proxy(ctx, {
+    get(target, key) {
+      if (key === 'letterSpacing') return undefined;
+      if (key === 'measureText') return (text: string) => ({ width: text.length * 9 });
+      const value = Reflect.get(target, key, target) as unknown;
+      return typeof value === 'function' ? (value as (...args: unknown[]) => unknown).bind(target) : value;
+    },
+    set: (target, key, value) => Reflect.set(target, key, value, target),
+  });
+}
+
+function freshPainter(on: OffscreenCanvas, single: boolean): BackdropPainter {
+  const ctx = on.getContext('2d') as unknown as Ctx2D;
   const fresh = new BackdropPainter({
     canvas: on,
-    ctx: on.getContext('2d') as unknown as Ctx2D,
+    ctx: single ? glyphByGlyph(ctx) : ctx,
     ctors: { ...BASE_CTORS, ...TEST_CTORS },
     post: (report) => scope.postMessage(report),
     frames: { request: (callback) => scope.requestAnimationFrame(callback), cancel: (handle) => scope.cancelAnimationFrame(handle) },
@@ -36,7 +54,7 @@ scope.onmessage = (event: MessageEvent<BenchMessage>) => {
   if (message.type === 'start') canvas = message.canvas;
   else if (message.type === 'painter') {
     painter?.stop();
-    painter = canvas && freshPainter(canvas);
+    painter = canvas && freshPainter(canvas, message.single === true);
     draws = [];
   } else if (message.type === 'report') {
     scope.postMessage({ type: 'draws', draws });

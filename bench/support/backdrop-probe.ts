@@ -18,6 +18,8 @@ export interface RunOptions {
   look: Look;
   /** Seconds to measure, after the look has settled. */
   seconds: number;
+  /** Draws glyph by glyph, as before runs (worker only). */
+  single?: boolean;
 }
 
 export interface RunResult {
@@ -65,7 +67,7 @@ let workerStage: (Stage & { worker: Worker; onMessage: (data: PainterReport | Dr
 
 type DrawsReport = { type: 'draws'; draws: number[] };
 
-function workerDriver(source: string, onReport: (report: PainterReport) => void): Driver {
+function workerDriver(source: string, onReport: (report: PainterReport) => void, single = false): Driver {
   if (!workerStage) {
     const stage = newStage();
     const worker = new Worker(URL.createObjectURL(new Blob([source], { type: 'text/javascript' })));
@@ -75,7 +77,7 @@ function workerDriver(source: string, onReport: (report: PainterReport) => void)
     worker.onmessage = (event: MessageEvent<PainterReport | DrawsReport>) => workerStage?.onMessage(event.data);
   }
   const stage = workerStage;
-  stage.worker.postMessage({ type: 'painter' });
+  stage.worker.postMessage({ type: 'painter', single });
   let answer: ((draws: number[]) => void) | null = null;
   stage.onMessage = (data) => {
     if (data.type === 'draws') answer?.(data.draws);
@@ -144,7 +146,7 @@ export function begin(options: RunOptions, workerSource: string): void {
   };
   let driver: Driver;
   if (options.mode === 'worker') {
-    driver = workerDriver(workerSource, onReport);
+    driver = workerDriver(workerSource, onReport, options.single);
     stage = workerStage!;
   } else {
     stage = newStage();

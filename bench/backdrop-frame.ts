@@ -16,47 +16,115 @@ const SIZES = [
 ] as const;
 const LOOKS: readonly Look[] = ['clear', 'storm', 'dream', 'transition'];
 const SCENES = ['night', ...Object.keys(TEST_CTORS)];
+/** Seconds a look settles before it is measured. */
+const SETTLE_SECONDS = 3;
 const SECONDS = 3;
 const PAGE_SECONDS = 1.5;
-/** Seconds each scene of the game is drawn in the sweep. */
+/** Seconds between the scene changes of a transition run. */
+const CHANGE_SECONDS = 1.5;
+/** Seconds each scene of the game is drawn in the sweep, coming in by a walk. */
 const SWEEP_SECONDS = 0.6;
-const SWEEP_BATCH = 30;
+const SWEEP_BATCH = 12;
+/** The densest scene of the game, drawn glyph by glyph and in runs in turn. */
+const DENSE = 'forestMoss';
+const COMPARE_ROUNDS = 2;
 
 const quantile = (list: readonly number[], q: number): number => {
   const sorted = [...list].sort((a, b) => a - b);
   return sorted.length === 0 ? Number.NaN : sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))];
 };
+const pause = (seconds: number) => new Promise((done) => setTimeout(done, seconds * 1000));
 
 export async function main(): Promise<void> {
   const probe = await pageScript(resolve('bench/support/backdrop-probe.ts'));
   const worker = await pageScript(resolve('bench/support/backdrop-bench-worker.ts'));
-  const app = await Desktop.start();
+  /** The web process crashed now and then under these runs (heap corruption inside WebKitGTK). */
+  const RETRIES = 3;
+  let crashes = 0;
+  const open = async () => {
+    const started = await Desktop.start();
+    await started.run(`${probe}; window.__qmBackdropWorker = arguments[0]; return true;`, worker);
+    return started;
+  };
+  /** A crashed web process leaves the app itself running: it is ended by hand. */
+  const close = async (gone: Desktop) => {
+    try {
+      process.kill(gone.pid());
+    } catch {
+      // it has ended already
+    }
+    await gone.stop();
+  };
+  let app = await open();
+  /** Runs `work`, in a fresh app after a crash. */
+  const retrying = async <T>(work: () => Promise<T>): Promise<T> => {
+    for (let attempt = 1; ; attempt += 1) {
+      try {
+        return await work();
+      } catch (error) {
+        if (attempt > RETRIES) throw error;
+        crashes += 1;
+        await close(app);
+        app = await open();
+      }
+    }
+  };
+  // Each call is short and the waits are the bench's own: WebKitWebDriver fails to read the answer
+  // of an async script that runs for seconds. Answers come back as JSON text for the same reason.
+  const call = async <T>(name: string, ...args: unknown[]): Promise<T> => {
+    const answer = await app.runAsync<string>(
+      `const done = arguments[arguments.length - 1];
+       Promise.resolve(window.__qmBackdropBench[${JSON.stringify(name)}](...arguments[0], window.__qmBackdropWorker))
+         .then((r) => done(JSON.stringify({ ok: r === undefined ? null : r })), (e) => done(JSON.stringify({ error: String(e) })));`,
+      args,
+    );
+    const parsed = JSON.parse(answer) as { ok?: T; error?: string };
+    if (parsed.error !== undefined) throw new Error(`${name}: ${parsed.error}`);
+    return parsed.ok as T;
+  };
+  const measure = (options: RunOptions): Promise<RunResult> =>
+    retrying(async () => {
+      await call('begin', options);
+      await pause(SETTLE_SECONDS);
+      await call('mark');
+      if (options.look === 'transition') {
+        const steps = Math.max(1, Math.round(options.seconds / CHANGE_SECONDS));
+        for (let step = 0; step < steps; step += 1) {
+          await call('change', step);
+          await pause(CHANGE_SECONDS);
+        }
+      } else await pause(options.seconds);
+      return JSON.parse(await call<string>('finish')) as RunResult;
+    });
+  /** Each scene's median draw in the first `SWEEP_SECONDS` of its walk in, after the one before. */
+  const sweep = (keys: readonly string[]): Promise<Record<string, number>> =>
+    retrying(async () => {
+      const medians: Record<string, number> = {};
+      await call('sweepBegin', { width: 1920, height: 1080 });
+      await pause(1);
+      for (const [k, key] of [...keys, null].entries()) {
+        const draws = await call<number[]>('sweepNext', key);
+        if (k > 0) medians[keys[k - 1]] = quantile(draws, 0.5);
+        if (key) await pause(SWEEP_SECONDS);
+      }
+      return medians;
+    });
   try {
-    await app.run(`${probe}; window.__qmBackdropWorker = arguments[0]; return true;`, worker);
-    const measure = (options: RunOptions) =>
-      app.runAsync<RunResult>(
-        `const done = arguments[arguments.length - 1];
-         window.__qmBackdropBench.run(arguments[0], window.__qmBackdropWorker).then(done, (e) => done({ error: String(e) }));`,
-        options,
-      );
-    // Every scene of the game at the larger size, each coming in by a walk from the one before.
-    // In runs short enough for one page script each.
+    // Every scene of the game at the larger size, a batch at a time.
     const medians: Record<string, number> = {};
     const keys = Object.keys(BASE_CTORS);
-    for (let start = 0; start < keys.length; start += SWEEP_BATCH) {
-      Object.assign(
-        medians,
-        await app.runAsync<Record<string, number>>(
-          `const done = arguments[arguments.length - 1];
-           window.__qmBackdropBench.sweep(arguments[0], window.__qmBackdropWorker).then(done, (e) => done({ error: String(e) }));`,
-          { width: 1920, height: 1080, seconds: SWEEP_SECONDS, keys: keys.slice(start, start + SWEEP_BATCH) },
-        ),
-      );
-    }
-    const [slowestKey, slowestMedian] = Object.entries(medians).sort((a, b) => b[1] - a[1])[0];
-    console.log(`scenes measured in a walk: ${Object.keys(medians).length} scenes`);
+    for (let start = 0; start < keys.length; start += SWEEP_BATCH)
+      Object.assign(medians, await sweep(keys.slice(start, start + SWEEP_BATCH)));
+    const measured = Object.entries(medians).filter(([, median]) => Number.isFinite(median));
+    const [slowestKey, slowestMedian] = measured.sort((a, b) => b[1] - a[1])[0];
+    console.log(`scenes measured in a walk: ${measured.length} scenes`);
     console.log(`worker draw median, slowest scene in a walk (${slowestKey}), 1920x1080: ${slowestMedian.toFixed(2)} ms`);
-    console.log(`worker draw median, median scene in a walk, 1920x1080: ${quantile(Object.values(medians), 0.5).toFixed(2)} ms`);
+    console.log(
+      `worker draw median, median scene in a walk, 1920x1080: ${quantile(
+        measured.map(([, m]) => m),
+        0.5,
+      ).toFixed(2)} ms`,
+    );
     for (const [width, height] of SIZES) {
       const size = `${width}x${height}`;
       for (const look of LOOKS) {
@@ -91,7 +159,22 @@ export async function main(): Promise<void> {
         console.log(`longest page task with the fallback, ${label}: ${page.longestTask.toFixed(1)} ms`);
       }
     }
+    // The same dense scene glyph by glyph and in runs, taken in turn so both meet the same load.
+    for (const look of ['clear', 'transition'] as const) {
+      const times: Record<'single' | 'runs', number[]> = { single: [], runs: [] };
+      for (let round = 0; round < COMPARE_ROUNDS; round += 1) {
+        for (const single of [true, false]) {
+          const result = await measure({ mode: 'worker', width: 1920, height: 1080, scene: DENSE, look, seconds: SECONDS, single });
+          times[single ? 'single' : 'runs'].push(...result.draws);
+        }
+      }
+      const label = `${DENSE} ${look === 'clear' ? 'steady' : 'in transitions'}, 1920x1080`;
+      console.log(`worker draw median, ${label}, glyph by glyph: ${quantile(times.single, 0.5).toFixed(2)} ms`);
+      console.log(`worker draw median, ${label}, in runs: ${quantile(times.runs, 0.5).toFixed(2)} ms`);
+      console.log(`worker draw p90, ${label}, in runs: ${quantile(times.runs, 0.9).toFixed(2)} ms`);
+    }
+    console.log(`web process crashes met and run again: ${crashes} crashes`);
   } finally {
-    await app.stop();
+    await close(app);
   }
 }

@@ -7,27 +7,55 @@ import type { PainterMessage } from '../../web/screens/backdrop/protocol';
 import { TEST_CTORS } from '../../web/screens/backdrop/test-scenes';
 
 const scope = self as unknown as DedicatedWorkerGlobalScope;
+let canvas: OffscreenCanvas | null = null;
 let painter: BackdropPainter | null = null;
 let draws: number[] = [];
 
-type BenchMessage = { type: 'start'; canvas: OffscreenCanvas } | { type: 'report' } | PainterMessage;
+/** `start` hands over the canvas once; `painter` begins a fresh painter on it for each run. */
+type BenchMessage =
+  { type: 'start'; canvas: OffscreenCanvas } | { type: 'painter'; single?: boolean } | { type: 'report' } | PainterMessage;
+
+/**
+ * The context as a canvas that cannot space letters and whose font is far wider than a cell:
+ * the painter then draws glyph by glyph, as it did before runs, to compare the two in one run.
+ */
+function glyphByGlyph(ctx: Ctx2D): Ctx2D {
+  return new Proxy(ctx, {
+    get(target, key) {
+      if (key === 'letterSpacing') return undefined;
+      if (key === 'measureText') return (text: string) => ({ width: text.length * 9 });
+      const value = Reflect.get(target, key, target) as unknown;
+      return typeof value === 'function' ? (value as (...args: unknown[]) => unknown).bind(target) : value;
+    },
+    set: (target, key, value) => Reflect.set(target, key, value, target),
+  });
+}
+
+function freshPainter(on: OffscreenCanvas, single: boolean): BackdropPainter {
+  const ctx = on.getContext('2d') as unknown as Ctx2D;
+  const fresh = new BackdropPainter({
+    canvas: on,
+    ctx: single ? glyphByGlyph(ctx) : ctx,
+    ctors: { ...BASE_CTORS, ...TEST_CTORS },
+    post: (report) => scope.postMessage(report),
+    frames: { request: (callback) => scope.requestAnimationFrame(callback), cancel: (handle) => scope.cancelAnimationFrame(handle) },
+  });
+  const draw = fresh.draw.bind(fresh);
+  fresh.draw = (dt) => {
+    const started = performance.now();
+    draw(dt);
+    draws.push(performance.now() - started);
+  };
+  return fresh;
+}
 
 scope.onmessage = (event: MessageEvent<BenchMessage>) => {
   const message = event.data;
-  if (message.type === 'start') {
-    painter = new BackdropPainter({
-      canvas: message.canvas,
-      ctx: message.canvas.getContext('2d') as unknown as Ctx2D,
-      ctors: { ...BASE_CTORS, ...TEST_CTORS },
-      post: (report) => scope.postMessage(report),
-      frames: { request: (callback) => scope.requestAnimationFrame(callback), cancel: (handle) => scope.cancelAnimationFrame(handle) },
-    });
-    const draw = painter.draw.bind(painter);
-    painter.draw = (dt) => {
-      const started = performance.now();
-      draw(dt);
-      draws.push(performance.now() - started);
-    };
+  if (message.type === 'start') canvas = message.canvas;
+  else if (message.type === 'painter') {
+    painter?.stop();
+    painter = canvas && freshPainter(canvas, message.single === true);
+    draws = [];
   } else if (message.type === 'report') {
     scope.postMessage({ type: 'draws', draws });
     draws = [];

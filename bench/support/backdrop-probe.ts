@@ -1,5 +1,6 @@
-// Driven by bench/backdrop-frame: runs one look of one scene for a while in the app's page, in a
-// worker or on the page itself, and answers the draw times, the frames drawn and the page's work.
+// Driven by bench/backdrop-frame: runs one look of one scene in the app's page, in a worker or on
+// the page itself, and answers the draw times, the frames drawn and the page's work. The bench
+// waits between short calls: WebKitWebDriver loses the answer of an async script that runs long.
 import { BASE_CTORS } from '../../web/screens/backdrop/art';
 import type { ChangeKind } from '../../web/screens/backdrop/change';
 import type { Ctx2D } from '../../web/screens/backdrop/frame-context';
@@ -17,6 +18,8 @@ export interface RunOptions {
   look: Look;
   /** Seconds to measure, after the look has settled. */
   seconds: number;
+  /** Draws glyph by glyph, as before runs (worker only). */
+  single?: boolean;
 }
 
 export interface RunResult {
@@ -28,7 +31,6 @@ export interface RunResult {
 }
 
 const CHANGES: readonly ChangeKind[] = ['walk', 'magic', 'death', 'fall', 'window', 'frame'];
-const pause = (ms: number) => new Promise((done) => setTimeout(done, ms));
 
 interface Driver {
   send(message: PainterMessage): void;
@@ -36,23 +38,62 @@ interface Driver {
   close(): void;
 }
 
-function workerDriver(canvas: HTMLCanvasElement, source: string, onReport: (report: PainterReport) => void): Driver {
-  const worker = new Worker(URL.createObjectURL(new Blob([source], { type: 'text/javascript' })));
-  const offscreen = canvas.transferControlToOffscreen();
-  worker.postMessage({ type: 'start', canvas: offscreen }, [offscreen]);
+/** The element and canvas a run draws in, sized to the run. */
+interface Stage {
+  el: HTMLElement;
+  canvas: HTMLCanvasElement;
+}
+
+function newStage(): Stage {
+  const el = document.createElement('div');
+  const canvas = document.createElement('canvas');
+  Object.assign(el.style, { position: 'fixed', left: '0', top: '0', zIndex: '10' });
+  Object.assign(canvas.style, { position: 'absolute', top: '0', right: '0', height: '100%' });
+  el.append(canvas);
+  document.body.append(el);
+  return { el, canvas };
+}
+
+function sized(stage: Stage, width: number, height: number): Stage {
+  Object.assign(stage.el.style, { width: `${width}px`, height: `${height}px`, visibility: 'visible' });
+  return stage;
+}
+
+/**
+ * One worker and its canvas for every run: each run gets a fresh painter in it. Ending workers
+ * that hold a transferred canvas crashed WebKitGTK's web process now and then.
+ */
+let workerStage: (Stage & { worker: Worker; onMessage: (data: PainterReport | DrawsReport) => void }) | null = null;
+
+type DrawsReport = { type: 'draws'; draws: number[] };
+
+function workerDriver(source: string, onReport: (report: PainterReport) => void, single = false): Driver {
+  if (!workerStage) {
+    const stage = newStage();
+    const worker = new Worker(URL.createObjectURL(new Blob([source], { type: 'text/javascript' })));
+    const offscreen = stage.canvas.transferControlToOffscreen();
+    worker.postMessage({ type: 'start', canvas: offscreen }, [offscreen]);
+    workerStage = { ...stage, worker, onMessage: () => {} };
+    worker.onmessage = (event: MessageEvent<PainterReport | DrawsReport>) => workerStage?.onMessage(event.data);
+  }
+  const stage = workerStage;
+  stage.worker.postMessage({ type: 'painter', single });
   let answer: ((draws: number[]) => void) | null = null;
-  worker.onmessage = (event: MessageEvent<PainterReport | { type: 'draws'; draws: number[] }>) => {
-    if (event.data.type === 'draws') answer?.(event.data.draws);
-    else onReport(event.data);
+  stage.onMessage = (data) => {
+    if (data.type === 'draws') answer?.(data.draws);
+    else onReport(data);
   };
   return {
-    send: (message) => worker.postMessage(message),
+    send: (message) => stage.worker.postMessage(message),
     report: () =>
       new Promise((done) => {
         answer = done;
-        worker.postMessage({ type: 'report' });
+        stage.worker.postMessage({ type: 'report' });
       }),
-    close: () => worker.terminate(),
+    close: () => {
+      stage.worker.postMessage({ type: 'stop' });
+      stage.el.style.visibility = 'hidden';
+    },
   };
 }
 
@@ -82,82 +123,90 @@ function pageDriver(canvas: HTMLCanvasElement, onReport: (report: PainterReport)
   };
 }
 
-export async function run(options: RunOptions, workerSource: string): Promise<RunResult> {
-  const el = document.createElement('div');
-  Object.assign(el.style, {
-    position: 'fixed',
-    left: '0',
-    top: '0',
-    width: `${options.width}px`,
-    height: `${options.height}px`,
-    zIndex: '10',
-  });
-  const canvas = document.createElement('canvas');
-  Object.assign(canvas.style, { position: 'absolute', top: '0', right: '0', height: '100%' });
-  el.append(canvas);
-  document.body.append(el);
-  let pageWork = 0;
+interface Running {
+  options: RunOptions;
+  stage: Stage;
+  driver: Driver;
+  room: (key: string, change: ChangeKind) => void;
+  pageWork: number;
+  longestTask: number;
+  measuring: boolean;
+}
+
+let running: Running | null = null;
+
+/** Starts one look of one scene; the caller lets it settle before `mark`. */
+export function begin(options: RunOptions, workerSource: string): void {
+  let stage: Stage;
   const onReport = (report: PainterReport) => {
     const started = performance.now();
-    if (report.type === 'sky') el.style.background = report.css;
-    else if (report.type === 'fit') canvas.style.left = `${report.left}px`;
-    pageWork += performance.now() - started;
+    if (report.type === 'sky') stage.el.style.background = report.css;
+    else if (report.type === 'fit') stage.canvas.style.left = `${report.left}px`;
+    if (running) running.pageWork += performance.now() - started;
   };
-  const driver = options.mode === 'worker' ? workerDriver(canvas, workerSource, onReport) : pageDriver(canvas, onReport);
+  let driver: Driver;
+  if (options.mode === 'worker') {
+    driver = workerDriver(workerSource, onReport, options.single);
+    stage = workerStage!;
+  } else {
+    stage = newStage();
+    driver = pageDriver(stage.canvas, onReport);
+  }
+  sized(stage, options.width, options.height);
   const mask = options.scene === 'study' ? 'in' : 'out';
   const flags = { out: true, water: options.scene === 'pool', deep: false };
   const room = (key: string, change: ChangeKind) => driver.send({ type: 'room', key, ctor: key, mask, change, flags });
+  running = { options, stage, driver, room, pageWork: 0, longestTask: 0, measuring: false };
   driver.send({ type: 'size', width: options.width, height: options.height, ratio: 1 });
   driver.send({ type: 'focus', focused: true });
   driver.send({ type: 'sky', hour: 21, sun: 'night', sky: options.look === 'storm' ? 'storm' : 'clear', snow: false });
   if (options.look === 'dream') driver.send({ type: 'dream', dream: 'wild', strength: 4 });
   room(options.scene, 'login');
-  await pause(3000);
-  await driver.report();
-  pageWork = 0;
-  // A page task's lateness: a message loop that notes the longest gap between its turns.
-  let longestTask = 0;
-  let measuring = true;
+}
+
+/** From now on the draws count, and a message loop notes the longest gap between the page's turns. */
+export async function mark(): Promise<void> {
+  const run = running!;
+  await run.driver.report();
+  run.pageWork = 0;
+  run.measuring = true;
   const channel = new MessageChannel();
   let last = performance.now();
   channel.port1.onmessage = () => {
     const now = performance.now();
-    longestTask = Math.max(longestTask, now - last);
+    run.longestTask = Math.max(run.longestTask, now - last);
     last = now;
-    if (measuring) setTimeout(() => channel.port2.postMessage(0), 0);
+    if (run.measuring) setTimeout(() => channel.port2.postMessage(0), 0);
   };
   channel.port2.postMessage(0);
-  if (options.look === 'transition') {
-    const steps = Math.max(1, Math.round(options.seconds / 1.5));
-    for (let i = 0; i < steps; i += 1) {
-      room(i % 2 === 0 ? 'night-bench' : options.scene, CHANGES[i % CHANGES.length]);
-      await pause(1500);
-    }
-  } else await pause(options.seconds * 1000);
-  measuring = false;
-  const draws = await driver.report();
-  driver.close();
-  el.remove();
-  // Plain finite numbers only: WebDriver cannot hand back NaN or Infinity.
-  const finite = (value: number) => (Number.isFinite(value) ? value : 0);
-  return { draws: draws.map(finite), longestTask: finite(longestTask), pageWork: draws.length > 0 ? finite(pageWork / draws.length) : 0 };
 }
 
-/** The scenes of the kit brought in by a walk in turn, `seconds` each: each scene's median draw, in the worker. */
-export async function sweep(
-  options: { width: number; height: number; seconds: number; keys: readonly string[] },
-  workerSource: string,
-): Promise<Record<string, number>> {
-  const el = document.createElement('div');
-  Object.assign(el.style, { position: 'fixed', left: '0', top: '0', width: `${options.width}px`, height: `${options.height}px` });
-  const canvas = document.createElement('canvas');
-  el.append(canvas);
-  document.body.append(el);
-  const driver = workerDriver(canvas, workerSource, () => {});
+/** The `step`th scene change of a transition run: to a bare night and back, through every kind. */
+export function change(step: number): void {
+  const run = running!;
+  run.room(step % 2 === 0 ? 'night-bench' : run.options.scene, CHANGES[step % CHANGES.length]);
+}
+
+/** Ends the run: its draws since `mark`, the longest task and the page's work per frame, as JSON. */
+export async function finish(): Promise<string> {
+  const run = running!;
+  run.measuring = false;
+  const draws = await run.driver.report();
+  run.driver.close();
+  if (run.options.mode === 'page') run.stage.el.remove();
+  running = null;
+  const result: RunResult = { draws, longestTask: run.longestTask, pageWork: draws.length > 0 ? run.pageWork / draws.length : 0 };
+  return JSON.stringify(result);
+}
+
+let sweeping: Driver | null = null;
+
+/** Starts the sweep over the kit's scenes in the worker, warmed up on the night sky. */
+export function sweepBegin(options: { width: number; height: number }, workerSource: string): void {
+  const driver = workerDriver(workerSource, () => {});
+  sized(workerStage!, options.width, options.height);
   driver.send({ type: 'size', width: options.width, height: options.height, ratio: 1 });
   driver.send({ type: 'focus', focused: true });
-  const medians: Record<string, number> = {};
-  // A first scene warms the worker up, unmeasured.
   driver.send({
     type: 'room',
     key: 'warm-up',
@@ -166,17 +215,19 @@ export async function sweep(
     change: 'login',
     flags: { out: true, water: false, deep: false },
   });
-  await pause(1000);
-  for (const key of options.keys) {
-    await driver.report();
-    driver.send({ type: 'room', key, ctor: key, mask: 'out', change: 'walk', flags: { out: true, water: false, deep: false } });
-    await pause(options.seconds * 1000);
-    const draws = (await driver.report()).sort((a, b) => a - b);
-    medians[key] = draws[Math.floor(draws.length / 2)] ?? 0;
-  }
-  driver.close();
-  el.remove();
-  return medians;
+  sweeping = driver;
 }
 
-(window as unknown as { __qmBackdropBench: unknown }).__qmBackdropBench = { run, sweep };
+/** Answers the draws since the last call (the scene before), then brings `key` in by a walk, or ends. */
+export async function sweepNext(key: string | null): Promise<number[]> {
+  const driver = sweeping!;
+  const draws = await driver.report();
+  if (key) driver.send({ type: 'room', key, ctor: key, mask: 'out', change: 'walk', flags: { out: true, water: false, deep: false } });
+  else {
+    driver.close();
+    sweeping = null;
+  }
+  return draws;
+}
+
+(window as unknown as { __qmBackdropBench: unknown }).__qmBackdropBench = { begin, mark, change, finish, sweepBegin, sweepNext };

@@ -4,6 +4,7 @@ import { fillStyle } from './colours';
 import { cellX, cellY, outdoors, type Frame, type SceneSlot } from './frame-context';
 import { dreamEffect } from './weights';
 import { smoothstep } from './noise';
+import { GlyphRuns } from './runs';
 import type { Rgb } from './grid';
 
 export const MAX_GLYPH_ALPHA = 0.85;
@@ -60,33 +61,31 @@ export function drawCells(f: Frame, slot: SceneSlot, jolt: { row: number; until:
   if (slot.deep && !slot.lit) slot.lit = litCells(slot);
   const fadeSpan = Math.min(170, 0.38 * L.RW);
   const panels = G.panel.length > 0;
-  // Setting a fill style parses it again each time: set it only when the colour changes.
-  let lastFill = '';
+  const runs = new GlyphRuns(ctx, f.span, MAX_GLYPH_ALPHA);
   for (let row = 0; row < G.rows; row += 1) {
     const shift = rowShift(f, slot, row, jolt) + (effect?.dx ?? 0);
     const y = cellY(row + (effect?.dy ?? 0));
     if (y < -13 || y > L.FH + 13) continue;
+    runs.row(cellX(f, shift), y);
     for (let col = 0; col < G.cols; col += 1) {
       const i = row * G.cols + col;
       const code = G.ch[i];
       if (!code || (slot.deep && !slot.lit![i])) continue;
+      // A transition hides most of one side's cells: skip them before any colour work.
+      const shown = effect ? effect.alpha(i, col, row) : 1;
+      if (shown <= 0) continue;
       const out = sceneOut || (panels && inPanel(slot, col, row));
-      const look = f.masks.maskChar(effect?.grey ? greyOf(G.rgb[i]) : G.rgb[i], G.isStar[i] === 1, col, out);
-      let alpha = Math.min(MAX_GLYPH_ALPHA, G.a[i] * look.alpha * halve * deep);
-      if (effect) alpha *= effect.alpha(i, col, row);
+      const colour = effect?.grey ? greyOf(G.rgb[i]) : G.rgb[i];
+      const look = f.masks.maskChar(colour, G.isStar[i] === 1, col, out);
+      let alpha = Math.min(MAX_GLYPH_ALPHA, G.a[i] * look.alpha * halve * deep) * shown;
       alpha *= smoothstep(Math.min(1, (col * 7.2) / fadeSpan));
       if (alpha < MIN_GLYPH_ALPHA) continue;
       let char = String.fromCodePoint(code);
       if (effect?.char) char = effect.char(i, col, row, char);
-      ctx.globalAlpha = alpha;
-      const fill = fillStyle(look.colour);
-      if (fill !== lastFill) {
-        ctx.fillStyle = fill;
-        lastFill = fill;
-      }
-      ctx.fillText(char, cellX(f, col + shift), y);
+      runs.cell(col, char, look.colour, fillStyle(look.colour), alpha);
     }
   }
+  runs.flush();
   ctx.globalAlpha = 1;
 }
 
@@ -96,6 +95,27 @@ export function drawGlyph(f: Frame, char: string, col: number, row: number, colo
   f.ctx.globalAlpha = Math.min(MAX_GLYPH_ALPHA, alpha);
   f.ctx.fillStyle = fillStyle(colour);
   f.ctx.fillText(char, cellX(f, col), cellY(row));
+}
+
+/** Glyphs along one row of whole cells, `c0` to `c1`, in as few text calls as the font allows; `charAt` answers '' to skip a cell. */
+export function drawRowGlyphs(
+  f: Frame,
+  row: number,
+  c0: number,
+  c1: number,
+  charAt: (col: number) => string,
+  colour: Rgb,
+  alpha: number,
+): void {
+  if (alpha < MIN_GLYPH_ALPHA) return;
+  const runs = new GlyphRuns(f.ctx, f.span, MAX_GLYPH_ALPHA);
+  const fill = fillStyle(colour);
+  runs.row(cellX(f, 0), cellY(row));
+  for (let col = c0; col <= c1; col += 1) {
+    const char = charAt(col);
+    if (char) runs.cell(col, char, colour, fill, Math.min(MAX_GLYPH_ALPHA, alpha));
+  }
+  runs.flush();
 }
 
 function greyOf(colour: number): number {

@@ -1,5 +1,5 @@
 // What each dream adds over the picture (not in still mode), and the water rooms' bubbles.
-import { drawGlyph as glyph } from './cells';
+import { drawGlyph as glyph, drawRowGlyphs } from './cells';
 import { cellX, cellY, type Frame, type SceneSlot } from './frame-context';
 import { rgb } from './grid';
 import { drawGlow } from './sky';
@@ -149,10 +149,9 @@ export function drawDreams(f: Frame, state: DreamState, slot: SceneSlot): void {
       c.row += c.speed * 2 * f.dt;
       glyph(f, c.speed > 1 ? ',' : '.', c.col, c.row, rgb(150, 110, 60), 0.35 * hunger);
     }
-    for (let col = 0; col < L.COLS; col += 3) {
-      glyph(f, '#', col, 0, rgb(110, 75, 40), 0.25 * hunger);
-      glyph(f, '#', col, L.ROWS - 1, rgb(110, 75, 40), 0.25 * hunger);
-    }
+    const edge = (col: number) => (col % 3 === 0 ? '#' : '');
+    drawRowGlyphs(f, 0, 0, L.COLS - 1, edge, rgb(110, 75, 40), 0.25 * hunger);
+    drawRowGlyphs(f, L.ROWS - 1, 0, L.COLS - 1, edge, rgb(110, 75, 40), 0.25 * hunger);
     for (let row = 0; row < L.ROWS; row += 2) glyph(f, '#', L.COLS - 1, row, rgb(110, 75, 40), 0.25 * hunger);
   }
   stepJolt(f, state, wild);

@@ -9,6 +9,7 @@ import type { Weights } from './weights';
 export type Ctx2D = Pick<
   CanvasRenderingContext2D,
   | 'fillText'
+  | 'measureText'
   | 'fillRect'
   | 'clearRect'
   | 'beginPath'
@@ -28,6 +29,8 @@ export type Ctx2D = Pick<
   globalAlpha: number;
   textBaseline: CanvasTextBaseline;
   globalCompositeOperation: GlobalCompositeOperation;
+  /** Absent where the canvas cannot space letters. */
+  letterSpacing?: string;
 };
 
 export interface SceneSlot {
@@ -56,6 +59,8 @@ export interface Frame {
   dt: number;
   random: () => number;
   still: boolean;
+  /** The longest run of glyphs one text call may draw (see `fitGlyphs`). */
+  span: number;
 }
 
 /** The art area's x in canvas px of a column. */

@@ -14,21 +14,36 @@ export interface Drawn {
   fill: string;
 }
 
-export function recordingCtx(): Ctx2D & { drawn: Drawn[] } {
+/** How the recorded canvas sets text: the font's advance, and whether it can space letters. */
+export interface TextMetricsOptions {
+  advance?: number;
+  spacing?: boolean;
+}
+
+/** Records each glyph of a text call at its own place, as the canvas would set it. */
+export function recordingCtx({ advance = 7.2, spacing = true }: TextMetricsOptions = {}): Ctx2D & { drawn: Drawn[]; calls: number } {
   const gradient = { addColorStop() {} } as unknown as CanvasGradient;
+  const step = () => advance + (spacing ? Number.parseFloat(ctx.letterSpacing ?? '0') : 0);
   const ctx = {
     drawn: [] as Drawn[],
+    calls: 0,
     font: '',
     fillStyle: '' as string | CanvasGradient | CanvasPattern,
     globalAlpha: 1,
     textBaseline: 'top' as CanvasTextBaseline,
     globalCompositeOperation: 'source-over' as GlobalCompositeOperation,
-    fillText(char: string, x: number, y: number) {
-      ctx.drawn.push({ char, x, y, alpha: ctx.globalAlpha, fill: String(ctx.fillStyle) });
+    ...(spacing ? { letterSpacing: '0px' } : {}),
+    fillText(text: string, x: number, y: number) {
+      ctx.calls += 1;
+      [...text].forEach((char, k) => {
+        if (char !== ' ') ctx.drawn.push({ char, x: x + k * step(), y, alpha: ctx.globalAlpha, fill: String(ctx.fillStyle) });
+      });
     },
+    measureText: (text: string) => ({ width: [...text].length * step() }) as TextMetrics,
     fillRect() {},
     clearRect() {
       ctx.drawn.length = 0;
+      ctx.calls = 0;
     },
     beginPath() {},
     moveTo() {},
@@ -42,7 +57,7 @@ export function recordingCtx(): Ctx2D & { drawn: Drawn[] } {
     save() {},
     restore() {},
   };
-  return ctx as unknown as Ctx2D & { drawn: Drawn[] };
+  return ctx as unknown as Ctx2D & { drawn: Drawn[]; calls: number };
 }
 
 /** Animation frames that run only when the test says, each `ms` later. */
@@ -71,9 +86,15 @@ export class ManualFrames {
 }
 
 export function testPainter(
-  options: { still?: boolean; ctors?: Readonly<Record<string, SceneCtor>>; width?: number; height?: number } = {},
+  options: {
+    still?: boolean;
+    ctors?: Readonly<Record<string, SceneCtor>>;
+    width?: number;
+    height?: number;
+    text?: TextMetricsOptions;
+  } = {},
 ) {
-  const ctx = recordingCtx();
+  const ctx = recordingCtx(options.text);
   const frames = new ManualFrames();
   const reports: PainterReport[] = [];
   const painter = new BackdropPainter({

@@ -253,4 +253,66 @@ describe('golden frames', () => {
           //  / |            |"
     `);
   });
+
+  it('the frame of a window being traced around the hills, and after', () => {
+    const t = testPainter({ ctors: TEST_CTORS, width: 520, height: 156 });
+    room(t, 'hills', 'login');
+    t.frames.run(100);
+    room(t, 'pool', 'window');
+    const at = (progress: number) => {
+      while ((t.painter.tr?.progress ?? 1) < progress) t.frames.run(1);
+      return drawnText(
+        t.ctx.drawn.filter((d) => '+=|-'.includes(d.char)),
+        t.painter.L.RX,
+        t.painter.L.COLS,
+        t.painter.L.ROWS,
+      );
+    };
+    expect(at(0.1)).toMatchInlineSnapshot(`
+      "
+
+                +===========+
+                            |
+                            |
+                            |
+                            |
+                            |
+                          ==+
+
+
+         |        |   |   | |"
+    `);
+    expect(at(0.3)).toMatchInlineSnapshot(`
+      "
+
+                +===========+
+                |     |     |
+                |     |     |
+                |-----|-----|
+                |     |     |
+                |     |     |
+                +===========+
+
+
+              |   |   |   |        | |"
+    `);
+  });
+
+  it("the hunger dream's brown edges", () => {
+    const t = testPainter({ ctors: TEST_CTORS });
+    t.painter.take({ type: 'dream', dream: 'hunger', strength: 4 });
+    room(t, 'study', 'login', { out: false, water: false, deep: false }, 'study', 'in');
+    t.frames.run(200);
+    const edges = t.ctx.drawn.filter((d) => d.char === '#');
+    expect(drawnText(edges, t.painter.L.RX, t.painter.L.COLS, t.painter.L.ROWS)).toMatchInlineSnapshot(`
+      "#  #  #  #  #  #  #  #  #
+
+                              #
+
+                              #
+
+                              #
+      #  #  #  #  #  #  #  #  #"
+    `);
+  });
 });

@@ -5,6 +5,7 @@ import { BASE_CTORS, createSceneArt, type SceneArt } from './art';
 import { CHANGE_SECONDS, type ChangeKind } from './change';
 import { canvasLeft, layout, type Layout } from './layout';
 import { drawCells } from './cells';
+import { fitGlyphs } from './runs';
 import { CharMasks } from './colours';
 import { frameMs, MAX_DT } from './cadence';
 import { drawBubbles, drawDreams, newDreams, type DreamState } from './dreams';
@@ -274,7 +275,8 @@ export class BackdropPainter {
     ctx.textBaseline = 'top';
     const seconds = this.clock / 1000;
     this.masks.frame(seconds);
-    const f: Frame = { ctx, L, left, w: this.w, masks: this.masks, seconds, dt, random: this.random, still: this.still };
+    const span = fitGlyphs(ctx);
+    const f: Frame = { ctx, L, left, w: this.w, masks: this.masks, seconds, dt, random: this.random, still: this.still, span };
     const jolt = this.dreams.gl;
     let sky: readonly Rgb[];
     if (this.tr && this.nxt) {

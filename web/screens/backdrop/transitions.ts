@@ -1,6 +1,6 @@
 // The six scene changes, drawn by their progress p from 0 to 1. Each draws both slots' cells with
 // its own per-cell alpha and answers the element's sky for that moment.
-import { drawCells, drawGlyph as glyph, type CellEffect } from './cells';
+import { drawCells, drawGlyph as glyph, drawRowGlyphs, type CellEffect } from './cells';
 import { cellX, cellY, type Frame, type SceneSlot } from './frame-context';
 import { rgb, type Rgb } from './grid';
 import { blue, green, red } from './looks';
@@ -195,21 +195,23 @@ function windowChange(f: Frame, p: number, cur: SceneSlot, nxt: SceneSlot, skies
   const frameAlpha = 0.55 * (1 - smoothstep((p - 0.92) / 0.08));
   const traced = Math.min(1, p / 0.18);
   const perimeter = 4 * (Math.round(hw) + Math.round(hh));
-  let n = 0;
-  const edge = (col: number, row: number, char: string) => {
-    if (n++ / perimeter <= traced) glyph(f, char, col, row, rgb(200, 180, 140), frameAlpha);
-  };
+  const wood = rgb(200, 180, 140);
   const c0 = Math.round(cc - hw);
   const c1 = Math.round(cc + hw);
   const r0 = Math.round(cr - hh);
   const r1 = Math.round(cr + hh);
-  for (let c = c0; c <= c1; c += 1) edge(c, r0, c === c0 || c === c1 ? '+' : '=');
-  for (let r = r0 + 1; r < r1; r += 1) edge(c1, r, '|');
-  for (let c = c1; c >= c0; c -= 1) edge(c, r1, c === c0 || c === c1 ? '+' : '=');
-  for (let r = r1 - 1; r > r0; r -= 1) edge(c0, r, '|');
+  // The frame is traced clockwise from the top left corner: the nth cell of it shows once traced that far.
+  const across = c1 - c0 + 1;
+  const down = r1 - r0 - 1;
+  const reached = (n: number) => n / perimeter <= traced;
+  const rail = (n: number, col: number) => (!reached(n) ? '' : col === c0 || col === c1 ? '+' : '=');
+  drawRowGlyphs(f, r0, c0, c1, (c) => rail(c - c0, c), wood, frameAlpha);
+  for (let r = r0 + 1; r < r1; r += 1) if (reached(across + r - r0 - 1)) glyph(f, '|', c1, r, wood, frameAlpha);
+  drawRowGlyphs(f, r1, c0, c1, (c) => rail(across + down + c1 - c, c), wood, frameAlpha);
+  for (let r = r1 - 1; r > r0; r -= 1) if (reached(2 * across + down + r1 - 1 - r)) glyph(f, '|', c0, r, wood, frameAlpha);
   const panes = frameAlpha * (1 - smoothstep((p - 0.42) / 0.2)) * (p >= 0.18 ? 1 : 0);
-  for (let c = c0 + 1; c < c1; c += 1) glyph(f, '-', c, Math.round(cr), rgb(200, 180, 140), panes);
-  for (let r = r0 + 1; r < r1; r += 1) glyph(f, '|', Math.round(cc), r, rgb(200, 180, 140), panes);
+  drawRowGlyphs(f, Math.round(cr), c0 + 1, c1 - 1, () => '-', wood, panes);
+  for (let r = r0 + 1; r < r1; r += 1) glyph(f, '|', Math.round(cc), r, wood, panes);
   if (p > 0.86) {
     for (let k = 0; k < 12; k += 1)
       glyph(f, "'", c0 + noise(k, 8.8) * (c1 - c0), r0 + ((p - 0.86) / 0.14) * 6 * (0.5 + noise(k)), rgb(160, 190, 220), 0.35);
@@ -238,10 +240,9 @@ function frameChange(f: Frame, p: number, cur: SceneSlot, nxt: SceneSlot, skies:
   const r0 = Math.round(cr - hh) - 1;
   const r1 = Math.round(cr + hh) + 1;
   const colour = rgb(210, 170, 90);
-  for (let c = c0; c <= c1; c += 1) {
-    glyph(f, c === c0 || c === c1 ? '+' : '-', c, r0, colour, 0.55 * fade);
-    glyph(f, c === c0 || c === c1 ? '+' : '-', c, r1, colour, 0.55 * fade);
-  }
+  const rail = (c: number) => (c === c0 || c === c1 ? '+' : '-');
+  drawRowGlyphs(f, r0, c0, c1, rail, colour, 0.55 * fade);
+  drawRowGlyphs(f, r1, c0, c1, rail, colour, 0.55 * fade);
   for (let r = r0 + 1; r < r1; r += 1) {
     glyph(f, '|', c0, r, colour, 0.55 * fade);
     glyph(f, '|', c1, r, colour, 0.55 * fade);

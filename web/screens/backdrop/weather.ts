@@ -4,6 +4,8 @@ import { cellX, cellY, type Frame } from './frame-context';
 import { rgb } from './grid';
 import { noise } from './noise';
 import { cloudCover } from './sun';
+import { MAX_GLYPH_ALPHA } from './cells';
+import { GlyphRuns } from './runs';
 
 /** Share of rows the cloud band covers. */
 export const CLOUD_ROWS = 0.32;
@@ -12,6 +14,8 @@ export const SNOW_DENSITY = 0.02;
 /** Rain slants this many columns per row fallen. */
 export const RAIN_SLANT = 0.28;
 export const FLASH_SECONDS = 2;
+const CLOUD = rgb(120, 128, 150);
+const CLOUD_LIT = rgb(220, 225, 255);
 
 interface Mote {
   col: number;
@@ -59,17 +63,21 @@ export function drawWeather(f: Frame, state: WeatherState): void {
   if (cover > 0.05) {
     const bandRows = Math.ceil(L.ROWS * CLOUD_ROWS);
     const chars = ['=', '~', '-'];
+    // A band row is one colour and alpha but where the flash lights it: it goes out in a few runs.
+    const runs = new GlyphRuns(ctx, f.span, MAX_GLYPH_ALPHA);
     for (let row = 0; row < bandRows; row += 1) {
       const thin = 1 - row / bandRows;
+      runs.row(cellX(f, 0), cellY(row));
       for (let col = 0; col < L.COLS; col += 1) {
         const n = noise(Math.floor(col + f.seconds * 0.6) * 0.13, row);
         if (n > cover * thin * 0.9) continue;
         const lit = flash > 0 && Math.abs(col - state.storm.x) < 14;
-        ctx.globalAlpha = Math.min(0.85, (0.1 + 0.18 * cover) * thin + (lit ? 0.35 * flash : 0));
-        ctx.fillStyle = fillStyle(lit ? rgb(220, 225, 255) : rgb(120, 128, 150));
-        ctx.fillText(chars[Math.floor(n * 97) % 3], cellX(f, col), cellY(row));
+        const alpha = Math.min(MAX_GLYPH_ALPHA, (0.1 + 0.18 * cover) * thin + (lit ? 0.35 * flash : 0));
+        const colour = lit ? CLOUD_LIT : CLOUD;
+        runs.cell(col, chars[Math.floor(n * 97) % 3], colour, fillStyle(colour), alpha);
       }
     }
+    runs.flush();
   }
   const rain = w.X.rain + 1.5 * w.X.storm;
   fill(state.drops, Math.round(L.COLS * L.ROWS * RAIN_DENSITY * rain), f, [16, 24], true);

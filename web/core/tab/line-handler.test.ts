@@ -348,4 +348,19 @@ describe('Lua in the line handling', () => {
     const { bridges } = await connected({ aliases: [{ pattern: 'x', send: 'send(1)', lua: true }] }, lua);
     expect(bridges[0].events).toEqual(['sysConnectionEvent', 'qmLoginEvent']);
   });
+
+  it('raises qmPromptEvent once per prompt, and sysDisconnectionEvent when the game drops the line', async () => {
+    const { bridges, link } = await connected({ aliases: [{ pattern: 'x', send: 'send(1)', lua: true }] }, lua);
+    const events = bridges[0].events;
+    events.length = 0;
+    const goAhead = [0xff, 0xf9];
+    link.receive(Uint8Array.from([...new TextEncoder().encode('<100hp> '), ...goAhead]));
+    link.receive(new TextEncoder().encode('A line with no prompt.\r\n'));
+    link.receive(Uint8Array.from([...new TextEncoder().encode('<99hp> '), ...goAhead]));
+    await settle();
+    expect(events).toEqual(['qmPromptEvent', 'qmPromptEvent']);
+    link.end();
+    await settle();
+    expect(events).toEqual(['qmPromptEvent', 'qmPromptEvent', 'sysDisconnectionEvent']);
+  });
 });

@@ -38,8 +38,9 @@ async function loggingIn(): Promise<{ world: TabWorld; tab: Tab; view: Recording
 const sent = (world: TabWorld): string => new TextDecoder().decode(world.link().bytes());
 
 describe("a tab's auto-login", () => {
-  it('answers the prompts, shows a password field only while the prompt waits, and echoes no password', async () => {
+  it('answers the prompts, shows a password field only while the prompt waits, echoes no password and tells Lua once', async () => {
     const { world, tab, view, hand } = await loggingIn();
+    const raised = vi.spyOn(tab, 'raise');
     expect(sent(world)).toContain('Bob\r\n');
     expect([tab.askingPassword, tab.secret, tab.typingCommands]).toEqual([true, true, false]);
     await hand('sesame');
@@ -49,6 +50,8 @@ describe("a tab's auto-login", () => {
     expect([tab.secret, tab.typingCommands]).toEqual([false, true]);
     expect(view.of('echo')).toEqual(['Bob', '']);
     expect(JSON.stringify(view.lines)).not.toContain('sesame');
+    world.link().receive(gameText('Welcome back, again.\r\n'));
+    expect(raised.mock.calls.filter(([name]) => name === 'qmLoginEvent')).toHaveLength(1);
   });
 
   it.each<[string, (world: TabWorld, tab: Tab) => void, string[]]>([

@@ -95,6 +95,11 @@ async function scrollState(): Promise<{ gap: number; top: number; tail: boolean;
   });
 }
 
+/** Lines long enough to wrap at every width here, two or more rows each. */
+function wrapping(count: number): string {
+  return Array.from({ length: count }, (_, i) => `line ${i + 1}: ${'the long road winds on '.repeat(8)}\n`).join('');
+}
+
 function numbered(from: number, count: number): string {
   return Array.from({ length: count }, (_, i) => `line ${from + i}\n`).join('');
 }
@@ -225,6 +230,13 @@ describe('following the newest text', () => {
     await frames(3);
     expect(await page.evaluate(() => document.querySelectorAll('.chunk.far').length)).toBe(0);
     expect(await lineAt(0.5)).toMatch(/^line \d+$/);
+  });
+
+  it('follows a burst of lines that wrap to its last line, though each chunk is drawn taller than guessed', async () => {
+    await write(wrapping(400));
+    await frames(3);
+    expect(await scrollState()).toMatchObject({ tail: false });
+    expect((await scrollState()).gap).toBeLessThan(4);
   });
 
   it('a hidden tab takes text without scrolling and is at the bottom when it shows again', async () => {
@@ -515,8 +527,12 @@ describe('reading back while the window changes', () => {
     await page.locator('#app').screenshot({ path: `${SCREENSHOTS}/output-preview-newest.png` });
   });
 
+  /** The harness's view filling the window, so that a window change resizes it. */
+  const fillWindow = () => page.addStyleTag({ content: '#app { width: 100vw; height: 100vh; }' });
+
   it('stays at the bottom through a resize, and keeps the top line while scrolled back', async () => {
-    await write(numbered(1, 400));
+    await fillWindow();
+    await write(wrapping(400));
     await frames();
     for (const size of [
       { width: 700, height: 500 },
@@ -529,7 +545,7 @@ describe('reading back while the window changes', () => {
     }
     await scrollBack();
     const reading = await topLine();
-    expect(reading).toMatch(/^line \d+$/);
+    expect(reading).toMatch(/^line \d+: /);
     for (const size of [
       { width: 600, height: 700 },
       { width: 1200, height: 500 },
@@ -537,6 +553,38 @@ describe('reading back while the window changes', () => {
       await page.setViewportSize(size);
       await frames(3);
       expect(await topLine()).toBe(reading);
+      expect(await scrollState()).toMatchObject({ tail: true });
+    }
+  });
+
+  it('stays at the bottom through a zoom, and keeps the top line while scrolled back', async () => {
+    // The browser's zoom: a device scale factor, and the window's size in CSS pixels shrinking by it.
+    const cdp = await page.context().newCDPSession(page);
+    const zoom = (factor: number) =>
+      cdp.send('Emulation.setDeviceMetricsOverride', {
+        width: Math.round(1200 / factor),
+        height: Math.round(800 / factor),
+        deviceScaleFactor: factor,
+        mobile: false,
+      });
+    await fillWindow();
+    await write(wrapping(400));
+    await frames();
+    for (const factor of [1.1, 1.5, 0.8, 1]) {
+      await zoom(factor);
+      await frames(3);
+      const seen = await page.evaluate(() => ({ ratio: window.devicePixelRatio, width: window.innerWidth }));
+      expect(seen.ratio).toBeCloseTo(factor, 5);
+      expect(seen.width).toBe(Math.round(1200 / factor));
+      expect(await scrollState(), `at ${factor}`).toMatchObject({ tail: false });
+      expect((await scrollState()).gap, `at ${factor}`).toBeLessThan(4);
+    }
+    await scrollBack();
+    const reading = await topLine();
+    for (const factor of [1.25, 0.9]) {
+      await zoom(factor);
+      await frames(3);
+      expect(await topLine(), `at ${factor}`).toBe(reading);
       expect(await scrollState()).toMatchObject({ tail: true });
     }
   });

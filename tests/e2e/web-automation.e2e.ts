@@ -85,6 +85,31 @@ describe('line automation', () => {
     await page.close();
   });
 
+  it('stops an alias that expands too far with its own notice, and sends nothing of the line', async () => {
+    // Nine levels of ten calls each, ending in an empty send: far more expansions than allowed, none of them a command.
+    const levels = Array.from({ length: 9 }, (_, i) => ({
+      id: `f${i}`,
+      pattern: `f${i}`,
+      send: Array(10)
+        .fill(`f${i + 1}`)
+        .join(';'),
+    }));
+    const { page, link } = await openClient({ aliases: [...levels, { id: 'f9', pattern: 'f9', send: '' }] });
+    await expect.poll(() => output(page).textContent(), { timeout: 10_000 }).toContain('Reconnecting. Type replay');
+    const input = page.getByRole('textbox', { name: 'Command input' });
+    await input.fill('f0;look');
+    await input.press('Enter');
+    await expect
+      .poll(() => output(page).locator('.line.system').allTextContents())
+      .toContain('The aliases in that line expand too far, so it was stopped.');
+    await input.fill('north');
+    await input.press('Enter');
+    await link.next({ kind: 'line', text: 'north' });
+    expect(lines(link)).toEqual(['north']);
+    expect(await output(page).textContent()).not.toContain('200 commands');
+    await page.close();
+  });
+
   it('paints highlights, substitutes text and gags lines of coloured game text', async () => {
     game.queue([{ send: [COLOUR_LINES, GAME_PROMPT] }, { respond: 'echo', prompt: GAME_PROMPT }]);
     const { page } = await openClient({

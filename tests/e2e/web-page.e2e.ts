@@ -2,7 +2,7 @@
 // command input and the keys, in chromium.
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { mkdirSync, readFileSync } from 'node:fs';
-import type { BrowserContext, Page } from 'playwright-core';
+import type { BrowserContext, Locator, Page } from 'playwright-core';
 import { GameServer, type GameConnection } from '../fixtures/game-server';
 import { COLOUR_LINES, GAME_PROMPT } from '../fixtures/scenarios';
 import { negotiation, prompt, type Step } from '../fixtures/script';
@@ -364,6 +364,261 @@ describe('the web client', () => {
     const fits = await header.evaluate((element) => element.scrollWidth <= element.clientWidth + 1);
     expect(fits).toBe(true);
     await page.screenshot({ path: 'build/screenshots/web-two-tabs-520.png', clip: { x: 0, y: 0, width: 520, height: 140 } });
+    await page.close();
+  });
+});
+
+describe('the web client by keyboard', () => {
+  const status = (page: Page) => page.getByTestId('status-text');
+
+  it('keeps every letter typed at once after Enter, while text floods in', async () => {
+    // 2 MB/s, under the flood guard, keeps the page's frames busy while the keys come.
+    game.queue([{ send: [COLOUR_LINES, GAME_PROMPT] }, { flood: 6_000_000, within: 3000 }, { respond: 'echo', prompt: GAME_PROMPT }]);
+    const { page, links } = await openClient();
+    const [link] = links;
+    await expect.poll(() => status(page).textContent(), { timeout: 10_000 }).toBe('Connected');
+    await input(page).focus();
+    const typed = ['look', 'think fast', 'say every letter', 'north'];
+    for (const command of typed) {
+      await page.keyboard.type(command);
+      await page.keyboard.press('Enter');
+    }
+    await link.next({ kind: 'line', text: 'north' }, { timeout: 10_000 });
+    expect(lines(link)).toEqual(typed);
+    await page.close();
+  });
+
+  it('masks the password of a MUSH login or password change in the echo, sends it unchanged, keeps it out of the history', async () => {
+    const { page, links } = await openClient();
+    const [link] = links;
+    await expect.poll(() => status(page).textContent(), { timeout: 10_000 }).toBe('Connected');
+    await send(page, 'look');
+    for (const [typed, echo] of [
+      ['connect Ann hunter2', 'connect Ann ********'],
+      ['@password a=b', '@password ********'],
+    ]) {
+      await input(page).focus();
+      await page.keyboard.type(typed);
+      await page.keyboard.press('Enter');
+      await link.next({ kind: 'line', text: typed });
+      await expect.poll(() => output(page).locator('.echo').allTextContents()).toContain(echo);
+      expect(await inputState(page)).toMatchObject({ value: '' });
+      // However far Up went before, it starts again at the newest line the history kept.
+      await page.keyboard.press('ArrowUp');
+      await expect.poll(() => inputState(page)).toMatchObject({ value: 'look' });
+      await input(page).fill('');
+    }
+    expect(lines(link)).toEqual(['look', 'connect Ann hunter2', '@password a=b']);
+    // (The test game itself says back what it got; the client's own echo never shows it.)
+    expect((await output(page).locator('.echo').allTextContents()).join('\n')).not.toMatch(/hunter2|a=b/);
+    // The history is written a few seconds after its first change.
+    await expect.poll(() => page.evaluate(() => localStorage.getItem('quillmere.history') ?? ''), { timeout: 10_000 }).toContain('look');
+    expect(await page.evaluate(() => JSON.stringify({ ...localStorage }))).not.toMatch(/hunter2|a=b/);
+    await page.close();
+  });
+
+  /** How far the active pane is from its bottom, its top, and whether the split (the tail) shows. */
+  const scrollState = (page: Page) =>
+    page.evaluate(() => {
+      const pane = document.querySelector<HTMLElement>('.tab-view:not([style*="none"]) .pane')!;
+      const tail = pane.parentElement!.querySelector<HTMLElement>('.tail')!;
+      return {
+        gap: pane.scrollHeight - pane.scrollTop - pane.clientHeight,
+        top: pane.scrollTop,
+        height: pane.clientHeight,
+        split: !tail.hidden,
+      };
+    });
+  const NUMBERED = Array.from({ length: 300 }, (_, i) => `Line ${i + 1} of the long scroll.\r\n`).join('');
+
+  it.each(['Control+End', 'Escape'])('%s in the input while scrolled back returns to the newest text and closes the split', async (key) => {
+    game.queue([{ send: [NUMBERED, GAME_PROMPT] }, { respond: 'echo', prompt: GAME_PROMPT }]);
+    const { page } = await openClient();
+    await expect.poll(() => output(page).textContent(), { timeout: 10_000 }).toContain('Line 300 of');
+    const box = (await output(page).boundingBox())!;
+    await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
+    await page.mouse.wheel(0, -1500);
+    await expect.poll(() => scrollState(page)).toMatchObject({ split: true });
+    expect((await scrollState(page)).gap).toBeGreaterThan(400);
+    await input(page).focus();
+    await page.keyboard.press(key);
+    await expect.poll(() => scrollState(page)).toMatchObject({ split: false });
+    expect((await scrollState(page)).gap).toBeLessThan(4);
+    await page.close();
+  });
+
+  it('the game output takes the focus by Tab, and the scrolling keys scroll it there, though bound to walking', async () => {
+    game.queue([{ send: [NUMBERED, GAME_PROMPT] }, { respond: 'echo', prompt: GAME_PROMPT }]);
+    const { page, links } = await openClient();
+    await expect.poll(() => output(page).textContent(), { timeout: 10_000 }).toContain('Line 300 of');
+    const focused = () => page.evaluate(() => document.activeElement?.getAttribute('aria-label') ?? '');
+    await input(page).focus();
+    for (let i = 0; i < 20 && (await focused()) !== 'Game output'; i++) await page.keyboard.press('Shift+Tab');
+    expect(await focused()).toBe('Game output');
+    const { height } = await scrollState(page);
+    type State = Awaited<ReturnType<typeof scrollState>>;
+    let last = await scrollState(page);
+    // Each key, and where it must take the pane from where the key before left it.
+    const keys: [string, (now: State) => boolean][] = [
+      ['Home', (now) => now.top === 0],
+      ['PageDown', (now) => now.top - last.top > height / 2],
+      ['ArrowDown', (now) => now.top > last.top && now.top - last.top < height / 2],
+      ['End', (now) => now.gap < 4],
+      ['PageUp', (now) => last.top - now.top > height / 2],
+      ['ArrowUp', (now) => now.top < last.top && last.top - now.top < height / 2],
+    ];
+    for (const [key, moved] of keys) {
+      await page.keyboard.press(key);
+      await expect.poll(async () => moved(await scrollState(page)), { timeout: 3000, message: key }).toBe(true);
+      // Native scrolling may be smooth: wait until it settles before the next key.
+      await page.waitForTimeout(300);
+      last = await scrollState(page);
+      expect(last.split, key).toBe(last.gap >= 4);
+      expect(await focused(), key).toBe('Game output');
+    }
+    // Page Up and Page Down walk up and down from the command input, by the default keys; here they only scroll.
+    expect(lines(links[0])).toEqual([]);
+    await page.close();
+  });
+
+  it("the profile editor: the app's buttons, the name selected, a failed save marks its field and focuses it", async () => {
+    const stored = { version: 1, profiles: [{ id: 'dovetide', name: 'Dovetide', characters: [{ id: 'ann', name: 'Ann' }] }] };
+    const { page } = await openClient(stored, 0);
+    const picker = page.getByRole('dialog', { name: 'Connect' });
+    await expect.poll(() => picker.count(), { timeout: 10_000 }).toBe(1);
+    const look = (button: Locator) =>
+      button.evaluate((element) => {
+        const style = getComputedStyle(element);
+        return [
+          'backgroundColor',
+          'color',
+          'borderTopStyle',
+          'borderTopWidth',
+          'borderTopColor',
+          'borderRadius',
+          'fontFamily',
+          'fontSize',
+          'paddingLeft',
+          'minHeight',
+        ]
+          .map((name) => `${name} ${style.getPropertyValue(name.replace(/[A-Z]/g, (c) => `-${c.toLowerCase()}`))}`)
+          .join('; ');
+      });
+    await page.mouse.move(0, 0);
+    const appButton = await look(picker.getByRole('button', { name: 'Edit' }));
+    expect(appButton).toContain('borderRadius 6px');
+    await picker.getByRole('button', { name: 'Edit' }).click();
+    // Its title follows the name as it is typed.
+    const editor = page.getByRole('dialog', { name: /^Edit\b/ });
+    await expect.poll(() => editor.count()).toBe(1);
+    await page.mouse.move(0, 0);
+    for (const name of ['Add character', 'Remove', 'Cancel'])
+      expect(await look(editor.getByRole('button', { name, exact: true })), name).toBe(appButton);
+
+    // The name opens focused and selected: typing replaces it.
+    const name = editor.getByRole('textbox', { name: 'MUD name' });
+    expect(
+      await name.evaluate((element: HTMLInputElement) => [
+        document.activeElement === element,
+        element.selectionStart,
+        element.selectionEnd === element.value.length,
+      ]),
+    ).toEqual([true, 0, true]);
+    await page.keyboard.type('Dovetide Two');
+    expect(await name.inputValue()).toBe('Dovetide Two');
+
+    const invalid = () =>
+      page.evaluate(() => {
+        const marked = [...document.querySelectorAll('[aria-invalid="true"]')].map((element) => element.getAttribute('data-field'));
+        return { marked, focused: document.activeElement?.getAttribute('data-field') ?? null };
+      });
+    await name.fill('');
+    await editor.getByRole('button', { name: 'Save' }).click();
+    await expect.poll(invalid).toEqual({ marked: ['name'], focused: 'name' });
+    expect(await editor.getByRole('alert').textContent()).toBe('Give the MUD a name.');
+    await page.keyboard.type('Dovetide');
+    await editor.getByRole('button', { name: 'Add character' }).click();
+    await editor.getByRole('button', { name: 'Save' }).click();
+    await expect.poll(invalid).toMatchObject({ marked: [expect.stringMatching(/^character-/)] });
+    const { marked, focused } = await invalid();
+    expect(focused).toBe(marked[0]);
+    expect(await editor.getByRole('alert').textContent()).toBe('Every character needs a name.');
+    await page.close();
+  });
+
+  it('the link question opens on Cancel, so Enter does not open the link', async () => {
+    game.queue([
+      { send: ['The guide is at https://guide.example/start today.\r\n', GAME_PROMPT] },
+      { respond: 'echo', prompt: GAME_PROMPT },
+    ]);
+    const { page } = await openClient();
+    await output(page).getByText('https://guide.example/start').click();
+    const question = page.getByRole('alertdialog', { name: 'Open this link?' });
+    await expect.poll(() => question.count()).toBe(1);
+    await expect.poll(() => page.evaluate(() => document.activeElement?.textContent)).toBe('Cancel');
+    const pages = session.browser.pages().length;
+    await page.keyboard.press('Enter');
+    await expect.poll(() => question.count()).toBe(0);
+    await page.waitForTimeout(300);
+    expect(session.browser.pages().length).toBe(pages);
+    await page.close();
+  });
+});
+
+describe('the Connect dialog in the web client', () => {
+  it('promises auto-login where the login watcher types the name, and it does', async () => {
+    const stored = {
+      version: 1,
+      profiles: [
+        {
+          id: 'dovetide',
+          name: 'Dovetide',
+          characters: [
+            { id: 'ann', name: 'Ann', autoLogin: true },
+            { id: 'bo', name: 'Bo', autoLogin: false },
+            { id: 'cy', name: 'Cy', autoLogin: true, passwordRejected: true },
+          ],
+        },
+      ],
+    };
+    game.queue([
+      { send: prompt('By what name do you wish to be known? ') },
+      { expect: { kind: 'line' } },
+      { send: prompt('Password: ') },
+      { respond: 'echo', prompt: GAME_PROMPT },
+    ]);
+    const { page } = await openClient(stored, 0);
+    const picker = page.getByRole('dialog', { name: 'Connect' });
+    await expect.poll(() => picker.count(), { timeout: 10_000 }).toBe(1);
+    const tags = (name: string) => picker.getByRole('listitem').filter({ hasText: name }).locator('.tag').allTextContents();
+    expect([await tags('Ann'), await tags('Bo'), await tags('Cy')]).toEqual([['auto-login'], [], ['password rejected']]);
+
+    const before = game.connections.length;
+    await picker.getByRole('checkbox', { name: /Ann/ }).check();
+    await picker.getByRole('button', { name: 'Connect', exact: true }).click();
+    const link = await game.connection(before + 1, 10_000);
+    await link.next({ kind: 'line', text: 'Ann' });
+    // The web client keeps no password: the watcher leaves it to the player.
+    await expect
+      .poll(() => output(page).locator('.line.system').allTextContents(), { timeout: 5000 })
+      .toContain('Enter the password for Ann.');
+    expect(await inputState(page)).toMatchObject({ type: 'password' });
+    await page.close();
+  });
+
+  it("Ctrl+Shift+D with no tab open shows the next connection's negotiation", async () => {
+    const { page } = await openClient();
+    await expect.poll(() => page.getByRole('tab').getAttribute('aria-label'), { timeout: 10_000 }).toBe('Dovetide, connected');
+    await page.getByRole('button', { name: 'Close Dovetide' }).click();
+    await page.getByRole('button', { name: 'Disconnect and close' }).click();
+    const picker = page.getByRole('dialog', { name: 'Connect' });
+    await expect.poll(() => picker.count()).toBe(1);
+    await page.keyboard.press('Control+Shift+D');
+    game.queue([{ send: [negotiation('WILL', 201), COLOUR_LINES, GAME_PROMPT] }, { respond: 'echo', prompt: GAME_PROMPT }]);
+    await picker.getByRole('button', { name: 'Connect without a character' }).click();
+    await expect.poll(() => output(page).textContent(), { timeout: 10_000 }).toContain('The Quillmere Test Game');
+    expect(await output(page).textContent()).toContain('← WILL GMCP');
+    expect(await page.getByText('DEBUG', { exact: true }).isVisible()).toBe(true);
     await page.close();
   });
 });

@@ -49,6 +49,46 @@ describe('a tab in the web client', () => {
     await page.close();
   });
 
+  it('keeps the schedule for a game that accepts and closes at once: the second attempt is attempt 2, later', async () => {
+    game.queue([{ close: 'end' }], [{ close: 'end' }]);
+    const page = await session.browser.newPage();
+    const before = game.connections.length;
+    await page.goto(session.site.url);
+    const first = await game.connection(before + 1, 10_000);
+    const second = await game.connection(before + 2, 10_000);
+    // The first wait is 5 s give or take 30 %.
+    const waited = second.opened - first.closedAt!;
+    expect(waited).toBeGreaterThan(3000);
+    expect(waited).toBeLessThan(7500);
+    const planned = page.locator('.tab-view .line.system', { hasText: /\(attempt 2\)$/ });
+    await expect.poll(() => planned.count(), { timeout: 5000 }).toBe(1);
+    // The second wait is 15 s give or take 30 %, not the first's 5 s again.
+    const seconds = Number(/^Reconnecting in (\d+) seconds… \(attempt 2\)$/.exec((await planned.textContent()) ?? '')?.[1]);
+    expect(seconds).toBeGreaterThanOrEqual(9);
+    expect(seconds).toBeLessThanOrEqual(20);
+    expect(game.connections.length).toBe(before + 2);
+    await page.close();
+  });
+
+  it('dates a refusal by the read in which its line began, however long the line takes to arrive', async () => {
+    // The line begins 6 s before the drop and ends 3 s before it: from its beginning, the game did not close on purpose.
+    game.queue([
+      { send: 'Welcome.\r\nYour site has been banned' },
+      { wait: 3000 },
+      { send: ' until noon.\r\n' },
+      { wait: 3000 },
+      { close: 'end' },
+    ]);
+    const page = await session.browser.newPage();
+    const before = game.connections.length;
+    await page.goto(session.site.url);
+    await game.connection(before + 1, 10_000);
+    const system = () => page.locator('.tab-view .line.system').allTextContents();
+    await expect.poll(system, { timeout: 12_000 }).toContainEqual(expect.stringMatching(/^Reconnecting in \d+ seconds?… \(attempt 1\)$/));
+    expect(await system()).not.toContain("The MUD closed the connection on purpose, so Quillmere won't reconnect by itself.");
+    await page.close();
+  });
+
   it('routes "#all say hi" to both tabs\' games and sends "look;north" as two lines', async () => {
     game.queue([{ send: ['Welcome, Ann.\r\n', IN_GAME] }], [{ send: ['Welcome, Cy.\r\n', IN_GAME] }]);
     const stored = JSON.stringify({

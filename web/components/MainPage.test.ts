@@ -120,16 +120,19 @@ describe('the tab strip', () => {
 
 describe('the Connect dialog', () => {
   it('ticks the only character of a MUD, connects the ticked ones and closes', async () => {
-    const world = pageWorld([mud('Alpha', 'Ann'), mud('Beta', 'Bo', 'Cy')]);
-    world.host.handlers.set('secret_get', ({ account }) => (String(account).endsWith('/ann') ? 'hunter2' : null));
+    // Alpha's login watcher can type Ann's name; Beta's watches no name prompt, so a saved password would not be used.
+    const watched = { ...mud('Alpha', 'Ann'), login: { ...mud('Alpha').login, name: '^Name:' } };
+    const world = pageWorld([watched, mud('Beta', 'Bo', 'Cy')]);
+    world.host.handlers.set('secret_get', () => 'hunter2');
     await show(world);
     const picker = screen.getByRole('dialog', { name: 'Connect' });
     const alpha = within(picker).getByRole('region', { name: 'Alpha' });
     const beta = within(picker).getByRole('region', { name: 'Beta' });
     expect(within(alpha).getByRole<HTMLInputElement>('checkbox', { name: /Ann/ }).checked).toBe(true);
-    // Auto-login is shown only where a password is saved.
+    // Auto-login is shown where the watcher will log in, and no saved password is read for it.
     expect(within(alpha).getByText('auto-login')).toBeTruthy();
     expect(within(beta).queryByText('auto-login')).toBeNull();
+    expect(world.host.count('secret_get')).toBe(0);
     const betaConnect = within(beta).getByRole<HTMLButtonElement>('button', { name: 'Connect' });
     expect(betaConnect.disabled).toBe(true);
     await fireEvent.click(within(beta).getByRole('checkbox', { name: /Cy/ }));

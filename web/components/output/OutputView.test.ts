@@ -361,6 +361,33 @@ describe('drawing', () => {
     expect(far()).toEqual(Array(9).fill(false));
   });
 
+  it.each([
+    ['text under it grew, the view still', 0, false],
+    ['text above it grew, the view carried down', 100, false],
+    ['the view moved up without a wheel or a key (a selection dragged above it)', -100, true],
+  ])('a scroll while following: %s', (_, moved, back) => {
+    const pane = h.view.element;
+    let height = 1000;
+    let top = 0;
+    Object.defineProperty(pane, 'clientHeight', { value: 200, configurable: true });
+    Object.defineProperty(pane, 'scrollHeight', { get: () => height, configurable: true });
+    Object.defineProperty(pane, 'scrollTop', {
+      get: () => top,
+      set: (value: number) => (top = Math.max(0, Math.min(value, height - 200))),
+      configurable: true,
+    });
+    h.view.write([plain('x\n'.repeat(50))]);
+    h.frames.settle();
+    expect(top).toBe(800);
+    // A chunk is drawn taller than guessed after the scroll to the bottom.
+    height = 1600;
+    top += moved;
+    pane.dispatchEvent(new Event('scroll'));
+    h.frames.settle();
+    expect(h.view.scrolledBack).toBe(back);
+    if (!back) expect(top).toBe(1400);
+  });
+
   it('draws far chunks again when the user scrolls back during the flood', () => {
     h.view.write([plain('x\n'.repeat(50))]);
     h.frames.draw(1000);
@@ -368,6 +395,8 @@ describe('drawing', () => {
     h.frames.draw(1000);
     expect(far()).toContain(true);
     Object.defineProperty(h.view.element, 'scrollHeight', { value: 5000 });
+    // The wheel turned up, then the scroll it makes.
+    h.view.element.dispatchEvent(new WheelEvent('wheel', { deltaY: -100 }));
     h.view.element.dispatchEvent(new Event('scroll'));
     expect(far()).not.toContain(true);
   });

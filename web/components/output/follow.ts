@@ -45,6 +45,8 @@ export class BottomFollower {
   private anchor: Anchor | null = null;
   private width = -1;
   private height = -1;
+  /** Where following last left the pane's top; -1 while scrolled back. */
+  private followedTop = -1;
 
   /**
    * `moved` hears where the pane now is whenever the user (or find) moved it; `requestFrame` asks
@@ -100,11 +102,11 @@ export class BottomFollower {
   frame(grew: boolean): void {
     if (!this.pending && !(grew && this.atBottom)) return;
     this.pending = false;
-    if (this.shown()) this.pane.scrollTop = this.pane.scrollHeight;
+    if (this.shown()) this.toBottom();
   }
 
   scrollNow(): void {
-    this.pane.scrollTop = this.pane.scrollHeight;
+    this.toBottom();
     this.atBottom = true;
   }
 
@@ -122,6 +124,7 @@ export class BottomFollower {
   settle(): void {
     const pane = this.pane;
     this.atBottom = pane.scrollHeight - pane.scrollTop - pane.clientHeight < BOTTOM_SLACK_PX;
+    this.followedTop = this.atBottom ? pane.scrollTop : -1;
     this.anchor = this.atBottom ? null : this.topLine();
     this.moved(this.atBottom);
   }
@@ -137,11 +140,16 @@ export class BottomFollower {
     this.height = pane.clientHeight;
     if (!this.shown()) return;
     if (this.atBottom || this.pending) {
-      pane.scrollTop = pane.scrollHeight;
+      this.toBottom();
       return;
     }
     const anchor = this.anchor;
     if (anchor?.line.isConnected) pane.scrollTop = topIn(pane, anchor.line) + anchor.above;
+  }
+
+  private toBottom(): void {
+    this.pane.scrollTop = this.pane.scrollHeight;
+    this.followedTop = this.pane.scrollTop;
   }
 
   private topLine(): Anchor | null {
@@ -163,6 +171,12 @@ export class BottomFollower {
       }
       this.width = this.pane.clientWidth;
       this.height = this.pane.clientHeight;
+    }
+    // Following, and the view has not moved up: text under it grew after the last scroll (a chunk
+    // drawn at its real height, lines wrapped anew), which is no reason to stop following.
+    if (this.atBottom && this.followedTop >= 0 && this.pane.scrollTop >= this.followedTop) {
+      this.toBottom();
+      return;
     }
     this.settle();
   }

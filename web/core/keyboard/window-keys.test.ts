@@ -1,6 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import { key } from './test-support';
-import { isBrowserKey, tabSwitchDigit, windowKeyAction, zoomStep, type WindowKeyContext } from './window-keys';
+import type { KeyEventLike } from './key-event';
+import { isBrowserKey, tabSwitchDigit, windowKeyAction, zoomStep, type WindowKeyAction, type WindowKeyContext } from './window-keys';
 
 describe('zoomStep', () => {
   it.each([
@@ -54,14 +55,23 @@ const page = (over: Partial<WindowKeyContext> = {}): WindowKeyContext => ({
   inOwnKeys: false,
   focusInInput: false,
   onControl: false,
+  inOutput: false,
   typing: true,
   arrowsMove: false,
   pressBound: () => false,
   ...over,
 });
 
+/** A key, where it is pressed, and the rule it must meet. */
+interface WindowKeyCase {
+  case: string;
+  event: KeyEventLike;
+  context?: Partial<WindowKeyContext>;
+  action: WindowKeyAction | null;
+}
+
 describe('windowKeyAction', () => {
-  it.each([
+  it.each<WindowKeyCase>([
     { case: 'Ctrl+= zooms in', event: key('=', { ctrlKey: true }), action: { do: 'zoom', step: 0.1 } },
     { case: 'Ctrl+Shift++ zooms in', event: key('+', { ctrlKey: true, shiftKey: true }, 'Equal'), action: { do: 'zoom', step: 0.1 } },
     { case: 'Ctrl+_ zooms out', event: key('_', { ctrlKey: true, shiftKey: true }, 'Minus'), action: { do: 'zoom', step: -0.1 } },
@@ -181,6 +191,31 @@ describe('windowKeyAction', () => {
       context: { pressBound: () => true, arrowsMove: true },
       action: { do: 'bound' },
     },
+    {
+      case: 'Page Down bound to walking scrolls the focused output instead',
+      event: key('PageDown'),
+      context: { inOutput: true, pressBound: () => true },
+      action: null,
+    },
+    {
+      case: 'a bound arrow scrolls the focused output while arrows move',
+      event: key('ArrowUp'),
+      context: { inOutput: true, pressBound: () => true, arrowsMove: true },
+      action: null,
+    },
+    {
+      case: 'a bound F1 on the output is still pressed',
+      event: key('F1'),
+      context: { inOutput: true, pressBound: () => true },
+      action: { do: 'bound' },
+    },
+    {
+      case: 'a bound Ctrl+Home on the output is still pressed',
+      event: key('Home', { ctrlKey: true }),
+      context: { inOutput: true, pressBound: () => true },
+      action: { do: 'bound' },
+    },
+    { case: 'a letter on the output moves to the input', event: key('l'), context: { inOutput: true }, action: { do: 'focus-input' } },
     { case: 'a secret tab presses no binding', event: key('F1'), context: { pressBound: () => true, typing: false }, action: null },
     { case: 'a letter moves to the input', event: key('l'), action: { do: 'focus-input' } },
     { case: 'Enter moves to the input', event: key('Enter'), action: { do: 'focus-input' } },

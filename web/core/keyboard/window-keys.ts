@@ -42,6 +42,8 @@ export interface WindowKeyContext {
   focusInInput: boolean;
   /** The target is a control that Enter and Space activate. */
   onControl: boolean;
+  /** The target is the game output, which scrolls by the keys while it has the focus. */
+  inOutput: boolean;
   /** The active tab is connected and not secret. */
   typing: boolean;
   arrowsMove: boolean;
@@ -51,6 +53,7 @@ export interface WindowKeyContext {
 
 const ZOOM_KEYS: Readonly<Record<string, number>> = { '=': 0.1, '+': 0.1, '-': -0.1, _: -0.1, '0': 0 };
 const ARROWS = new Set(['ArrowUp', 'ArrowDown', 'ArrowLeft', 'ArrowRight']);
+const SCROLL_KEYS = new Set(['ArrowUp', 'ArrowDown', 'PageUp', 'PageDown', 'Home', 'End']);
 const TAB_DIGIT = /^Digit([1-9])$/;
 
 /** The zoom after a step; step 0 goes back to 1. */
@@ -94,6 +97,8 @@ export function windowKeyAction(event: KeyEventLike, page: WindowKeyContext): Wi
   if (index !== null) return { do: 'tab', index };
   if (page.focusInInput || page.handled) return null;
   if (event.shiftKey && (event.key === 'PageUp' || event.key === 'PageDown')) return { do: 'scroll', dir: event.key === 'PageUp' ? -1 : 1 };
+  // A player who moved to the output to read scrolls it, even with those keys bound to walking.
+  if (page.inOutput && isPlain(event) && !event.shiftKey && SCROLL_KEYS.has(event.key)) return null;
   if (page.typing && (!ARROWS.has(event.key) || page.arrowsMove) && page.pressBound()) return { do: 'bound' };
   // Enter and Space stay with the control they activate.
   if (page.onControl && (event.key === 'Enter' || event.key === ' ')) return null;

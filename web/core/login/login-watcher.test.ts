@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { newCharacter, type Character, type LoginPatterns } from '../profiles/profiles';
-import { compileLoginPattern, enterPasswordText, LOGIN_TAIL_LIMIT, LoginWatcher, newNameText } from './login-watcher';
+import { compileLoginPattern, enterPasswordText, LOGIN_TAIL_LIMIT, LoginWatcher, newNameText, sendsName } from './login-watcher';
 
 const PATTERNS: LoginPatterns = {
   name: 'known\\?',
@@ -153,6 +153,26 @@ describe('a saved character logging in by itself', () => {
     watcher.onText('known? ');
     expect(calls).toEqual([]);
     expect(watcher.expectingName()).toBe(true);
+  });
+});
+
+describe('sendsName, the auto-login the Connect dialog promises', () => {
+  const ann = newCharacter('Ann', false);
+  it.each<[string, Partial<LoginPatterns>, Partial<Character>, boolean]>([
+    ['auto-login on, both prompts watched', {}, {}, true],
+    ['auto-login off', {}, { autoLogin: false }, false],
+    ['the saved password rejected', {}, { passwordRejected: true }, false],
+    ['no name prompt', { name: '  ' }, {}, false],
+    ['a runaway name prompt', { name: '(a+)+$' }, {}, false],
+    ['an invalid password prompt', { password: '([unclosed' }, {}, false],
+  ])('%s', async (_, patterns, changes, sends) => {
+    const character = { ...ann, ...changes };
+    expect(sendsName({ ...PATTERNS, ...patterns }, character)).toBe(sends);
+    // The promise holds: a watcher made as the tab makes it types the name exactly then.
+    const { watcher, calls } = world({ patterns, character: character.passwordRejected ? null : character, password: null });
+    watcher.onText('known? ');
+    await drain();
+    expect(calls.includes('send Ann')).toBe(sends);
   });
 });
 

@@ -21,6 +21,20 @@ export function compileLoginPattern(text: string): RegExp | null {
   }
 }
 
+/**
+ * Whether a tab's watcher for this character types its name by itself: the character is logged in
+ * automatically (auto-login on, its saved password not rejected) and the profile's name and
+ * password prompts are both watched. What the Connect dialog promises as auto-login.
+ */
+export function sendsName(login: LoginPatterns, character: Character): boolean {
+  return character.autoLogin && !character.passwordRejected && watchesLogin(login);
+}
+
+/** Without both the name and the password prompt the watcher is done from the start. */
+function watchesLogin(login: LoginPatterns): boolean {
+  return compileLoginPattern(login.name) !== null && compileLoginPattern(login.password) !== null;
+}
+
 interface SaveOffer {
   name: string;
   password: string;

@@ -64,6 +64,21 @@ describe('a typed line', () => {
     expect(sentLines(link)).toEqual(sent);
   });
 
+  it.each([
+    ['a password at a prompt', 'a;b', true],
+    ['a password command', 'connect Ann hunter2', false],
+    ['a remembered line', 'say hi', false],
+  ])('%s ends stepping through the history, so Up starts again at the newest line', async (_, text, echoOff) => {
+    const { tab, link } = await connectedTab();
+    tab.remember('look');
+    tab.remember('north');
+    tab.historyPos = 0;
+    if (echoOff) link.receive(Uint8Array.of(IAC, WILL, ECHO));
+    tab.sendLine(text);
+    await drain();
+    expect(tab.historyPos).toBe(tab.history.length);
+  });
+
   it('goes through aliases, and a second line waits for the first', async () => {
     const world = tabWorld();
     world.profile.automation.aliases.push(alias('go', 'open door;north'));

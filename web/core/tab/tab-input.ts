@@ -87,6 +87,8 @@ export class TabInput {
     }
     tab.output?.echo(plan.echo, fromLabel);
     if (plan.kind === 'raw') {
+      // Never remembered, yet it ends any stepping through the history as a remembered line does.
+      tab.historyPos = tab.history.length;
       tab.login.onUserLine(text, true);
       tab.updateSecret();
       this.inputChain = this.inputChain.then(() => {

@@ -1,11 +1,14 @@
 // The desktop app for a keyboard and screen-reader user: axe-core finds nothing serious or critical
-// on the main page, the Connect dialog and the profile editor, in WebKitGTK itself.
+// on the main page, the Connect dialog, the profile editor, the automation panel and the desktop's
+// own Logs settings, in WebKitGTK itself.
 import { readFileSync } from 'node:fs';
 import { afterEach, describe, expect, it } from 'vitest';
 import { GameServer } from '../fixtures/game-server';
 import { COLOUR_LINES, GAME_PROMPT } from '../fixtures/scenarios';
-import { Desktop } from './support/desktop';
+import { Desktop, KEYS } from './support/desktop';
 import { testGameHome } from './support/test-home';
+
+const CONTROL = '\uE009';
 
 let app: Desktop | null = null;
 let game: GameServer | null = null;
@@ -32,7 +35,7 @@ async function audit(desktop: Desktop): Promise<string[]> {
 }
 
 describe('the desktop app by keyboard and screen reader', () => {
-  it('has no serious or critical axe finding on the main page, the Connect dialog and the profile editor', async () => {
+  it('has no serious or critical axe finding on the main page, the dialogs, the automation panel and the Logs settings', async () => {
     game = await GameServer.start({ script: [{ send: [COLOUR_LINES, GAME_PROMPT] }, { respond: 'echo', prompt: GAME_PROMPT }] });
     const { home } = testGameHome(game.ports.tcp);
     app = await Desktop.start({ home });
@@ -59,6 +62,27 @@ describe('the desktop app by keyboard and screen reader', () => {
       'the profile editor',
       `return [...document.querySelectorAll('h2')].some((h) => h.textContent.startsWith('Edit '))`,
     );
+    expect(await audit(desktop)).toEqual([]);
+
+    // The editor closes first, then the Connect dialog under it.
+    await desktop.keys(KEYS.escape);
+    await desktop.keys(KEYS.escape);
+    await desktop.waitForScript('the dialogs closed', `return !document.querySelector('[role="dialog"]')`);
+    await desktop.chord(CONTROL, 'k');
+    await desktop.waitForScript(
+      'the automation panel',
+      `return [...document.querySelectorAll('h2')].some((h) => h.textContent.trim() === 'Automation')`,
+    );
+    expect(await audit(desktop)).toEqual([]);
+
+    await desktop.keys(KEYS.escape);
+    await desktop.chord(CONTROL, ',');
+    await desktop.click(
+      await desktop.element(
+        `return [...document.querySelectorAll('[role="dialog"] nav button')].find((b) => b.textContent.trim() === 'Logs')`,
+      ),
+    );
+    await desktop.waitForScript('the Logs section', `return document.querySelector('[role="dialog"] h3')?.textContent === 'Logs'`);
     expect(await audit(desktop)).toEqual([]);
   });
 });

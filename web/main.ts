@@ -5,6 +5,7 @@ import MainPage from './components/MainPage.svelte';
 import { pageAppearance } from './components/appearance/page-appearance';
 import { themeValue } from './components/appearance/theme-value';
 import type { OutputView } from './components/output/OutputView';
+import { appFolders, type AppFolders } from './core/app-folders';
 import { UPDATE_FIRST_CHECK_MS } from './core/build';
 import { invoke, isDesktop, setZoom } from './core/host';
 import { makeLoginWatcher } from './core/login/login-watcher';
@@ -40,6 +41,15 @@ const reducedMotion = () => matchMedia('(prefers-reduced-motion: reduce)').match
 
 // Each tab whose automation uses Lua gets a worker of its own.
 const luaBridge: LuaBridgeFactory = (onOps, onDied) => new LuaBridge(onOps, onDied, spawnLuaWorker);
+// The host's facts (app_info) come with the update store, which asks for them at start.
+const updates: UpdateStore = new UpdateStore({
+  desktop: isDesktop,
+  invoke,
+  connectedCount: () => store.connectedCount,
+  flushAll: () => store.flushAll(),
+  firstCheckMs: UPDATE_FIRST_CHECK_MS,
+});
+
 // The one sound engine and the one store, holding the default document until init has loaded.
 const sound = new SoundEngine();
 const store = new ClientStore<Tab<OutputView>>({
@@ -48,6 +58,7 @@ const store = new ClientStore<Tab<OutputView>>({
   services: new HostServices(isDesktop ? invoke : null),
   sound,
   appearance,
+  folders: (): AppFolders => appFolders(updates.info),
   // Each tab gets its own log writer, which reads the tab's log name and tells it of a failed append.
   makeTab: (owner, profileId, characterId) => {
     const log: LogWriter = new LogWriter({
@@ -62,6 +73,7 @@ const store = new ClientStore<Tab<OutputView>>({
     const sounds = tabSound({
       engine: sound,
       host: isDesktop ? invoke : null,
+      soundsFolder: () => store.folders.sounds,
       tabId: () => tab.id,
       profile: () => store.lookup(profileId, null)?.profile ?? null,
       note: (text) => tab.soundProblem(text),
@@ -89,14 +101,6 @@ const store = new ClientStore<Tab<OutputView>>({
     });
     return tab;
   },
-});
-
-const updates = new UpdateStore({
-  desktop: isDesktop,
-  invoke,
-  connectedCount: () => store.connectedCount,
-  flushAll: () => store.flushAll(),
-  firstCheckMs: UPDATE_FIRST_CHECK_MS,
 });
 
 mount(MainPage, { target: document.getElementById('app')!, props: { store, updates } });

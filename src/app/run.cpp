@@ -9,6 +9,7 @@
 #include <optional>
 #include <string_view>
 
+#include "app/host_folders.h"
 #include "assets/asset_table.h"
 #include "lib/app_info.h"
 #include "lib/build_info.h"
@@ -18,7 +19,6 @@
 #include "lib/host_runtime.h"
 #include "lib/push_queue.h"
 #include "logs/log_commands.h"
-#include "logs/log_files.h"
 #include "platform/app_paths.h"
 #include "platform/secret_service.h"
 #include "platform/shell.h"
@@ -78,19 +78,20 @@ int run(int argc, char** argv) {
   CommandBodies bodies;
   add_tcp_bodies(bodies, conns);
   const UpdateSettings updates = update_settings_of_build(platform::cache_dir() / "quillmere" / "updates");
-  bodies.app_info = [key = updates.public_key](const Call& call) {
-    call.reply.ok_json_text(app_info_json(build::kFlavour, build::kVersion, key));
+  // The commands and app_info share one lookup, so what the page names is where the files go.
+  const HostFolders folders = desktop_folders();
+  bodies.app_info = [key = updates.public_key, folders](const Call& call) {
+    call.reply.ok_json_text(
+        app_info_json(build::kFlavour, build::kVersion, key, shown_folders(folders, platform::home_dir())));
   };
   add_update_bodies(bodies, std::make_shared<Updater>(updates, std::make_shared<UpdateState>(), download_capped),
                     runtime.blocking_runner(), platform::end_application);
   add_document_bodies(bodies, [] { return platform::app_data_dir(build::kAppIdentifier); });
-  add_log_bodies(
-      bodies, [] { return logs_dir(platform::documents_dir()); }, runtime.blocking_runner());
+  add_log_bodies(bodies, folders.logs, runtime.blocking_runner());
   platform::SecretServiceStore secret_service(build::kAppIdentifier);
   SecretCommands secrets(secret_service, build::kProductName);
   secrets.add_bodies(bodies);
-  add_sound_bodies(
-      bodies, [] { return platform::documents_dir(); }, runtime.blocking_runner());
+  add_sound_bodies(bodies, folders.documents, runtime.blocking_runner());
   const Dispatcher dispatcher(host_commands(bodies), runtime.task_runner());
 
   const AppContext context = build_context_on_large_stack();

@@ -44,6 +44,8 @@ std::filesystem::path from_user_dirs(std::string_view name) {
 
 }  // namespace
 
+std::filesystem::path home_dir() { return known_home(); }
+
 std::filesystem::path app_data_dir(std::string_view app_identifier) { return config_home() / app_identifier; }
 
 std::filesystem::path cache_dir() {

@@ -5,6 +5,9 @@
 
 namespace qm::platform {
 
+// The home folder ($HOME); empty when it is not set.
+std::filesystem::path home_dir();
+
 // The application's data folder: the XDG config home ($XDG_CONFIG_HOME, else
 // ~/.config) joined with the application identifier. Read again on every call.
 std::filesystem::path app_data_dir(std::string_view app_identifier);

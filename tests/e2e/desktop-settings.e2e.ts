@@ -1,6 +1,6 @@
-// The Settings dialog in the real desktop app: the Logs section prunes the log folder as soon as
-// the number of days changes, About lists what the host is built from, and the Appearance and
-// About sections are photographed.
+// The Settings dialog in the real desktop app: the Sound and Logs sections name the folders of the
+// user's own Documents folder, Logs prunes the log folder as soon as the number of days changes,
+// About lists what the host is built from, and the Appearance and About sections are photographed.
 import { afterEach, describe, expect, it } from 'vitest';
 import { existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
@@ -37,10 +37,12 @@ const painted = (desktop: Desktop) =>
   desktop.runAsync('const done = arguments[0]; requestAnimationFrame(() => requestAnimationFrame(() => setTimeout(done, 200)));');
 
 describe('Settings in the desktop app', () => {
-  it('Logs prunes the folder at once with the new days; Appearance and About are photographed', async () => {
+  it('Sound and Logs name the Documents folder of user-dirs, Logs prunes it at once; Appearance and About are photographed', async () => {
     game = await GameServer.start({ script: [{ send: [COLOUR_LINES, GAME_PROMPT] }], lifetime: 110_000 });
     const { home, saved } = testGameHome(game.ports.tcp, { settings: { welcomed: true, logDays: 0 } });
-    const logs = join(home, 'Documents', 'Quillmere', 'logs');
+    // The user's Documents folder is not ~/Documents here.
+    writeFileSync(join(home, '.config', 'user-dirs.dirs'), 'XDG_DOCUMENTS_DIR="$HOME/Papers"\n');
+    const logs = join(home, 'Papers', 'Quillmere', 'logs');
     mkdirSync(logs, { recursive: true });
     const old = join(logs, 'Test MUD Ann 2000-01-01.txt');
     writeFileSync(old, 'long ago\r\n');
@@ -63,8 +65,14 @@ describe('Settings in the desktop app', () => {
     ]);
     expect(await desktop.run<number>(`return ${DIALOG}.querySelectorAll('tr').length`)).toBe(13);
 
+    await showSection(desktop, 'Sound');
+    expect(await desktop.run<string>(`return ${DIALOG}.textContent`)).toContain(
+      "Sound packs go in ~/Papers/Quillmere/sounds, in a folder named after the MUD's profile.",
+    );
+
     // "Always" kept the old day at launch; 30 days removes it at once.
     await showSection(desktop, 'Logs');
+    expect(await desktop.run<string>(`return ${DIALOG}.textContent`)).toContain('~/Papers/Quillmere/logs: one file per character per day.');
     expect(existsSync(old)).toBe(true);
     const thirty = await desktop.element(`return ${DIALOG}.querySelector('select option[value="30"]')`);
     await desktop.click(thirty);

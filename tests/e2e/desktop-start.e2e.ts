@@ -14,7 +14,15 @@ describe('desktop app start-up', () => {
   it('shows the page in the window "Quillmere Mud Client" and answers app_info', async () => {
     app = await Desktop.start();
     expect(await app.title()).toBe('Quillmere Mud Client');
-    expect(await app.invoke('app_info')).toEqual({ ok: { flavour: 'website', version: VERSION, updates: true } });
+    expect(await app.invoke('app_info')).toEqual({
+      ok: {
+        flavour: 'website',
+        version: VERSION,
+        updates: true,
+        sounds: '~/Documents/Quillmere/sounds',
+        logs: '~/Documents/Quillmere/logs',
+      },
+    });
     await app.waitForScript('the main page', `return !!document.querySelector('[role="tablist"][aria-label="Connections"]')`);
     mkdirSync('build/screenshots', { recursive: true });
     await app.screenshot('build/screenshots/desktop-start.png');

@@ -1,5 +1,6 @@
 // The main page over a store whose tabs are real Tabs on in-memory transports, for component tests.
 import { FakeTransport } from '../../../tests/fixtures/connection-fakes';
+import { appFolders } from '../../core/app-folders';
 import { builtInProfile, newCharacter, newProfile, type MudProfile } from '../../core/profiles/profiles';
 import { desktopBackend } from '../../core/store/backends';
 import { ClientStore } from '../../core/store/client-store.svelte';
@@ -56,12 +57,14 @@ export function pageWorld(profiles: MudProfile[] = [], { desktop = true, welcome
   document.profiles = [builtInProfile(), ...profiles];
   document.settings.welcomed = welcomed;
   host.files.profiles = JSON.parse(JSON.stringify(document));
+  const updates = new TestUpdates();
   const store = new ClientStore<Tab<OutputView>>({
     page,
     documents: new StoreDocuments(desktopBackend(host.invoke), { webClient: !desktop }),
     services: new HostServices(host.invoke),
     sound: new RecordingSound(),
     appearance: NO_APPEARANCE,
+    folders: () => appFolders(updates.info),
     makeTab: (owner, profileId, characterId) =>
       new Tab<OutputView>(owner, profileId, characterId, {
         parts: testTabParts(),
@@ -72,5 +75,5 @@ export function pageWorld(profiles: MudProfile[] = [], { desktop = true, welcome
         },
       }),
   });
-  return { store, host, page, transports, updates: new TestUpdates() };
+  return { store, host, page, transports, updates };
 }

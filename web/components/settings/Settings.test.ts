@@ -273,6 +273,26 @@ describe('Logs', () => {
   });
 });
 
+describe('the desktop folders', () => {
+  it('Sound and Logs name the folders the host gives, and the usual ones until it has answered', async () => {
+    const { world, ui } = await openAt('sound');
+    const packs = () => ui.getByText(/^Sounds come from the MUD/).textContent;
+    expect(packs()).toContain("Sound packs go in ~/Documents/Quillmere/sounds, in a folder named after the MUD's profile.");
+    world.updates.info = {
+      flavour: 'website',
+      version: '0.9.21',
+      updates: true,
+      sounds: '/srv/docs/Quillmere/sounds',
+      logs: '~/Dokumente/Quillmere/logs',
+    };
+    await settle();
+    expect(packs()).toContain("Sound packs go in /srv/docs/Quillmere/sounds, in a folder named after the MUD's profile.");
+    world.store.settingsOpen = 'logs';
+    await settle();
+    expect(ui.getByText(/one file per character per day/).textContent).toBe('~/Dokumente/Quillmere/logs: one file per character per day.');
+  });
+});
+
 describe('the web client', () => {
   const web = () => pageWorld([], { desktop: false });
 

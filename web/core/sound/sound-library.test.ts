@@ -1,6 +1,8 @@
 import { describe, expect, it } from 'vitest';
 import { FakeClock } from '../../../tests/fixtures/connection-fakes';
+import { appFolders } from '../app-folders';
 import { newProfile, type MudProfile } from '../profiles/profiles';
+import type { AppInfo } from '../updates/page-updates';
 import { SoundLibrary, type SoundHostCall } from './sound-library';
 import type { Fetch } from './web-download';
 
@@ -15,7 +17,15 @@ interface Call {
 }
 
 /** A library over a host whose calls the test answers, or that answers from `files` at once. */
-function setup(options: { web?: boolean; profile?: Partial<MudProfile> | null; files?: Record<string, Uint8Array>; hold?: boolean } = {}) {
+function setup(
+  options: {
+    web?: boolean;
+    profile?: Partial<MudProfile> | null;
+    files?: Record<string, Uint8Array>;
+    hold?: boolean;
+    info?: AppInfo | null;
+  } = {},
+) {
   const clock = new FakeClock();
   const notes: string[] = [];
   const calls: Call[] = [];
@@ -48,6 +58,7 @@ function setup(options: { web?: boolean; profile?: Partial<MudProfile> | null; f
     profile: () => profile,
     note: (text) => notes.push(text),
     host: options.web ? null : host,
+    soundsFolder: () => appFolders(options.info ?? null).sounds,
     fetch: fetcher,
     clock,
   });
@@ -117,6 +128,36 @@ describe('SoundLibrary finding a sound', () => {
     expect(world.notes).toEqual([text]);
     expect(world.fetched()).toEqual([]);
     expect(world.fetches).toEqual([]);
+  });
+
+  const answer = (folders: Partial<AppInfo>): AppInfo => ({ flavour: 'website', version: '0.9.21', updates: true, ...folders });
+  it.each([
+    { case: 'before the host has answered', info: null, text: '~/Documents/Quillmere/sounds/Dark Realm' },
+    { case: 'a host that names no folders', info: answer({}), text: '~/Documents/Quillmere/sounds/Dark Realm' },
+    { case: 'a host without a Documents folder', info: answer({ sounds: null }), text: '~/Documents/Quillmere/sounds/Dark Realm' },
+    { case: 'an empty folder text', info: answer({ sounds: '' }), text: '~/Documents/Quillmere/sounds/Dark Realm' },
+    {
+      case: 'another folder in the home',
+      info: answer({ sounds: '~/Papers/Quillmere/sounds' }),
+      text: '~/Papers/Quillmere/sounds/Dark Realm',
+    },
+    {
+      case: 'a German Documents folder',
+      info: answer({ sounds: '~/Dokumente/Quillmere/sounds', logs: '~/Dokumente/Quillmere/logs' }),
+      text: '~/Dokumente/Quillmere/sounds/Dark Realm',
+    },
+    {
+      case: 'a folder outside the home',
+      info: answer({ sounds: '/srv/docs/Quillmere/sounds' }),
+      text: '/srv/docs/Quillmere/sounds/Dark Realm',
+    },
+  ])('a sound missing on the desktop names the sounds folder: $case', async ({ info, text }) => {
+    const desktop = setup({ info });
+    expect(await desktop.library.get('rain.ogg')).toBeNull();
+    expect(desktop.notes).toEqual([`Sound "rain.ogg" isn't in ${text}.`]);
+    const web = setup({ web: true, info });
+    expect(await web.library.get('rain.ogg')).toBeNull();
+    expect(web.notes).toEqual(['Sound "rain.ogg" isn\'t available here.']);
   });
 
   it('without a profile answers null without a word; an over-long address is ignored silently', async () => {
@@ -280,6 +321,7 @@ describe('SoundLibrary keys and listing', () => {
       profile: () => newProfile(),
       note: () => {},
       host: () => Promise.reject('no folder'),
+      soundsFolder: () => '',
       fetch: fetch,
       clock: new FakeClock(),
     });

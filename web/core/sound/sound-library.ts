@@ -28,6 +28,8 @@ export interface SoundLibraryOptions {
   note: (text: string) => void;
   /** The desktop host; null in the web client. */
   host: SoundHostCall | null;
+  /** The sounds folder as the player is shown it, read when a sound is missing from it. */
+  soundsFolder: () => string;
   /** The web client's download; unused on the desktop. */
   fetch: Fetch;
   clock: { now(): number };
@@ -132,7 +134,7 @@ export class SoundLibrary implements SoundLibraryApi {
         if (found instanceof Uint8Array && found.length > 0) return found;
       }
       if (address === undefined || address === '') {
-        this.once(name, host ? soundProblem.notInFolder(name, folder) : soundProblem.notHere(name));
+        this.once(name, host ? soundProblem.notInFolder(name, this.options.soundsFolder(), folder) : soundProblem.notHere(name));
         return null;
       }
       if (!profile.allowSoundDownloads) {

@@ -8,6 +8,8 @@ export interface TabSoundOptions {
   engine: PlayerEngine;
   /** The desktop host; null in the web client. */
   host: SoundHostCall | null;
+  /** The sounds folder as the player is shown it. */
+  soundsFolder: () => string;
   /** Read once the tab exists. */
   tabId: () => number;
   profile: () => MudProfile | null;
@@ -19,6 +21,7 @@ export function tabSound(options: TabSoundOptions): { sound: GmcpMediaPlayer; li
     profile: options.profile,
     note: options.note,
     host: options.host,
+    soundsFolder: options.soundsFolder,
     fetch: (address, init) => fetch(address, init),
     clock: systemClock,
   });

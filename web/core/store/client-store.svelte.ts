@@ -3,6 +3,7 @@
 // views read its reactive fields directly and call its operations.
 import { untrack } from 'svelte';
 import { SvelteMap } from 'svelte/reactivity';
+import { USUAL_FOLDERS, type AppFolders } from '../app-folders';
 import type { AppearanceApi } from '../appearance/appearance-api';
 import { DEFAULT_SEPARATOR } from '../automation/commands';
 import type { ScopeSets } from '../automation/engine';
@@ -51,6 +52,8 @@ export interface ClientStoreOptions<T extends StoreTab> {
   appearance: AppearanceApi;
   makeTab: TabFactory<T>;
   clock?: Clock;
+  /** The desktop app's folders as the player is shown them; the usual ones when not given. */
+  folders?: () => AppFolders;
 }
 
 /** `T` is the type of tab the factory makes, so the page reads its own tab type from `tabs`. */
@@ -88,6 +91,7 @@ export class ClientStore<T extends StoreTab = StoreTab> implements TabStore {
   private readonly appearance: AppearanceApi;
   private readonly makeTab: TabFactory<T>;
   private readonly clock: Clock;
+  private readonly foldersNow: () => AppFolders;
   /** The save timers, the order of writes and the failed-save warning. */
   readonly saving: DocumentSaver;
 
@@ -99,6 +103,7 @@ export class ClientStore<T extends StoreTab = StoreTab> implements TabStore {
     this.appearance = options.appearance;
     this.makeTab = options.makeTab;
     this.clock = options.clock ?? systemClock;
+    this.foldersNow = options.folders ?? (() => USUAL_FOLDERS);
     this.now = this.clock.now();
     this.saving = new DocumentSaver(
       this.clock,
@@ -116,6 +121,11 @@ export class ClientStore<T extends StoreTab = StoreTab> implements TabStore {
 
   set data(document: StoreData) {
     this.#document = document;
+  }
+
+  /** Read again each time: the host names them only once it has answered at start. */
+  get folders(): AppFolders {
+    return this.foldersNow();
   }
 
   get active(): T | null {

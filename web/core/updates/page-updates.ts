@@ -8,11 +8,16 @@ export interface UpdateOffer {
   notes?: string;
 }
 
-/** The host's answer to `app_info`: the build's distribution channel, its version, whether it updates itself. */
+/**
+ * The host's answer to `app_info`: the build's distribution channel, its version, whether it updates
+ * itself, and the sounds and logs folders as the player is shown them (null when it finds none).
+ */
 export interface AppInfo {
   flavour: string;
   version: string;
   updates: boolean;
+  sounds?: string | null;
+  logs?: string | null;
 }
 
 /** The update store as the main page starts it in the desktop app. */

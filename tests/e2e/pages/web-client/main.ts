@@ -45,6 +45,7 @@ const store = new ClientStore<Tab<OutputView>>({
     const sounds = tabSound({
       engine: sound,
       host: null,
+      soundsFolder: () => store.folders.sounds,
       tabId: () => tab.id,
       profile: () => store.lookup(profileId, null)?.profile ?? null,
       note: (text) => tab.soundProblem(text),

@@ -62,8 +62,12 @@ describe('the map and meter panes', () => {
     await expect.poll(() => strip.textContent()).toContain('Room 2 · you are here');
     expect((await active(page)).trail).toEqual([1, 3]);
     // Only the step 3 -> 2 joins rooms one cell apart.
-    expect(await pane.locator('line.trail').count()).toBe(1);
+    const trailPath = await pane.locator('path.trail').getAttribute('d');
+    expect(trailPath!.match(/M/g)).toHaveLength(1);
     expect(await pane.locator('g.room').count()).toBe(64);
+    // Creature counts show in every room but the current one, which the walk left and came back to.
+    expect(await pane.locator('g.room[data-vnum="11"] text.heads').isVisible()).toBe(true);
+    expect(await pane.locator('g.room[data-vnum="2"] text.heads').isVisible()).toBe(false);
     expect(await pane.locator('.head .title').textContent()).toBe('Dovetide Harbour');
 
     // Where the map goes.

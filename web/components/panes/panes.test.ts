@@ -1,6 +1,7 @@
 // @vitest-environment happy-dom
 import { cleanup, fireEvent, render, screen, within } from '@testing-library/svelte';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { parseRoomMap } from '../../core/map/room-map';
 import { parseCombat } from '../../core/meter/combat';
 import { emptyMeter, foldCombat, togglePin, type MeterState } from '../../core/meter/fold';
 import MainPage from '../MainPage.svelte';
@@ -8,6 +9,7 @@ import { pageWorld } from '../page/test-world.svelte';
 import MapPane from './MapPane.svelte';
 import MeterPane from './MeterPane.svelte';
 import { settle } from '../page/page-test-support';
+import { mapValue } from '../../../tests/fixtures/scenario-panes';
 
 beforeEach(() => {
   vi.spyOn(console, 'error').mockImplementation(() => {});
@@ -108,6 +110,24 @@ describe('the map pane', () => {
     render(MapPane, { props: { tab: { map: null, trail: [], status }, mode: 'docked', dark: true, onclose() {} } });
     expect(screen.getByRole('complementary', { name: 'Room map' }).textContent).toContain(text);
     expect(screen.getByRole('heading').textContent).toBe('Room map');
+  });
+
+  it("names the new room a frame after the move's drawing, in the polite strip", async () => {
+    const frame = () => new Promise((done) => requestAnimationFrame(done));
+    const tab = (at: number) => ({ map: parseRoomMap(mapValue(at)), trail: [], status: 'connected' as const });
+    const { rerender } = render(MapPane, { props: { tab: tab(1), mode: 'docked', dark: true, onclose() {} } });
+    const strip = screen.getByRole('status');
+    expect(strip.getAttribute('aria-live')).toBe('polite');
+    await frame();
+    await frame();
+    expect(strip.textContent).toContain('Room 1 · you are here');
+    await rerender({ tab: tab(2) });
+    // The frame that draws the move still shows the old words; the next one has the new room's.
+    await frame();
+    expect(strip.textContent).toContain('Room 1 · you are here');
+    await frame();
+    expect(strip.textContent).toContain('Room 2 · you are here');
+    expect(strip.textContent).toContain('west: Room 1');
   });
 
   it('closes with Escape and from its close button', async () => {

@@ -67,10 +67,27 @@ describe('drawMap', () => {
     const first = drawMap(MAP, [], 370, 370);
     const moved = drawMap({ ...MAP, at: 2 }, [], 370, 370, first);
     expect(moved.connections[0]).toBe(first.connections[0]);
+    // No line or stub changed: the lists themselves are the old ones.
+    expect(moved.connections).toBe(first.connections);
+    expect(moved.stubs).toBe(first.stubs);
     expect(moved.rooms[2]).toBe(first.rooms[2]);
     expect(moved.rooms[0]).not.toBe(first.rooms[0]);
     expect(moved.rooms[1].here).toBe(true);
-    expect(drawMap(MAP, [], 200, 200, first).rooms[2]).not.toBe(first.rooms[2]);
+    const smaller = drawMap(MAP, [], 200, 200, first);
+    expect(smaller.rooms[2]).not.toBe(first.rooms[2]);
+    expect(smaller.connections).not.toBe(first.connections);
+    expect(smaller.stubs).not.toBe(first.stubs);
+    // Room 3 explored grows a stub of its own; the lines stay as they were.
+    const explored = drawMap(
+      { ...MAP, rooms: MAP.rooms.map((room) => (room.vnum === 3 ? { ...room, seen: true } : room)) },
+      [],
+      370,
+      370,
+      first,
+    );
+    expect(explored.stubs).not.toBe(first.stubs);
+    expect(explored.stubs.map((stub) => stub.key)).toContain('3s');
+    expect(explored.connections).toBe(first.connections);
   });
 
   it('draws around the board centre when the current room is unplaced, with no ring', () => {

@@ -82,7 +82,8 @@ const isPlaced = (room: MapRoom | undefined): room is MapRoom & { x: number; y: 
 
 /**
  * `previous`, the last drawing, lends its objects to rooms, lines and stubs that have not changed,
- * so that the view redraws only what a message changed.
+ * and its lists of lines and stubs while none of them changed, so that the view redraws only what a
+ * message changed.
  */
 export function drawMap(
   map: RoomMap,
@@ -162,7 +163,21 @@ export function drawMap(
     centreOf(placed(byNumber, b)),
   ]);
   const shift = { x: width / 2 - ox * cell, y: height / 2 - oy * cell };
-  return { cell, size, rooms, connections, stubs, trail: trailLines, shift, herePlaced: isPlaced(current) };
+  return {
+    cell,
+    size,
+    rooms,
+    connections: keptList(previous?.connections, connections),
+    stubs: keptList(previous?.stubs, stubs),
+    trail: trailLines,
+    shift,
+    herePlaced: isPlaced(current),
+  };
+}
+
+/** The old list itself when it holds the very same objects, so that the view has nothing to compare. */
+function keptList<T>(old: T[] | undefined, fresh: T[]): T[] {
+  return old !== undefined && old.length === fresh.length && fresh.every((item, i) => item === old[i]) ? old : fresh;
 }
 
 const ROOM_FIELDS = ['x', 'y', 'seen', 'name', 'sector', 'flags', 'services', 'heads', 'mates', 'corpse', 'dark'] as const;

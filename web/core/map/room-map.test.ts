@@ -3,7 +3,7 @@ import { describe, expect, it } from 'vitest';
 import { ROOM_FLAG_LETTERS, SERVICE_LETTERS, roomHazards, roomServices, sectorGroupOf } from './legend';
 import { foldMap, type MapView } from './map-fold';
 import { GRID_LIMIT, MAX_ROOMS, MAX_VNUM, parseMapExit, parseRoomMap, type RoomMap } from './room-map';
-import { extendTrail, trailSegments } from './trail';
+import { TRAIL_LENGTH, extendTrail, trailSegments } from './trail';
 
 const room = (raw: Record<string, unknown>) => parseRoomMap({ at: 1, rm: [{ i: 1, ...raw }] })!.rooms[0];
 
@@ -185,6 +185,38 @@ describe('parseRoomMap on any JSON value', () => {
         }
       }),
       { numRuns: 400 },
+    );
+  });
+});
+
+describe('foldMap over any run of messages', () => {
+  // Mostly well-formed moves among a few rooms, with blindness, sleep and garbage between them.
+  const move = fc.record({
+    at: fc.integer({ min: 1, max: 9 }),
+    blind: fc.constantFrom(0, 0, 0, 1),
+    asleep: fc.constantFrom(0, 0, 0, 1),
+    rm: fc.constant([{ i: 1, x: 0, y: 0 }]),
+  });
+  it('never throws; the trail stays short and leaves the room walked into; a blind message keeps the rooms', () => {
+    fc.assert(
+      fc.property(fc.array(fc.oneof(move, move, move, anyMap), { maxLength: 40 }), (messages) => {
+        let view: MapView = { map: null, trail: [] };
+        for (const message of messages) {
+          const next = foldMap(view, message);
+          if (next === null) continue;
+          expect(next.trail.length).toBeLessThanOrEqual(TRAIL_LENGTH);
+          const map = next.map!;
+          const old = view.map;
+          const seeing = (shown: RoomMap | null) => shown !== null && !shown.blind && !shown.asleep;
+          if (seeing(map) && seeing(old) && old!.at !== map.at) expect(next.trail).not.toContain(map.at);
+          if (!seeing(map)) {
+            expect(next.trail).toEqual(view.trail);
+            if (old !== null) expect(map.rooms).toBe(old.rooms);
+          }
+          view = next;
+        }
+      }),
+      { numRuns: 300 },
     );
   });
 });

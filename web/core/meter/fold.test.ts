@@ -1,7 +1,8 @@
+import fc from 'fast-check';
 import { describe, expect, it } from 'vitest';
 import { parseCombat, type CombatRound } from './combat';
 import { breakdownFor, emptyMeter, foldCombat, isLiveShown, selectMember, shownFight, togglePin, type MeterState } from './fold';
-import { membersByView, perRound, viewValue } from './views';
+import { METER_VIEWS, membersByView, perRound, viewValue } from './views';
 
 interface Wire {
   r: number;
@@ -180,5 +181,58 @@ describe('views', () => {
     [30, -2, 0],
   ])('perRound(%i, %i) is %i', (x, rounds, expected) => {
     expect(perRound(x, rounds)).toBe(expected);
+  });
+});
+
+describe('foldCombat over any run of rounds', () => {
+  const names = fc.constantFrom('Ann', 'ann', 'Cy', 'Dee', 'Eve', 'Zed');
+  // Well-formed rounds in any order and shape; malformed ones are the parser's own test.
+  const counter = fc.nat({ max: 10_000 });
+  const member = fc.record({ n: names, d: counter, h: counter, b: counter }, { requiredKeys: ['n'] });
+  const round = fc.record(
+    {
+      r: fc.nat({ max: 60 }),
+      s: fc.nat({ max: 500 }),
+      g: counter,
+      end: fc.constantFrom(0, 0, 0, 1),
+      m: fc.array(member, { maxLength: 10 }),
+      w: names,
+      src: fc.record({ d: fc.array(fc.tuple(fc.constantFrom('sword', 'fire', 'mace'), counter), { maxLength: 12 }) }),
+    },
+    { requiredKeys: ['r', 'm'] },
+  );
+  const step = fc.oneof(
+    { weight: 6, arbitrary: round.map((value) => ({ kind: 'round' as const, value })) },
+    { weight: 1, arbitrary: names.map((name) => ({ kind: 'select' as const, name })) },
+    { weight: 1, arbitrary: fc.constant({ kind: 'pin' as const }) },
+  );
+
+  it('never throws, keeps every series within 20 finite counts, and keeps a pin through later rounds', () => {
+    fc.assert(
+      fc.property(fc.array(step, { maxLength: 80 }), (steps) => {
+        let state = emptyMeter();
+        for (const each of steps) {
+          if (each.kind === 'pin') state = togglePin(state);
+          else if (each.kind === 'select') state = selectMember(state, each.name).state;
+          else {
+            const parsed = parseCombat(each.value);
+            if (parsed === null) continue;
+            const pinned = state.pinned?.id;
+            state = foldCombat(state, parsed, 'ann');
+            expect(state.pinned?.id).toBe(pinned);
+          }
+          for (const fight of [state.live, state.pinned]) {
+            if (fight === null) continue;
+            expect(fight.groupRate.length).toBeLessThanOrEqual(20);
+            expect(fight.myRate.length).toBeLessThanOrEqual(20);
+            for (const n of [...fight.groupRate, ...fight.myRate]) expect(Number.isFinite(n) && n >= 0).toBe(true);
+            expect(fight.members.length).toBeLessThanOrEqual(8);
+          }
+          const shown = shownFight(state);
+          if (shown !== null) for (const view of METER_VIEWS) membersByView(shown, view.key);
+        }
+      }),
+      { numRuns: 300 },
+    );
   });
 });

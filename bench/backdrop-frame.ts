@@ -28,6 +28,11 @@ const SWEEP_BATCH = 12;
 /** The densest scene of the game, drawn glyph by glyph and in runs in turn. */
 const DENSE = 'forestMoss';
 const COMPARE_ROUNDS = 2;
+/** Quicker runs while working on the scenes: `QM_BENCH_SCENES=a,b` sweeps only those scenes, each
+ * coming in from the one named before it, and stops there; `QM_BENCH_SLOWEST=10` also prints the
+ * slowest scenes of the sweep with their medians. */
+const SWEEP_ONLY = process.env.QM_BENCH_SCENES?.split(',').filter((key) => key !== '');
+const SHOW_SLOWEST = Number.parseInt(process.env.QM_BENCH_SLOWEST ?? '0', 10) || 0;
 
 const quantile = (list: readonly number[], q: number): number => {
   const sorted = [...list].sort((a, b) => a - b);
@@ -110,13 +115,15 @@ export async function main(): Promise<void> {
       return medians;
     });
   try {
-    // Every scene of the game at the larger size, a batch at a time.
+    // Every scene of the game at the larger size, a batch at a time; or only the named ones, each in its turn.
     const medians: Record<string, number> = {};
-    const keys = Object.keys(BASE_CTORS);
+    const keys = SWEEP_ONLY ?? Object.keys(BASE_CTORS);
     for (let start = 0; start < keys.length; start += SWEEP_BATCH)
       Object.assign(medians, await sweep(keys.slice(start, start + SWEEP_BATCH)));
     const measured = Object.entries(medians).filter(([, median]) => Number.isFinite(median));
     const [slowestKey, slowestMedian] = measured.sort((a, b) => b[1] - a[1])[0];
+    for (const [key, median] of measured.slice(0, SHOW_SLOWEST))
+      console.log(`worker draw median, ${key} in a walk, 1920x1080: ${median.toFixed(2)} ms`);
     console.log(`scenes measured in a walk: ${measured.length} scenes`);
     console.log(`worker draw median, slowest scene in a walk (${slowestKey}), 1920x1080: ${slowestMedian.toFixed(2)} ms`);
     console.log(
@@ -125,6 +132,7 @@ export async function main(): Promise<void> {
         0.5,
       ).toFixed(2)} ms`,
     );
+    if (SWEEP_ONLY) return;
     for (const [width, height] of SIZES) {
       const size = `${width}x${height}`;
       for (const look of LOOKS) {

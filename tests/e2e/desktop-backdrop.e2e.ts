@@ -2,28 +2,18 @@
 // layer at 75 columns, one at 76 coming in as a login with its caption at once, the region, walk
 // and fall lengths the layer reports, a move within one scene that plays nothing, a storm and a
 // dream, and a light theme taking the layer away. Screenshots of each look go to build/screenshots.
-import { mkdirSync } from 'node:fs';
 import { afterEach, describe, expect, it } from 'vitest';
-import { GameServer, type GameConnection } from '../fixtures/game-server';
-import { Desktop } from './support/desktop';
-import { testGameHome } from './support/test-home';
+import { REPORT, WAIT, playBackdropGame, reportWhen, typeCommand, type BackdropGame } from './support/backdrop-game';
 
-const ENTER = '\uE007';
-const WAIT = 20_000;
 /** A change's first frame may carry up to one step (at most 250 ms) from before the change began. */
 const FIRST_STEP = 250;
 
-let app: Desktop | null = null;
-let game: GameServer | null = null;
+let play: BackdropGame | null = null;
 
 afterEach(async () => {
-  await app?.stop();
-  await game?.close();
-  app = null;
-  game = null;
+  await play?.stop();
+  play = null;
 });
-
-const LAYER = `document.querySelector('.tab-view:not([style*="none"]) .qm-backdrop')`;
 
 /** Narrows the active tab's view until its pane holds exactly `cols` characters; answers what it holds. */
 const SET_COLS = `
@@ -41,24 +31,12 @@ const SET_COLS = `
   host.style.width = (cols + 0.5) * charW + padding + (host.clientWidth - pane.clientWidth) + 'px';
   return held();`;
 
-/** The layer's report: scene, last change, its length, time taken, changes begun, caption. */
-const REPORT = `
-  const layer = ${LAYER};
-  if (!layer) return null;
-  const zone = layer.querySelector('.qm-zone');
-  return { ...layer.dataset, caption: zone.textContent, shown: zone.style.opacity };`;
-
 type Report = Record<string, string> & { caption: string; shown: string };
 
 describe('the zone backdrop in the desktop app', () => {
   it('starts at 76 columns, changes scenes as the player moves, and goes with a light theme', async () => {
-    game = await GameServer.start({ script: 'backdrop', lifetime: 200_000 });
-    const { home } = testGameHome(game.ports.tcp, { profile: { id: 'dovetide', name: 'Dovetide' } });
-    app = await Desktop.start({ home });
-    const desktop = app;
-    mkdirSync('build/screenshots', { recursive: true });
-    const link: GameConnection = await game.connection(1, WAIT);
-    await desktop.waitForScript('the input focused', `return document.activeElement?.getAttribute('aria-label') === 'Command input'`);
+    play = await playBackdropGame('backdrop', 200_000);
+    const { app: desktop, link } = play;
     const report = () => desktop.run<Report | null>(REPORT);
     const shows = (text: string) =>
       desktop.waitForScript(
@@ -66,18 +44,11 @@ describe('the zone backdrop in the desktop app', () => {
         `return document.querySelector('.tab-view:not([style*="none"])').textContent.includes(${JSON.stringify(text)})`,
         WAIT,
       );
-    const command = async (text: string) => {
-      await desktop.type(await desktop.element(`return document.querySelector('[aria-label="Command input"]')`), text + ENTER);
-      await link.next({ kind: 'line', text }, { timeout: WAIT });
-    };
+    const command = (text: string) => typeCommand(desktop, link, text);
     // The layer's last report goes with a timeout, to show where it stopped.
     const settled = (changes: number) =>
       desktop
-        .waitForScript<Report>(
-          `change ${changes} to end`,
-          `const r = (() => {${REPORT}})(); return r && r.changes === '${changes}' && r.transition === '' ? r : null`,
-          WAIT,
-        )
+        .waitForScript<Report>(`change ${changes} to end`, reportWhen(`r.changes === '${changes}' && r.transition === ''`), WAIT)
         .catch(async (error: Error) => {
           throw new Error(`${error.message}: ${JSON.stringify(await report())}`);
         });
@@ -89,7 +60,7 @@ describe('the zone backdrop in the desktop app', () => {
 
     // At 76 it starts: the first room comes in over its bare sky as a login, its caption at once.
     expect(await desktop.run<number>(SET_COLS, 76)).toBe(76);
-    const first = await desktop.waitForScript<Report>('the layer', `const r = (() => {${REPORT}})(); return r?.change ? r : null`, WAIT);
+    const first = await desktop.waitForScript<Report>('the layer', reportWhen('r.change'), WAIT);
     expect(first).toMatchObject({ scene: 'long-plains', change: 'login', length: '2', caption: 'The Long Plains', shown: '1' });
     expect(first.failed).toBeUndefined();
     const login = await settled(1);

@@ -43,3 +43,8 @@ export const NO_LOGIN_WATCHER: LoginWatcherApi = {
   playedName: () => null,
   watching: () => false,
 };
+
+/** The character a watcher may log in by itself: none once its saved password was rejected. */
+export function autoLoginCharacter(character: Character | null): Character | null {
+  return character && !character.passwordRejected ? character : null;
+}

@@ -3,7 +3,7 @@
 // player is in the game. It owns no connection: everything it does goes through the tab's callbacks.
 import { isRunawayRegex } from '../automation/runaway';
 import type { Character, LoginPatterns } from '../profiles/profiles';
-import type { LoginActions, LoginWatcherApi, LoginWatcherFactory } from './login-watcher-api';
+import { autoLoginCharacter, type LoginActions, type LoginWatcherApi, type LoginWatcherFactory } from './login-watcher-api';
 
 /** The unfinished last line is tested as a prompt; only its end is kept. */
 export const LOGIN_TAIL_LIMIT = 2048;
@@ -27,7 +27,7 @@ export function compileLoginPattern(text: string): RegExp | null {
  * password prompts are both watched. What the Connect dialog promises as auto-login.
  */
 export function sendsName(login: LoginPatterns, character: Character): boolean {
-  return character.autoLogin && !character.passwordRejected && watchesLogin(login);
+  return autoLoginCharacter(character)?.autoLogin === true && watchesLogin(login);
 }
 
 /** Without both the name and the password prompt the watcher is done from the start. */

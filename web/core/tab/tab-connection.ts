@@ -13,7 +13,13 @@ import type {
 } from '../connection/connection-types';
 import { MudConnection } from '../connection/mud-connection';
 import { isSecureConnection, type Transport, type TransportTarget } from '../connection/transport';
-import { NO_LOGIN_WATCHER, type LoginActions, type LoginWatcherApi, type LoginWatcherFactory } from '../login/login-watcher-api';
+import {
+  NO_LOGIN_WATCHER,
+  autoLoginCharacter,
+  type LoginActions,
+  type LoginWatcherApi,
+  type LoginWatcherFactory,
+} from '../login/login-watcher-api';
 import { BUILTIN_PROFILE_ID, isGameHost, isGameProfile, secretAccount, type Character, type MudProfile } from '../profiles/profiles';
 import { runsText, type StyledRun } from '../text/styles';
 import type { LuaLife } from './lua-life';
@@ -140,8 +146,12 @@ export class TabConnection {
     const session = new MudConnection(this.options(profile), this.listener(profile), this.clock);
     this.session = session;
     session.setSize(this.size.cols, this.size.rows);
-    const autoCharacter = character && !character.passwordRejected ? character : null;
-    this.login = this.parts.makeLogin(profile.login, autoCharacter, () => this.savedPassword(), this.loginActions(session, character));
+    this.login = this.parts.makeLogin(
+      profile.login,
+      autoLoginCharacter(character),
+      () => this.savedPassword(),
+      this.loginActions(session, character),
+    );
     this.refusals.reset();
     session.connect();
   }

@@ -22,6 +22,9 @@ afterEach(async () => {
   game = null;
 });
 
+/** The two connection lines, a GMCP message and a prompt per block, and the end. */
+const EVENTS = 2 + (2 * LINES) / BLOCK + 1;
+
 describe('a long session in the desktop app', () => {
   it('delivers a million numbered lines in order, with GMCP, prompts and the end among them in place', async () => {
     game = await GameServer.start({ script: numberedSteps(LINES), lifetime: 170_000 });
@@ -30,7 +33,7 @@ describe('a long session in the desktop app', () => {
     await app.run('window.__qmNumbered.start(arguments[0], arguments[1]); return true;', game.host, game.ports.tcp);
     const done = await app.waitForScript<NumberedState>(
       'the end of the link',
-      `const s = window.__qmNumbered.state(); return s.fault !== null || s.events > ${(2 * LINES) / BLOCK + 1} ? s : null;`,
+      `const s = window.__qmNumbered.state(); return s.fault !== null || s.events >= ${EVENTS} ? s : null;`,
       150_000,
     );
     expect(done.fault).toBeNull();

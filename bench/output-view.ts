@@ -1,8 +1,9 @@
 // Writes 200,000 coloured lines (three spans each) into a mounted output view in chromium, in
 // 16 KiB bursts as a connection's reads arrive, with the scrollback at 10,000 lines. A short
 // warm-up goes first, as a session's first text would; the figures are the medians of a few
-// rounds in fresh pages, since other work on a shared machine moves single runs a lot. The rounds
-// are then run again with a zone backdrop drawing behind the text. Then the same in the desktop
+// rounds in fresh pages, since other work on a shared machine moves single runs a lot. Rounds with a
+// zone backdrop drawing behind the text take turns with those without, so a change in the
+// machine's load meanwhile falls on both alike. Then the same in the desktop
 // app's WebKitGTK, in the pieces the app hands its view (one read piece of text per task).
 import type { BrowserContext, CDPSession, Page } from 'playwright-core';
 import { launchBrowser, servePage } from '../tests/e2e/support/browser';
@@ -17,7 +18,9 @@ const MAX_LINES = 10_000;
 const GC_READINGS = 4;
 const GC_SETTLE_MS = 250;
 const WARM_UP_LINES = 10_000;
-const ROUNDS = 3;
+/** Chromium rounds of each kind: the backdrop's share of two cores varies more than the text's. */
+const ROUNDS = 5;
+const DESKTOP_ROUNDS = 3;
 
 interface Half {
   ms: number;
@@ -173,22 +176,26 @@ async function main(): Promise<void> {
   const browser = await launchBrowser();
   try {
     const rounds: Round[] = [];
-    for (let i = 0; i < ROUNDS; i++) rounds.push(await round(browser, site.url, false));
+    const behind: Round[] = [];
+    for (let i = 0; i < ROUNDS; i++) {
+      rounds.push(await round(browser, site.url, false));
+      // The same with a stormy zone backdrop drawing behind the text in its worker.
+      behind.push(await round(browser, site.url, true));
+    }
     console.log(`lines: ${Math.round(median(rounds.map((r) => r.linesPerSecond)))} /s`);
     console.log(`longest frame: ${Math.round(median(rounds.map((r) => r.longestFrame)))} ms`);
     console.log(`heap growth 100k→200k: ${median(rounds.map((r) => r.heapGrowth)).toFixed(1)} %`);
-    // The same with a stormy zone backdrop drawing behind the text in its worker.
-    const behind: Round[] = [];
-    for (let i = 0; i < ROUNDS; i++) behind.push(await round(browser, site.url, true));
     console.log(`lines with a zone backdrop: ${Math.round(median(behind.map((r) => r.linesPerSecond)))} /s`);
     console.log(`longest frame with a zone backdrop: ${Math.round(median(behind.map((r) => r.longestFrame)))} ms`);
+    const ratio = median(behind.map((r) => r.linesPerSecond)) / median(rounds.map((r) => r.linesPerSecond));
+    console.log(`lines with a zone backdrop over without: ${ratio.toFixed(2)}`);
   } finally {
     await browser.close();
     await site.close();
   }
   const view = await pageBundle('bench/support/output-view-page.ts');
   const desktop: Omit<Round, 'heapGrowth'>[] = [];
-  for (let i = 0; i < ROUNDS; i++) desktop.push(await desktopRound(view));
+  for (let i = 0; i < DESKTOP_ROUNDS; i++) desktop.push(await desktopRound(view));
   console.log(`desktop lines: ${Math.round(median(desktop.map((r) => r.linesPerSecond)))} /s`);
   console.log(`desktop longest frame: ${Math.round(median(desktop.map((r) => r.longestFrame)))} ms`);
 }

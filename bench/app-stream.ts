@@ -196,7 +196,10 @@ async function streaming(): Promise<void> {
         await new Promise((r) => setTimeout(r, TYPED_EVERY_MS));
         if (!typing) break;
         await app.run('window.__qmStream.typed(arguments[0]); return true;', `probe${n}`);
-        await app.type(input, `probe${n}${ENTER}`);
+        // WebDriver stamps every key of one call with the call's start and hands them over one by
+        // one, so Enter goes in a call of its own: its stamp is then when it was pressed.
+        await app.type(input, `probe${n}`);
+        await app.type(input, ENTER);
       }
     })();
     const pacedStart = await paced(link, marked(TRANSCRIPT, 'END OF PACED'), PACE, PHASE_MS);

@@ -2,7 +2,6 @@
 import { beforeEach, describe, expect, it, vi } from 'vitest';
 import { defaultStyle, paletteColor, type StyledRun } from '../../core/text/styles';
 import { ATTACH_GAP_MS } from './arrivals';
-import { NEAR_CHUNKS } from './far-chunks';
 import { CALM_AFTER_MS, SUMMARY_LABEL } from './flood-announcer';
 import { lowerKeepingOffsets } from './find';
 import type { Frames } from './frames';
@@ -326,7 +325,6 @@ describe('chunks and trimming', () => {
 describe('drawing', () => {
   /** The sizes of the chunks in the page now, without drawing a frame. */
   const inPage = () => [...h.view.element.querySelectorAll('.chunk')].map((chunk) => chunk.childElementCount);
-  const far = () => [...h.view.element.querySelectorAll('.chunk')].map((chunk) => chunk.classList.contains('far'));
 
   it('puts new chunks in the page at the next frame, and in a flood at most every gap, whole ones first', () => {
     h.view.write([plain('x\n'.repeat(50))]);
@@ -340,25 +338,6 @@ describe('drawing', () => {
     expect(inPage()).toEqual([100, 100]);
     h.frames.draw(ATTACH_GAP_MS);
     expect(inPage()).toEqual([100, 100, 50]);
-  });
-
-  it.each([
-    ['following', () => {}, true],
-    ['scrolled back', () => h.view.scrollPage(-1), false],
-    ['hidden', () => (h.view.shown = false), false],
-  ])('while %s, a flood leaves chunks far above the newest undrawn until it is over', (_name, setup, marks) => {
-    h.view.write([plain('x\n'.repeat(50))]);
-    const screen = document.createElement('div');
-    h.view.block(screen);
-    h.frames.draw(1000);
-    setup();
-    h.view.write([plain('x\n'.repeat(800))]);
-    h.frames.draw(1000);
-    // The chunk holding the screen keeps drawing.
-    const older = 8 - NEAR_CHUNKS;
-    expect(far().slice(0, 8)).toEqual([false, ...Array(older - 1).fill(marks), ...Array(NEAR_CHUNKS).fill(false)]);
-    h.frames.draw(1000);
-    expect(far()).toEqual(Array(9).fill(false));
   });
 
   it.each([
@@ -386,29 +365,6 @@ describe('drawing', () => {
     h.frames.settle();
     expect(h.view.scrolledBack).toBe(back);
     if (!back) expect(top).toBe(1400);
-  });
-
-  it('draws far chunks again when the user scrolls back during the flood', () => {
-    h.view.write([plain('x\n'.repeat(50))]);
-    h.frames.draw(1000);
-    h.view.write([plain('x\n'.repeat(800))]);
-    h.frames.draw(1000);
-    expect(far()).toContain(true);
-    Object.defineProperty(h.view.element, 'scrollHeight', { value: 5000 });
-    // The wheel turned up, then the scroll it makes.
-    h.view.element.dispatchEvent(new WheelEvent('wheel', { deltaY: -100 }));
-    h.view.element.dispatchEvent(new Event('scroll'));
-    expect(far()).not.toContain(true);
-  });
-
-  it('draws far chunks again for find', () => {
-    h.view.write([plain('x\n'.repeat(50))]);
-    h.frames.draw(1000);
-    h.view.write([plain('needle\n' + 'x\n'.repeat(800))]);
-    h.frames.draw(1000);
-    expect(far()).toContain(true);
-    expect(h.view.find('needle', -1)).toEqual({ index: 1, total: 1 });
-    expect(far()).not.toContain(true);
   });
 });
 

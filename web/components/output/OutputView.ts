@@ -8,7 +8,6 @@ import type { StyledRun } from '../../core/text/styles';
 import { Arrivals } from './arrivals';
 import { CommitQueue } from './commit-queue';
 import { CopiedNotice, hasSelection, selectedText } from './copy-select';
-import { FarChunks } from './far-chunks';
 import { FloodAnnouncer } from './flood-announcer';
 import { Finder } from './find';
 import { BottomFollower } from './follow';
@@ -77,7 +76,6 @@ export class OutputView implements TabOutputView {
   private readonly queue: CommitQueue;
   private readonly follower: BottomFollower;
   private readonly arrivals: Arrivals;
-  private readonly far: FarChunks;
   private readonly announcer: FloodAnnouncer;
   private readonly frames: Frames;
   private readonly listeners = new AbortController();
@@ -121,7 +119,6 @@ export class OutputView implements TabOutputView {
     this.lines = this.div('lines');
     this.pane.appendChild(this.lines);
     this.arrivals = new Arrivals(this.lines);
-    this.far = new FarChunks(this.lines);
     this.stamp = new HoverStamp(this.doc, this.wrap, this.pane);
     this.copied = new CopiedNotice(this.doc);
     this.tail = new Tail(this.doc, () => this.scrollToBottom());
@@ -133,7 +130,7 @@ export class OutputView implements TabOutputView {
     this.follower = new BottomFollower(
       this.pane,
       () => this.shown,
-      (atBottom) => (atBottom ? this.tail.hide() : this.lookBack()),
+      (atBottom) => (atBottom ? this.tail.hide() : this.showTail()),
       () => this.requestFrame(),
       this.listeners.signal,
     );
@@ -301,7 +298,6 @@ export class OutputView implements TabOutputView {
 
   find(text: string, dir: 1 | -1): FindResult {
     this.attachNow();
-    this.far.clear();
     this.follower.cancel();
     const result = this.finder.find(text, dir);
     if (result.total > 0) this.follower.settle();
@@ -335,7 +331,6 @@ export class OutputView implements TabOutputView {
 
   scrollPage(dir: 1 | -1): void {
     this.attachNow();
-    this.far.clear();
     if (dir < 0) this.follower.release();
     this.pane.scrollTop += dir * PAGE_SHARE * this.pane.clientHeight;
   }
@@ -395,13 +390,8 @@ export class OutputView implements TabOutputView {
       return;
     }
     const grew = this.arrivals.attach(now, this.chunk);
-    if (this.arrivals.waits) {
-      // A flood: the chunk still filling waits for the next attach.
-      this.requestFrame();
-      if (this.shown && this.follower.sticking) this.far.mark();
-    } else {
-      this.far.clear();
-    }
+    // A flood: the chunk still filling waits for the next attach.
+    if (this.arrivals.waits) this.requestFrame();
     this.follower.frame(grew);
     if (this.tailWanted) {
       this.tailWanted = false;
@@ -417,12 +407,6 @@ export class OutputView implements TabOutputView {
   /** Whether the element is in the view, shown or waiting to be. */
   private holds(element: Node): boolean {
     return this.lines.contains(element) || this.arrivals.holds(element);
-  }
-
-  /** The user scrolled away from the bottom: the older text is drawn again, the tail shows. */
-  private lookBack(): void {
-    this.far.clear();
-    this.showTail();
   }
 
   private showTail(): void {

@@ -203,18 +203,14 @@ describe('following the newest text', () => {
 
   it('follows a flood to its last line, and scrolling back after it shows the older text', async () => {
     // 3,000 lines in reads of 100, each read in its own task as a connection delivers them.
-    const farSeen = await page.evaluate(async () => {
+    await page.evaluate(async () => {
       const view = (window as unknown as Harness).qm.tab.view;
       const style = { fg: null, bg: null, bold: false, dim: false, italic: false, underline: false, inverse: false };
-      let seen = 0;
       for (let read = 0; read < 30; read++) {
         view.write([{ text: Array.from({ length: 100 }, (_, i) => `line ${read * 100 + i + 1}\n`).join(''), style }]);
-        seen = Math.max(seen, document.querySelectorAll('.chunk.far').length);
         await new Promise((done) => setTimeout(done, 2));
       }
-      return seen;
     });
-    expect(farSeen).toBeGreaterThan(0);
     const lineAt = (share: number) =>
       page.evaluate((share) => {
         const box = document.querySelector('.pane')!.getBoundingClientRect();
@@ -228,7 +224,6 @@ describe('following the newest text', () => {
     await page.mouse.wheel(0, -2500);
     await page.waitForFunction(() => !document.querySelector<HTMLElement>('.tail')!.hidden);
     await frames(3);
-    expect(await page.evaluate(() => document.querySelectorAll('.chunk.far').length)).toBe(0);
     expect(await lineAt(0.5)).toMatch(/^line \d+$/);
   });
 

@@ -183,11 +183,13 @@ export class AutomationEngine implements EngineLineSide {
   /** The effects of a line; with a slow list each rule is timed and a slow one switched off and listed. */
   lineEffects(text: string, slow: string[] | null): LineEffects {
     const effects = noEffects(slow ?? []);
-    const grams = lineGrams(text);
+    // Made for the first rule matched: most lines of a profile without rules never need them.
+    let grams: LineGrams | undefined;
+    const gramsOf = () => (grams ??= lineGrams(text));
     const match =
       slow === null
-        ? (line: string, rule: Rule) => matchRule(line, rule, grams)
-        : (line: string, rule: Rule) => this.timedMatch(line, rule, grams, effects.slow);
+        ? (line: string, rule: Rule) => matchRule(line, rule, gramsOf())
+        : (line: string, rule: Rule) => this.timedMatch(line, rule, gramsOf(), effects.slow);
     const sets = this.sets();
     const lookup: VariableLookup = (name) => variableIn(sets, name);
     for (const set of sets) {

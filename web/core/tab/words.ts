@@ -16,7 +16,9 @@ export class WordMemory {
 
   /** Makes every word of the text the newest. */
   remember(text: string): void {
-    for (const [word] of text.matchAll(WORD)) this.seen.set(word, this.counter++);
+    // A loop of exec, not matchAll: every game line comes through here, and its iterator costs.
+    WORD.lastIndex = 0;
+    for (let found = WORD.exec(text); found !== null; found = WORD.exec(text)) this.seen.set(found[0], this.counter++);
     // The oldest go in one sweep once twice the limit has gathered, not one by one.
     if (this.seen.size > 2 * WORD_LIMIT) {
       const kept = this.newest();

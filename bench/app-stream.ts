@@ -110,28 +110,32 @@ const WATCHER = `
   const log = document.querySelector('[role="log"]');
   const state = { marks: {}, echoes: [], pressed: [], longest: 0, framing: false };
   window.__qmStream = state;
-  const drawn = (done) => requestAnimationFrame(() => done(Date.now(), performance.now()));
   const wanted = new Set();
   state.want = (marker) => { wanted.add(marker); state.marks[marker] = null; };
   state.typed = (token) => wanted.add('echo ' + token);
-  new MutationObserver((records) => {
-    if (wanted.size === 0) return;
-    for (const record of records) for (const node of record.addedNodes) {
-      const text = node.textContent || '';
-      for (const marker of wanted) {
-        if (marker.startsWith('echo ')) {
-          const token = marker.slice(5);
-          const echo = node.nodeType === 1 && (node.matches('.echo') ? node : node.querySelector('.echo'));
-          if (!echo || !echo.textContent.includes(token)) continue;
-          wanted.delete(marker);
-          drawn((_, at) => state.echoes.push(at));
-        } else if (text.includes(marker)) {
-          wanted.delete(marker);
-          drawn((at) => (state.marks[marker] = at));
-        }
+  // Looked for at each frame in the chunks that went in since the last frame (and in the last one
+  // looked at, which may have grown): watching every inserted node would add its own cost per line.
+  const lines = log.querySelector('.lines');
+  let lookedAt = null;
+  const look = () => {
+    const chunks = [];
+    for (let chunk = lines.lastElementChild; chunk; chunk = chunk.previousElementSibling) {
+      chunks.push(chunk);
+      if (chunk === lookedAt) break;
+    }
+    lookedAt = lines.lastElementChild;
+    for (const marker of [...wanted]) {
+      if (marker.startsWith('echo ')) {
+        const token = marker.slice(5);
+        if (!chunks.some((chunk) => [...chunk.querySelectorAll('.echo')].some((echo) => echo.textContent.includes(token)))) continue;
+        wanted.delete(marker);
+        state.echoes.push(performance.now());
+      } else if (chunks.some((chunk) => chunk.textContent.includes(marker))) {
+        wanted.delete(marker);
+        state.marks[marker] = Date.now();
       }
     }
-  }).observe(log, { childList: true, subtree: true });
+  };
   addEventListener('keydown', (event) => {
     if (event.key !== 'Enter') return;
     const now = performance.now();
@@ -139,6 +143,7 @@ const WATCHER = `
   }, true);
   let last = 0;
   const frame = (at) => {
+    look();
     if (state.framing && last > 0) state.longest = Math.max(state.longest, at - last);
     last = at;
     requestAnimationFrame(frame);

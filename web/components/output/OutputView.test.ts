@@ -340,6 +340,20 @@ describe('drawing', () => {
     expect(inPage()).toEqual([100, 100, 50]);
   });
 
+  it("puts a typed command's echo in the page at the next frame, though a flood waits for its gap", () => {
+    h.view.write([plain('x\n'.repeat(50))]);
+    h.frames.draw(1000);
+    h.view.write([plain('x\n'.repeat(200))]);
+    h.view.echo('look');
+    h.frames.draw(16);
+    expect(inPage()).toEqual([100, 100, 51]);
+    expect(h.view.element.querySelector('.chunk:last-child > .line:last-child')!.textContent).toBe('look');
+    // The flood goes on at its own pace after it.
+    h.view.write([plain('x\n'.repeat(100))]);
+    h.frames.draw(16);
+    expect(inPage()).toEqual([100, 100, 100]);
+  });
+
   it.each([
     ['text under it grew, the view still', 0, false],
     ['text above it grew, the view carried down', 100, false],

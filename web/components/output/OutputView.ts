@@ -101,6 +101,8 @@ export class OutputView implements TabOutputView {
   private frame = 0;
   /** The tail's preview is redrawn at the next frame. */
   private tailWanted = false;
+  /** A typed command's echo waits: the next frame takes every chunk, a flood's gap or not. */
+  private echoWaits = false;
 
   constructor(host: HTMLElement, options: OutputViewOptions = {}) {
     this.doc = host.ownerDocument;
@@ -265,6 +267,7 @@ export class OutputView implements TabOutputView {
       if (text) this.openLine().appendChild(echoSpan(this.doc, text, from));
       this.closeLine('echo');
     }, true);
+    this.echoWaits = true;
   }
 
   system(text: string, keepOpen = false): HTMLElement {
@@ -385,11 +388,12 @@ export class OutputView implements TabOutputView {
   private drawFrame(): void {
     this.frame = 0;
     const now = this.frames.now();
-    if (!this.arrivals.due(now)) {
+    if (!this.echoWaits && !this.arrivals.due(now)) {
       this.requestFrame();
       return;
     }
-    const grew = this.arrivals.attach(now, this.chunk);
+    const grew = this.arrivals.attach(now, this.echoWaits ? null : this.chunk);
+    this.echoWaits = false;
     // A flood: the chunk still filling waits for the next attach.
     if (this.arrivals.waits) this.requestFrame();
     this.follower.frame(grew);

@@ -182,13 +182,14 @@ async function main(): Promise<void> {
       // The same with a stormy zone backdrop drawing behind the text in its worker.
       behind.push(await round(browser, site.url, true));
     }
-    console.log(`lines: ${Math.round(median(rounds.map((r) => r.linesPerSecond)))} /s`);
+    const lines = median(rounds.map((r) => r.linesPerSecond));
+    const linesBehind = median(behind.map((r) => r.linesPerSecond));
+    console.log(`lines: ${Math.round(lines)} /s`);
     console.log(`longest frame: ${Math.round(median(rounds.map((r) => r.longestFrame)))} ms`);
     console.log(`heap growth 100k→200k: ${median(rounds.map((r) => r.heapGrowth)).toFixed(1)} %`);
-    console.log(`lines with a zone backdrop: ${Math.round(median(behind.map((r) => r.linesPerSecond)))} /s`);
+    console.log(`lines with a zone backdrop: ${Math.round(linesBehind)} /s`);
     console.log(`longest frame with a zone backdrop: ${Math.round(median(behind.map((r) => r.longestFrame)))} ms`);
-    const ratio = median(behind.map((r) => r.linesPerSecond)) / median(rounds.map((r) => r.linesPerSecond));
-    console.log(`lines with a zone backdrop over without: ${ratio.toFixed(2)}`);
+    console.log(`lines with a zone backdrop over without: ${(linesBehind / lines).toFixed(2)}`);
   } finally {
     await browser.close();
     await site.close();

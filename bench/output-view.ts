@@ -3,8 +3,9 @@
 // warm-up goes first, as a session's first text would; the figures are the medians of a few
 // rounds in fresh pages, since other work on a shared machine moves single runs a lot. Rounds with a
 // zone backdrop drawing behind the text take turns with those without, so a change in the
-// machine's load meanwhile falls on both alike. Then the same in the desktop
-// app's WebKitGTK, in the pieces the app hands its view (one read piece of text per task).
+// machine's load meanwhile falls on both alike. Then the same in the desktop app's WebKitGTK, in
+// the pieces the app hands its view (one read piece of text per task), again with and without a
+// backdrop in turn.
 import type { BrowserContext, CDPSession, Page } from 'playwright-core';
 import { launchBrowser, servePage } from '../tests/e2e/support/browser';
 import { Desktop } from '../tests/e2e/support/desktop';
@@ -21,6 +22,14 @@ const WARM_UP_LINES = 10_000;
 /** Chromium rounds of each kind: the backdrop's share of two cores varies more than the text's. */
 const ROUNDS = 5;
 const DESKTOP_ROUNDS = 3;
+
+/** Run in the page: what stops the backdrop's figures from counting (no report from its painter, or its failure), or ''. */
+const BACKDROP_FAULT = `(() => {
+  const layer = document.querySelector('.qm-backdrop');
+  if (!layer) return 'no backdrop layer';
+  if (layer.dataset.failed) return 'the backdrop failed: ' + layer.dataset.failed;
+  return layer.dataset.changes ? '' : 'the backdrop painter never reported';
+})()`;
 
 interface Half {
   ms: number;
@@ -128,6 +137,8 @@ async function round(browser: BrowserContext, url: string, backdrop: boolean): P
     const heapAtEnd = await heapBytes(cdp);
     const shown = await page.evaluate(() => document.querySelectorAll('.chunk > *').length);
     if (shown > MAX_LINES + 100) throw new Error(`the scrollback kept ${shown} lines`);
+    const fault = backdrop ? await page.evaluate<string>(BACKDROP_FAULT) : '';
+    if (fault) throw new Error(fault);
     return {
       linesPerSecond: LINES / ((first.ms + second.ms) / 1000),
       longestFrame: Math.max(first.longestFrame, second.longestFrame),
@@ -144,13 +155,14 @@ function median(values: number[]): number {
 }
 
 /** One round in a fresh desktop app: the same lines in the app's own pieces. */
-async function desktopRound(view: { code: string; css: string }): Promise<Omit<Round, 'heapGrowth'>> {
+async function desktopRound(view: { code: string; css: string }, backdrop: boolean): Promise<Omit<Round, 'heapGrowth'>> {
   const app = await Desktop.start();
   try {
     await app.run(
-      `const style = document.createElement('style'); style.textContent = arguments[0]; document.head.append(style); ${view.code}; window.qm.tab.view.maxLines = arguments[1]; return true;`,
+      `const style = document.createElement('style'); style.textContent = arguments[0]; document.head.append(style); ${view.code}; window.qm.tab.view.maxLines = arguments[1]; if (arguments[2]) window.qm.backdrop(); return true;`,
       view.css,
       MAX_LINES,
+      backdrop,
     );
     // Started, then polled: a round takes longer than WebDriver waits for one script.
     const write = async (from: number, to: number): Promise<Half> => {
@@ -164,6 +176,8 @@ async function desktopRound(view: { code: string; css: string }): Promise<Omit<R
     await write(0, WARM_UP_LINES);
     const first = await write(0, LINES / 2);
     const second = await write(LINES / 2, LINES);
+    const fault = backdrop ? await app.run<string>(`return ${BACKDROP_FAULT}`) : '';
+    if (fault) throw new Error(fault);
     return { linesPerSecond: LINES / ((first.ms + second.ms) / 1000), longestFrame: Math.max(first.longestFrame, second.longestFrame) };
   } finally {
     await app.stop();
@@ -196,9 +210,18 @@ async function main(): Promise<void> {
   }
   const view = await pageBundle('bench/support/output-view-page.ts');
   const desktop: Omit<Round, 'heapGrowth'>[] = [];
-  for (let i = 0; i < DESKTOP_ROUNDS; i++) desktop.push(await desktopRound(view));
-  console.log(`desktop lines: ${Math.round(median(desktop.map((r) => r.linesPerSecond)))} /s`);
+  const desktopBehind: Omit<Round, 'heapGrowth'>[] = [];
+  for (let i = 0; i < DESKTOP_ROUNDS; i++) {
+    desktop.push(await desktopRound(view, false));
+    desktopBehind.push(await desktopRound(view, true));
+  }
+  const desktopLines = median(desktop.map((r) => r.linesPerSecond));
+  const desktopLinesBehind = median(desktopBehind.map((r) => r.linesPerSecond));
+  console.log(`desktop lines: ${Math.round(desktopLines)} /s`);
   console.log(`desktop longest frame: ${Math.round(median(desktop.map((r) => r.longestFrame)))} ms`);
+  console.log(`desktop lines with a zone backdrop: ${Math.round(desktopLinesBehind)} /s`);
+  console.log(`desktop longest frame with a zone backdrop: ${Math.round(median(desktopBehind.map((r) => r.longestFrame)))} ms`);
+  console.log(`desktop lines with a zone backdrop over without: ${(desktopLinesBehind / desktopLines).toFixed(2)}`);
 }
 
 await main();

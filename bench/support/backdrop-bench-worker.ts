@@ -1,19 +1,28 @@
 // Driven by bench/backdrop-frame: the backdrop's painter in a worker with the test scenes, timing
-// each drawn frame. Built into one classic script and started from a blob in the app's page.
+// each drawn frame, and sending the frames to the page as the app's worker does. Built into one
+// classic script and started from a blob in the app's page.
 import { BASE_CTORS } from '../../web/screens/backdrop/art';
 import type { Ctx2D } from '../../web/screens/backdrop/frame-context';
+import { handoffFrames } from '../../web/screens/backdrop/handoff';
 import { BackdropPainter } from '../../web/screens/backdrop/painter';
 import type { PainterMessage } from '../../web/screens/backdrop/protocol';
 import { TEST_CTORS } from '../../web/screens/backdrop/test-scenes';
 
 const scope = self as unknown as DedicatedWorkerGlobalScope;
-let canvas: OffscreenCanvas | null = null;
+const canvas = new OffscreenCanvas(1, 1);
 let painter: BackdropPainter | null = null;
 let draws: number[] = [];
+// Taking the drawn picture off the canvas is part of a frame's cost.
+const transfer = canvas.transferToImageBitmap.bind(canvas);
+canvas.transferToImageBitmap = () => {
+  const started = performance.now();
+  const bitmap = transfer();
+  draws[draws.length - 1] += performance.now() - started;
+  return bitmap;
+};
 
-/** `start` hands over the canvas once; `painter` begins a fresh painter on it for each run. */
-type BenchMessage =
-  { type: 'start'; canvas: OffscreenCanvas } | { type: 'painter'; single?: boolean } | { type: 'report' } | PainterMessage;
+/** `painter` begins a fresh painter on the worker's canvas for each run. */
+type BenchMessage = { type: 'painter'; single?: boolean } | { type: 'report' } | PainterMessage;
 
 /**
  * The context as a canvas that cannot space letters and whose font is far wider than a cell:
@@ -33,12 +42,16 @@ function glyphByGlyph(ctx: Ctx2D): Ctx2D {
 
 function freshPainter(on: OffscreenCanvas, single: boolean): BackdropPainter {
   const ctx = on.getContext('2d') as unknown as Ctx2D;
-  const fresh = new BackdropPainter({
+  const fresh: BackdropPainter = new BackdropPainter({
     canvas: on,
     ctx: single ? glyphByGlyph(ctx) : ctx,
     ctors: { ...BASE_CTORS, ...TEST_CTORS },
     post: (report) => scope.postMessage(report),
-    frames: { request: (callback) => scope.requestAnimationFrame(callback), cancel: (handle) => scope.cancelAnimationFrame(handle) },
+    frames: handoffFrames(
+      on,
+      (): number => fresh.frames,
+      (bitmap) => scope.postMessage({ type: 'frame', bitmap }, [bitmap]),
+    ),
   });
   const draw = fresh.draw.bind(fresh);
   fresh.draw = (dt) => {
@@ -51,10 +64,9 @@ function freshPainter(on: OffscreenCanvas, single: boolean): BackdropPainter {
 
 scope.onmessage = (event: MessageEvent<BenchMessage>) => {
   const message = event.data;
-  if (message.type === 'start') canvas = message.canvas;
-  else if (message.type === 'painter') {
+  if (message.type === 'painter') {
     painter?.stop();
-    painter = canvas && freshPainter(canvas, message.single === true);
+    painter = freshPainter(canvas, message.single === true);
     draws = [];
   } else if (message.type === 'report') {
     scope.postMessage({ type: 'draws', draws });

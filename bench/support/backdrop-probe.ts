@@ -4,8 +4,9 @@
 import { BASE_CTORS } from '../../web/screens/backdrop/art';
 import type { ChangeKind } from '../../web/screens/backdrop/change';
 import type { Ctx2D } from '../../web/screens/backdrop/frame-context';
+import { showFrame } from '../../web/screens/backdrop/handoff';
 import { BackdropPainter } from '../../web/screens/backdrop/painter';
-import type { PainterMessage, PainterReport } from '../../web/screens/backdrop/protocol';
+import type { PainterMessage, PainterReport, WorkerReport } from '../../web/screens/backdrop/protocol';
 import { TEST_CTORS } from '../../web/screens/backdrop/test-scenes';
 
 export type Look = 'clear' | 'storm' | 'dream' | 'transition';
@@ -59,11 +60,8 @@ function sized(stage: Stage, width: number, height: number): Stage {
   return stage;
 }
 
-/**
- * One worker and its canvas for every run: each run gets a fresh painter in it. Ending workers
- * that hold a transferred canvas crashed WebKitGTK's web process now and then.
- */
-let workerStage: (Stage & { worker: Worker; onMessage: (data: PainterReport | DrawsReport) => void }) | null = null;
+/** One worker and its canvas for every run: each run gets a fresh painter in it. */
+let workerStage: (Stage & { worker: Worker; onMessage: (data: WorkerReport | DrawsReport) => void }) | null = null;
 
 type DrawsReport = { type: 'draws'; draws: number[] };
 
@@ -71,17 +69,20 @@ function workerDriver(source: string, onReport: (report: PainterReport) => void,
   if (!workerStage) {
     const stage = newStage();
     const worker = new Worker(URL.createObjectURL(new Blob([source], { type: 'text/javascript' })));
-    const offscreen = stage.canvas.transferControlToOffscreen();
-    worker.postMessage({ type: 'start', canvas: offscreen }, [offscreen]);
     workerStage = { ...stage, worker, onMessage: () => {} };
-    worker.onmessage = (event: MessageEvent<PainterReport | DrawsReport>) => workerStage?.onMessage(event.data);
+    worker.onmessage = (event: MessageEvent<WorkerReport | DrawsReport>) => workerStage?.onMessage(event.data);
   }
   const stage = workerStage;
+  const renderer = stage.canvas.getContext('bitmaprenderer')!;
   stage.worker.postMessage({ type: 'painter', single });
   let answer: ((draws: number[]) => void) | null = null;
   stage.onMessage = (data) => {
     if (data.type === 'draws') answer?.(data.draws);
-    else onReport(data);
+    else if (data.type === 'frame') {
+      const started = performance.now();
+      showFrame(stage.canvas, renderer, data.bitmap);
+      if (running) running.pageWork += performance.now() - started;
+    } else onReport(data);
   };
   return {
     send: (message) => stage.worker.postMessage(message),

@@ -1,11 +1,13 @@
 // Bundled by bench/output-view and run inside the desktop app's page: one output view over the
-// whole window, with the page's colour classes, as `window.qm.tab.view` for the bench's writer.
+// whole window, with the page's colour classes, as `window.qm.tab.view` for the bench's writer,
+// and `window.qm.backdrop()` to start a zone backdrop behind it, as the bench's chromium page has.
 import { installAnsiClasses } from '../../web/components/appearance/ansi-sheet';
 import { OutputView } from '../../web/components/output/OutputView';
+import { stormBehind } from '../../tests/e2e/support/storm-behind';
 
 installAnsiClasses(document);
 const host = document.createElement('div');
-host.style.cssText = 'position: fixed; inset: 0; z-index: 1000; display: flex; background: #111;';
+host.style.cssText = 'position: fixed; inset: 0; z-index: 1000; display: grid; background: #111;';
 document.body.append(host);
 const view = new OutputView(host);
-Object.assign(window, { qm: { tab: { view } } });
+Object.assign(window, { qm: { tab: { view }, backdrop: () => stormBehind(view) } });

@@ -1,6 +1,8 @@
-// The zone backdrop's painter on its own thread, drawing on the canvas the page transferred.
+// The zone backdrop's painter on its own thread, drawing on its own canvas and sending each
+// drawn frame to the page.
+import { handoffFrames } from '../screens/backdrop/handoff';
 import { BackdropPainter } from '../screens/backdrop/painter';
-import type { PainterMessage, PainterReport, PainterStart } from '../screens/backdrop/protocol';
+import type { PainterMessage, PainterReport, PainterStart, WorkerReport } from '../screens/backdrop/protocol';
 import type { Ctx2D } from '../screens/backdrop/frame-context';
 
 const scope = self as unknown as DedicatedWorkerGlobalScope & { fonts?: FontFaceSet };
@@ -16,22 +18,28 @@ function fail(error: unknown): void {
 }
 
 function start(message: PainterStart): void {
-  const ctx = message.canvas.getContext('2d') as unknown as Ctx2D | null;
+  const canvas = new OffscreenCanvas(1, 1);
+  const ctx = canvas.getContext('2d') as unknown as Ctx2D | null;
   if (!ctx) throw new Error('no 2D canvas in the worker');
+  const frames = handoffFrames(
+    canvas,
+    () => painter?.frames ?? 0,
+    (bitmap) => scope.postMessage({ type: 'frame', bitmap } satisfies WorkerReport, [bitmap]),
+  );
   painter = new BackdropPainter({
-    canvas: message.canvas,
+    canvas,
     ctx,
     post,
     frames: {
       request: (callback) =>
-        scope.requestAnimationFrame((now) => {
+        frames.request((now) => {
           try {
             callback(now);
           } catch (error) {
             fail(error);
           }
         }),
-      cancel: (handle) => scope.cancelAnimationFrame(handle),
+      cancel: frames.cancel,
     },
   });
   // Until the shipped fonts are in, the glyphs fall back to the system's monospace.

@@ -44,7 +44,7 @@ export class BackgroundLayer implements BackgroundLayerApi {
     this.el.append(this.cv, this.caption.el);
     host.appendChild(this.el);
     const report = (r: PainterReport) => this.report(r);
-    this.link = !opts.still && canUseWorker(this.cv) ? workerPainter(this.cv, fonts, report) : pagePainter(this.cv, opts.still, report);
+    this.link = !opts.still && canUseWorker() ? workerPainter(this.cv, fonts, report) : pagePainter(this.cv, opts.still, report);
     this.send({ type: 'font', font: opts.font() });
     this.send({ type: 'focus', focused: doc.hasFocus() });
     this.onVisibility();

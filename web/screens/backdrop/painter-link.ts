@@ -1,8 +1,9 @@
-// Where the painter runs: a worker drawing on the transferred canvas, or the page itself (for
-// browsers without offscreen canvases, and for reduced motion's single frames). Both take the
-// same messages and give the same reports.
+// Where the painter runs: a worker drawing on a canvas of its own and sending each frame over, or
+// the page itself (for browsers without offscreen canvases, and for reduced motion's single
+// frames). Both take the same messages and give the same reports.
+import { showFrame } from './handoff';
 import { BackdropPainter } from './painter';
-import type { PainterMessage, PainterReport, PainterStart } from './protocol';
+import type { PainterMessage, PainterReport, PainterStart, WorkerReport } from './protocol';
 import type { Ctx2D } from './frame-context';
 
 export interface PainterLink {
@@ -12,13 +13,14 @@ export interface PainterLink {
 
 export type FontSource = { family: string; url: string };
 
-export function canUseWorker(canvas: HTMLCanvasElement): boolean {
-  return typeof Worker !== 'undefined' && typeof OffscreenCanvas !== 'undefined' && 'transferControlToOffscreen' in canvas;
+export function canUseWorker(): boolean {
+  return typeof Worker !== 'undefined' && typeof OffscreenCanvas !== 'undefined' && typeof ImageBitmapRenderingContext !== 'undefined';
 }
 
 export function workerPainter(canvas: HTMLCanvasElement, fonts: readonly FontSource[], report: (r: PainterReport) => void): PainterLink {
+  const renderer = canvas.getContext('bitmaprenderer');
+  if (!renderer) throw new Error('no bitmap canvas');
   const worker = new Worker(new URL('../../workers/backdrop.worker.ts', import.meta.url), { type: 'module' });
-  const offscreen = canvas.transferControlToOffscreen();
   let alive = true;
   const fail = (message: string) => {
     if (!alive) return;
@@ -26,13 +28,17 @@ export function workerPainter(canvas: HTMLCanvasElement, fonts: readonly FontSou
     worker.terminate();
     report({ type: 'failed', message });
   };
-  worker.onmessage = (event: MessageEvent<PainterReport>) => {
-    if (event.data.type === 'failed') fail(event.data.message);
-    else report(event.data);
+  worker.onmessage = (event: MessageEvent<WorkerReport>) => {
+    const data = event.data;
+    if (data.type === 'frame') {
+      if (alive) showFrame(canvas, renderer, data.bitmap);
+      else data.bitmap.close();
+    } else if (data.type === 'failed') fail(data.message);
+    else report(data);
   };
   worker.onerror = (event) => fail(event.message || 'the backdrop worker stopped');
-  const start: PainterStart = { type: 'start', canvas: offscreen, fonts };
-  worker.postMessage(start, [offscreen]);
+  const start: PainterStart = { type: 'start', fonts };
+  worker.postMessage(start);
   return {
     send(message) {
       if (alive) worker.postMessage(message);

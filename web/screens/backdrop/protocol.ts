@@ -18,10 +18,9 @@ export type PainterMessage =
   | { type: 'visible'; visible: boolean }
   | { type: 'stop' };
 
-/** The worker's first message: its canvas and the fonts to load for it. */
+/** The worker's first message: the fonts to load for its own canvas. */
 export interface PainterStart {
   type: 'start';
-  canvas: OffscreenCanvas;
   fonts: readonly { family: string; url: string }[];
 }
 
@@ -31,3 +30,6 @@ export type PainterReport =
   | { type: 'change'; kind: ChangeKind; length: number }
   | { type: 'done'; kind: ChangeKind }
   | { type: 'failed'; message: string };
+
+/** From the worker, besides the painter's reports: each drawn frame's picture. */
+export type WorkerReport = PainterReport | { type: 'frame'; bitmap: ImageBitmap };

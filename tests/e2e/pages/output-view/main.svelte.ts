@@ -7,7 +7,7 @@ import type { ViewTab } from '../../../../web/components/output/view-tab';
 import type { LoggedLine } from '../../../../web/core/logs/log-writer-api';
 import type { LineVerdict } from '../../../../web/core/tab/tab-output';
 import { defaultSettings } from '../../../../web/core/settings/settings';
-import { backdropModule } from '../../../../web/screens/backdrop/index';
+import { stormBehind } from '../../support/storm-behind';
 
 class StandInTab implements ViewTab {
   charW = 9;
@@ -57,12 +57,4 @@ mount(TabView, {
   },
 });
 
-/** A zone backdrop behind the view, in a storm over the plains, for the benchmark's second half. */
-function backdrop(): void {
-  const view = tab.view!;
-  const layer = backdropModule.createLayer(view.backdrop, { still: false, font: () => view.fontFamily });
-  layer.sky(21, 'night', 'storm', false);
-  layer.roomIn({ area: 'longplains', vnum: 5001, title: 'Open Grass', how: 'login', out: true, water: false, deep: false });
-}
-
-Object.assign(window, { qm: { tab, state, backdrop } });
+Object.assign(window, { qm: { tab, state, backdrop: () => stormBehind(tab.view!) } });

@@ -1,0 +1,29 @@
+// A painter in a worker draws on a canvas of its own, and each drawn frame goes to the page as a
+// bitmap. Drawing on a canvas handed over by the page (its offscreen placeholder) crashed
+// WebKitGTK's web process within a minute or two of streaming text; handing bitmaps over did not.
+import type { AnimationFrames } from './painter';
+
+/** Ticks for the painter's cadence to choose from: a worker's animation frames need a placeholder canvas. */
+export const TICK_MS = 16;
+
+/** The worker's frames: after each tick that drew, the canvas's picture is sent and the canvas starts blank. */
+export function handoffFrames(canvas: OffscreenCanvas, drawn: () => number, send: (bitmap: ImageBitmap) => void): AnimationFrames {
+  return {
+    request: (callback) =>
+      setTimeout(() => {
+        const before = drawn();
+        callback(performance.now());
+        if (drawn() !== before) send(canvas.transferToImageBitmap());
+      }, TICK_MS) as unknown as number,
+    cancel: (handle) => clearTimeout(handle),
+  };
+}
+
+/** On the page: the frame is shown, the canvas taking the bitmap's size so its layout keeps the drawn scale. */
+export function showFrame(canvas: HTMLCanvasElement, renderer: ImageBitmapRenderingContext, bitmap: ImageBitmap): void {
+  if (canvas.width !== bitmap.width || canvas.height !== bitmap.height) {
+    canvas.width = bitmap.width;
+    canvas.height = bitmap.height;
+  }
+  renderer.transferFromImageBitmap(bitmap);
+}

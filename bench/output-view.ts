@@ -208,7 +208,7 @@ async function main(): Promise<void> {
     await browser.close();
     await site.close();
   }
-  const view = await pageBundle('bench/support/output-view-page.ts');
+  const view = await pageBundle('tests/e2e/support/output-view-page.ts');
   const desktop: Omit<Round, 'heapGrowth'>[] = [];
   const desktopBehind: Omit<Round, 'heapGrowth'>[] = [];
   for (let i = 0; i < DESKTOP_ROUNDS; i++) {

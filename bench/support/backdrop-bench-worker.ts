@@ -3,14 +3,15 @@
 // classic script and started from a blob in the app's page.
 import { BASE_CTORS } from '../../web/screens/backdrop/art';
 import type { Ctx2D } from '../../web/screens/backdrop/frame-context';
-import { handoffFrames } from '../../web/screens/backdrop/handoff';
+import { handoffFrames, type Handoff } from '../../web/screens/backdrop/handoff';
 import { BackdropPainter } from '../../web/screens/backdrop/painter';
-import type { PainterMessage } from '../../web/screens/backdrop/protocol';
+import type { FrameShown, PainterMessage } from '../../web/screens/backdrop/protocol';
 import { TEST_CTORS } from '../../web/screens/backdrop/test-scenes';
 
 const scope = self as unknown as DedicatedWorkerGlobalScope;
 const canvas = new OffscreenCanvas(1, 1);
 let painter: BackdropPainter | null = null;
+let handoff: Handoff | null = null;
 let draws: number[] = [];
 // Taking the drawn picture off the canvas is part of a frame's cost.
 const transfer = canvas.transferToImageBitmap.bind(canvas);
@@ -22,7 +23,7 @@ canvas.transferToImageBitmap = () => {
 };
 
 /** `painter` begins a fresh painter on the worker's canvas for each run. */
-type BenchMessage = { type: 'painter'; single?: boolean } | { type: 'report' } | PainterMessage;
+type BenchMessage = { type: 'painter'; single?: boolean } | { type: 'report' } | FrameShown | PainterMessage;
 
 /**
  * The context as a canvas that cannot space letters and whose font is far wider than a cell:
@@ -42,16 +43,17 @@ function glyphByGlyph(ctx: Ctx2D): Ctx2D {
 
 function freshPainter(on: OffscreenCanvas, single: boolean): BackdropPainter {
   const ctx = on.getContext('2d') as unknown as Ctx2D;
+  handoff = handoffFrames(
+    on,
+    (): number => fresh.frames,
+    (bitmap) => scope.postMessage({ type: 'frame', bitmap }, [bitmap]),
+  );
   const fresh: BackdropPainter = new BackdropPainter({
     canvas: on,
     ctx: single ? glyphByGlyph(ctx) : ctx,
     ctors: { ...BASE_CTORS, ...TEST_CTORS },
     post: (report) => scope.postMessage(report),
-    frames: handoffFrames(
-      on,
-      (): number => fresh.frames,
-      (bitmap) => scope.postMessage({ type: 'frame', bitmap }, [bitmap]),
-    ),
+    frames: handoff.frames,
   });
   const draw = fresh.draw.bind(fresh);
   fresh.draw = (dt) => {
@@ -68,7 +70,8 @@ scope.onmessage = (event: MessageEvent<BenchMessage>) => {
     painter?.stop();
     painter = freshPainter(canvas, message.single === true);
     draws = [];
-  } else if (message.type === 'report') {
+  } else if (message.type === 'shown') handoff?.shown();
+  else if (message.type === 'report') {
     scope.postMessage({ type: 'draws', draws });
     draws = [];
   } else painter?.take(message);

@@ -81,6 +81,7 @@ function workerDriver(source: string, onReport: (report: PainterReport) => void,
     else if (data.type === 'frame') {
       const started = performance.now();
       showFrame(stage.canvas, renderer, data.bitmap);
+      stage.worker.postMessage({ type: 'shown' });
       if (running) running.pageWork += performance.now() - started;
     } else onReport(data);
   };

@@ -1,12 +1,13 @@
 // The zone backdrop's painter on its own thread, drawing on its own canvas and sending each
 // drawn frame to the page.
-import { handoffFrames } from '../screens/backdrop/handoff';
+import { handoffFrames, type Handoff } from '../screens/backdrop/handoff';
 import { BackdropPainter } from '../screens/backdrop/painter';
-import type { PainterMessage, PainterReport, PainterStart, WorkerReport } from '../screens/backdrop/protocol';
+import type { FrameShown, PainterMessage, PainterReport, PainterStart, WorkerReport } from '../screens/backdrop/protocol';
 import type { Ctx2D } from '../screens/backdrop/frame-context';
 
 const scope = self as unknown as DedicatedWorkerGlobalScope & { fonts?: FontFaceSet };
 let painter: BackdropPainter | null = null;
+let handoff: Handoff | null = null;
 let failed = false;
 
 const post = (report: PainterReport) => scope.postMessage(report);
@@ -21,11 +22,12 @@ function start(message: PainterStart): void {
   const canvas = new OffscreenCanvas(1, 1);
   const ctx = canvas.getContext('2d') as unknown as Ctx2D | null;
   if (!ctx) throw new Error('no 2D canvas in the worker');
-  const frames = handoffFrames(
+  handoff = handoffFrames(
     canvas,
     () => painter?.frames ?? 0,
     (bitmap) => scope.postMessage({ type: 'frame', bitmap } satisfies WorkerReport, [bitmap]),
   );
+  const frames = handoff.frames;
   painter = new BackdropPainter({
     canvas,
     ctx,
@@ -50,10 +52,11 @@ function start(message: PainterStart): void {
   }
 }
 
-scope.onmessage = (event: MessageEvent<PainterStart | PainterMessage>) => {
+scope.onmessage = (event: MessageEvent<PainterStart | PainterMessage | FrameShown>) => {
   if (failed) return;
   try {
     if (event.data.type === 'start') start(event.data);
+    else if (event.data.type === 'shown') handoff?.shown();
     else painter?.take(event.data);
   } catch (error) {
     fail(error);

@@ -6,16 +6,34 @@ import type { AnimationFrames } from './painter';
 /** Ticks for the painter's cadence to choose from: a worker's animation frames need a placeholder canvas. */
 export const TICK_MS = 16;
 
-/** The worker's frames: after each tick that drew, the canvas's picture is sent and the canvas starts blank. */
-export function handoffFrames(canvas: OffscreenCanvas, drawn: () => number, send: (bitmap: ImageBitmap) => void): AnimationFrames {
+export interface Handoff {
+  frames: AnimationFrames;
+  /** The page has shown the last frame sent. */
+  shown(): void;
+}
+
+/**
+ * The worker's frames: after a tick that drew, the canvas's picture is sent and the canvas starts
+ * blank. One frame is in flight at a time: while the page is busy (a flood of text), frames drawn
+ * meanwhile are not sent, so pictures cannot pile up in its queue.
+ */
+export function handoffFrames(canvas: OffscreenCanvas, drawn: () => number, send: (bitmap: ImageBitmap) => void): Handoff {
+  let waiting = false;
   return {
-    request: (callback) =>
-      setTimeout(() => {
-        const before = drawn();
-        callback(performance.now());
-        if (drawn() !== before) send(canvas.transferToImageBitmap());
-      }, TICK_MS) as unknown as number,
-    cancel: (handle) => clearTimeout(handle),
+    frames: {
+      request: (callback) =>
+        setTimeout(() => {
+          const before = drawn();
+          callback(performance.now());
+          if (drawn() === before || waiting) return;
+          waiting = true;
+          send(canvas.transferToImageBitmap());
+        }, TICK_MS) as unknown as number,
+      cancel: (handle) => clearTimeout(handle),
+    },
+    shown: () => {
+      waiting = false;
+    },
   };
 }
 

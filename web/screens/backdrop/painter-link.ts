@@ -3,7 +3,7 @@
 // frames). Both take the same messages and give the same reports.
 import { showFrame } from './handoff';
 import { BackdropPainter } from './painter';
-import type { PainterMessage, PainterReport, PainterStart, WorkerReport } from './protocol';
+import type { FrameShown, PainterMessage, PainterReport, PainterStart, WorkerReport } from './protocol';
 import type { Ctx2D } from './frame-context';
 
 export interface PainterLink {
@@ -31,8 +31,12 @@ export function workerPainter(canvas: HTMLCanvasElement, fonts: readonly FontSou
   worker.onmessage = (event: MessageEvent<WorkerReport>) => {
     const data = event.data;
     if (data.type === 'frame') {
-      if (alive) showFrame(canvas, renderer, data.bitmap);
-      else data.bitmap.close();
+      if (!alive) {
+        data.bitmap.close();
+        return;
+      }
+      showFrame(canvas, renderer, data.bitmap);
+      worker.postMessage({ type: 'shown' } satisfies FrameShown);
     } else if (data.type === 'failed') fail(data.message);
     else report(data);
   };

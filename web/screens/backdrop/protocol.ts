@@ -31,5 +31,8 @@ export type PainterReport =
   | { type: 'done'; kind: ChangeKind }
   | { type: 'failed'; message: string };
 
+/** To the worker, besides the painter's messages: the last frame sent has been shown. */
+export type FrameShown = { type: 'shown' };
+
 /** From the worker, besides the painter's reports: each drawn frame's picture. */
 export type WorkerReport = PainterReport | { type: 'frame'; bitmap: ImageBitmap };

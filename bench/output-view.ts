@@ -11,6 +11,7 @@ import { launchBrowser, servePage } from '../tests/e2e/support/browser';
 import { Desktop } from '../tests/e2e/support/desktop';
 import { buildHarness } from '../tests/e2e/support/harness';
 import { pageBundle } from '../tests/e2e/support/page-script';
+import { writeLines, writeLinesInApp, type Half } from './support/line-writer';
 import { RECEIVE_PIECE } from '../web/core/connection/mud-connection';
 
 const LINES = 200_000;
@@ -31,78 +32,10 @@ const BACKDROP_FAULT = `(() => {
   return layer.dataset.changes ? '' : 'the backdrop painter never reported';
 })()`;
 
-interface Half {
-  ms: number;
-  longestFrame: number;
-}
-
 interface Round {
   linesPerSecond: number;
   longestFrame: number;
   heapGrowth: number;
-}
-
-/** Runs in the page: writes lines from..to, one burst per task, and times it to the last drawn frame. */
-async function writeLines([from, to, burstChars]: [number, number, number]): Promise<Half> {
-  const qm = (window as unknown as { qm: { tab: { view: { write(runs: unknown[]): void } } } }).qm;
-  const view = qm.tab.view;
-  const style = (fg: { kind: string; index: number } | null, bold = false) => ({
-    fg,
-    bg: null,
-    bold,
-    dim: false,
-    italic: false,
-    underline: false,
-    inverse: false,
-  });
-  const palette = (index: number) => ({ kind: 'palette', index });
-  const styles = [style(palette(3)), style(palette(1), true), style(palette(208)), style(palette(6)), style(null)];
-  // Each burst is made as it is written, as a parser would hand it over, so nothing piles up.
-  let next = from;
-  const burst = (): unknown[] => {
-    const runs: unknown[] = [];
-    for (let size = 0; size < burstChars && next < to; next++) {
-      const n = next;
-      const line = [
-        { text: `[${String(n).padStart(6, '0')}] `, style: styles[n % 2] },
-        { text: `The goblin strikes you with a rusty blade for ${n % 97} damage`, style: styles[2 + (n % 2)] },
-        { text: ' and you feel weaker.\n', style: styles[4] },
-      ];
-      runs.push(...line);
-      for (const run of line) size += run.text.length;
-    }
-    return runs;
-  };
-
-  const frame = () => new Promise<number>((done) => requestAnimationFrame(done));
-  const channel = new MessageChannel();
-  let longestFrame = 0;
-  let running = true;
-  const watchFrames = async () => {
-    let last = await frame();
-    while (running) {
-      const now = await frame();
-      longestFrame = Math.max(longestFrame, now - last);
-      last = now;
-    }
-  };
-  await frame();
-  const start = performance.now();
-  const frames = watchFrames();
-  await new Promise<void>((done) => {
-    channel.port1.onmessage = () => {
-      view.write(burst());
-      if (next < to) channel.port2.postMessage(0);
-      else done();
-    };
-    channel.port2.postMessage(0);
-  });
-  await frame();
-  await frame();
-  const ms = performance.now() - start;
-  running = false;
-  await frames;
-  return { ms, longestFrame };
 }
 
 /** The JavaScript and DOM heaps after full collections, in bytes: the least of a few readings, as sweeping lags. */
@@ -164,15 +97,7 @@ async function desktopRound(view: { code: string; css: string }, backdrop: boole
       MAX_LINES,
       backdrop,
     );
-    // Started, then polled: a round takes longer than WebDriver waits for one script.
-    const write = async (from: number, to: number): Promise<Half> => {
-      await app.run(`window.qmHalf = null; (${writeLines.toString()})(arguments[0]).then((half) => (window.qmHalf = half)); return true;`, [
-        from,
-        to,
-        RECEIVE_PIECE,
-      ]);
-      return app.waitForScript<Half>('the lines written', 'return window.qmHalf', 600_000);
-    };
+    const write = (from: number, to: number): Promise<Half> => writeLinesInApp(app, from, to, RECEIVE_PIECE, 600_000);
     await write(0, WARM_UP_LINES);
     const first = await write(0, LINES / 2);
     const second = await write(LINES / 2, LINES);

@@ -39,7 +39,7 @@ interface Harness {
       links: string[];
       clicks: number;
       settings: {
-        output: { copyOnSelect: boolean; zoneBackgrounds: boolean; showEcho: boolean; timestamps: boolean };
+        output: { copyOnSelect: boolean; zoneBackgrounds: boolean; showEcho: boolean; timestamps: boolean; links: boolean };
         appearance: { fontSize: number; theme: string };
       };
     };
@@ -582,5 +582,109 @@ describe('reading back while the window changes', () => {
       expect(await topLine(), `at ${factor}`).toBe(reading);
       expect(await scrollState()).toMatchObject({ tail: true });
     }
+  });
+});
+
+describe('far text kept as markup', () => {
+  /** Chunks kept as markup, and line elements in the page. */
+  const stowState = () =>
+    page.evaluate(() => ({
+      stowed: document.querySelectorAll('.chunk.stowed').length,
+      lines: document.querySelectorAll('.lines .line').length,
+    }));
+
+  /** The first chunk's markup, or null while it is stowed. */
+  const firstChunk = () =>
+    page.evaluate(() => {
+      const chunk = document.querySelector('.lines > .chunk')!;
+      return chunk.classList.contains('stowed') ? null : chunk.innerHTML;
+    });
+
+  it('keeps far chunks as markup and builds them again as they come near, text, colours and links as they were', async () => {
+    await page.evaluate(() => ((window as unknown as Harness).qm.state.settings.output.links = true));
+    await frames();
+    const hostile = '<img src=x onerror="window.hacked = 1">&amp; "quoted" \u00a0';
+    const lines: [string, number | null][] = [];
+    for (let i = 1; i <= 100; i++)
+      lines.push([`line ${i} `, i % 8], [i === 1 ? hostile : `see https://example.org/${i}?a=1&b=2`, null], ['\n', null]);
+    await write(lines);
+    await frames();
+    const before = await firstChunk();
+    expect(before).toContain('example.org/2?a=1&amp;b=2');
+
+    await write(numbered(101, 3000));
+    await frames(3);
+    await expect.poll(firstChunk).toBeNull();
+    const far = await stowState();
+    expect(far.stowed).toBeGreaterThan(20);
+    expect(far.lines).toBeLessThan(1500);
+
+    // Scrolled to the top, the first chunk is built again, as it was, and only its neighbours with it.
+    await page.evaluate(() => (document.querySelector('.pane')!.scrollTop = 0));
+    await expect.poll(firstChunk).toBe(before);
+    const top = await page.evaluate(() => {
+      const box = document.querySelector('.pane')!.getBoundingClientRect();
+      return {
+        line: document.elementFromPoint(box.left + 30, box.top + 20)?.closest('.line')?.textContent,
+        images: document.querySelectorAll('.lines img').length,
+        hacked: (window as unknown as { hacked?: number }).hacked,
+      };
+    });
+    expect(top).toEqual({ line: `line 1 ${hostile}`, images: 0, hacked: undefined });
+    await page.click('a.link >> nth=0');
+    expect(await page.evaluate(() => (window as unknown as Harness).qm.state.links)).toEqual(['https://example.org/2?a=1&b=2']);
+    expect((await stowState()).stowed).toBeGreaterThan(20);
+
+    // Back at the bottom, the top's chunks go to markup again.
+    await page.evaluate(() => (document.querySelector('.pane')!.scrollTop = 1e9));
+    await expect.poll(firstChunk).toBeNull();
+  });
+
+  it("finds text in stowed chunks and builds the match's chunk to show it", async () => {
+    await write(`an orc far back\n${numbered(2, 3000)}the orc at the end\n`);
+    await frames(3);
+    await expect.poll(firstChunk).toBeNull();
+    const step = (dir: 1 | -1) =>
+      page.evaluate((dir) => {
+        const { view } = (window as unknown as Harness).qm.tab;
+        const result = view.find('orc', dir);
+        const range = [...CSS.highlights.get('qm-find')!][0] as Range;
+        return { ...result, line: range.startContainer.parentElement!.closest('.line')!.textContent };
+      }, dir);
+    expect(await step(1)).toEqual({ index: 2, total: 2, line: 'the orc at the end' });
+    expect(await step(1)).toEqual({ index: 1, total: 2, line: 'an orc far back' });
+    expect(await firstChunk()).not.toBeNull();
+    expect(await step(1)).toEqual({ index: 2, total: 2, line: 'the orc at the end' });
+  });
+
+  it('keeps a selected chunk as elements until the selection goes', async () => {
+    await write(numbered(1, 150));
+    await frames();
+    const selected = () => page.evaluate(() => document.getSelection()!.toString());
+    await page.evaluate(() => {
+      const line = document.querySelector('.lines .line')!;
+      document.getSelection()!.selectAllChildren(line);
+    });
+    expect(await selected()).toBe('line 1');
+    await write(numbered(151, 3000));
+    await frames(3);
+    await expect.poll(async () => (await stowState()).stowed).toBeGreaterThan(20);
+    expect(await firstChunk()).not.toBeNull();
+    expect(await selected()).toBe('line 1');
+
+    await page.evaluate(() => document.getSelection()!.removeAllRanges());
+    await write(numbered(3151, 100));
+    await expect.poll(firstChunk).toBeNull();
+  });
+
+  it('stows the text a hidden tab took once it shows again', async () => {
+    await write(numbered(1, 50));
+    await frames();
+    await page.evaluate(() => ((window as unknown as Harness).qm.state.active = false));
+    await write(numbered(51, 3000));
+    await frames(3);
+    await page.evaluate(() => ((window as unknown as Harness).qm.state.active = true));
+    await expect.poll(async () => (await stowState()).stowed).toBeGreaterThan(20);
+    expect((await scrollState()).gap).toBeLessThan(4);
   });
 });

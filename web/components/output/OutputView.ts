@@ -1,6 +1,6 @@
 // The scrollback of one tab: the only writer of the lines the user sees there. Lines are plain
-// DOM owned here, grouped in chunks; nothing reads layout while lines are written, and the view
-// scrolls at most once per animation frame.
+// DOM owned here, grouped in chunks, and chunks far from what shows are kept as markup; nothing
+// reads layout while lines are written, and the view scrolls at most once per animation frame.
 import './output-view.css';
 import { readableOnTheme } from '../../core/text/colors';
 import type { EchoSegment } from '../../core/text/echo-segment';
@@ -17,6 +17,7 @@ import { echoSpan, gameLine, otherLine, scriptLine, SpanTemplates, splitSegmentL
 import { linkLine } from './link-markup';
 import { measurePane } from './measure';
 import { Stage } from './staging';
+import { Stowage } from './stowage';
 import { newestLines, Tail } from './tail';
 import type { LineVerdict, TabOutputView } from '../../core/tab/tab-output';
 import type { FindResult, LineKind, TerminalMeasure } from './types';
@@ -72,6 +73,7 @@ export class OutputView implements TabOutputView {
   private readonly stamp: HoverStamp;
   private readonly copied: CopiedNotice;
   private readonly stage: Stage;
+  private readonly stowage: Stowage;
   private readonly finder: Finder;
   private readonly queue: CommitQueue;
   private readonly follower: BottomFollower;
@@ -127,7 +129,11 @@ export class OutputView implements TabOutputView {
     this.announcer = new FloodAnnouncer(this.doc, this.pane, this.now);
     this.wrap.append(this.zone, this.pane, this.stamp.element, this.copied.element, this.tail.button, this.announcer.region);
     this.stage = new Stage(this.wrap, this.lines);
-    this.finder = new Finder(this.lines, this.pane);
+    this.stowage = new Stowage(this.lines, this.pane, {
+      stowable: (chunk) => !chunk.querySelector('.pending') && !this.selects(chunk),
+      recolor: (chunk) => this.recolor(chunk),
+    });
+    this.finder = new Finder(this.lines, this.pane, this.stowage);
     this.queue = new CommitQueue((element, kind) => this.onCommit?.(element, kind));
     this.follower = new BottomFollower(
       this.pane,
@@ -178,8 +184,8 @@ export class OutputView implements TabOutputView {
     this.attachNow();
     this.shownSpans.clear();
     this.loggedSpans.clear();
-    for (const span of this.lines.querySelectorAll<HTMLElement>('[data-fg]'))
-      span.style.color = readableOnTheme(span.getAttribute('data-fg')!);
+    this.recolor(this.lines);
+    this.stowage.recolored();
     this.tail.refreshColors();
   }
 
@@ -345,6 +351,7 @@ export class OutputView implements TabOutputView {
     if (this.frame) this.frames.cancel(this.frame);
     this.frame = 0;
     this.attachNow();
+    this.stowage.disconnect();
     this.stamp.hide();
     this.copied.dispose();
     this.announcer.dispose();
@@ -392,7 +399,7 @@ export class OutputView implements TabOutputView {
       this.requestFrame();
       return;
     }
-    const grew = this.arrivals.attach(now, this.echoWaits ? null : this.chunk);
+    const grew = this.attach(now, this.echoWaits ? null : this.chunk);
     this.echoWaits = false;
     // A flood: the chunk still filling waits for the next attach.
     if (this.arrivals.waits) this.requestFrame();
@@ -405,7 +412,23 @@ export class OutputView implements TabOutputView {
 
   /** Before anything reads the lines, the waiting chunks go in. */
   private attachNow(): void {
-    this.arrivals.attach(this.frames.now());
+    this.attach(this.frames.now());
+  }
+
+  private attach(now: number, filling: Element | null = null): boolean {
+    const grew = this.arrivals.attach(now, filling);
+    if (grew) this.stowage.attached();
+    return grew;
+  }
+
+  /** Whether text selected reaches into the chunk (a click's caret does not count). */
+  private selects(chunk: Element): boolean {
+    const selection = this.doc.getSelection();
+    return !!selection && !selection.isCollapsed && selection.containsNode(chunk, true);
+  }
+
+  private recolor(root: Element): void {
+    for (const span of root.querySelectorAll<HTMLElement>('[data-fg]')) span.style.color = readableOnTheme(span.getAttribute('data-fg')!);
   }
 
   /** Whether the element is in the view, shown or waiting to be. */
@@ -443,7 +466,10 @@ export class OutputView implements TabOutputView {
   }
 
   private startChunk(): void {
-    if (this.chunk && !this.unsealable.has(this.chunk)) this.chunk.classList.add('sealed');
+    if (this.chunk && !this.unsealable.has(this.chunk)) {
+      this.chunk.classList.add('sealed');
+      this.stowage.seal(this.chunk);
+    }
     this.chunk = this.div('chunk');
     this.chunkSize = 0;
     this.arrivals.add(this.chunk);
@@ -457,16 +483,20 @@ export class OutputView implements TabOutputView {
     line.remove();
     this.lineCount--;
     if (chunk === this.chunk) this.chunkSize--;
-    else if (chunk.childElementCount === 0) chunk.remove();
+    else if (chunk.childElementCount === 0) {
+      chunk.remove();
+      this.stowage.forget(chunk);
+    }
   }
 
   /** Whole chunks go from the top once the count passes `maxLines` plus a chunk of slack. */
   private trim(): void {
     if (this.lineCount <= this.maxLines + CHUNK_LINES) return;
     for (let first = this.oldestChunk(); first && first !== this.chunk; first = this.oldestChunk()) {
-      const count = first.childElementCount;
+      const count = this.stowage.lineCount(first);
       if (this.lineCount - count < this.maxLines) break;
       first.remove();
+      this.stowage.forget(first);
       this.lineCount -= count;
     }
   }

@@ -6,10 +6,18 @@ export const MAX_FIND_MATCHES = 10_000;
 export const FIND_HIGHLIGHT = 'qm-find';
 const FIND_HIGHLIGHT_CSS = `::highlight(${FIND_HIGHLIGHT}){background-color:var(--accent);color:var(--on-accent)}`;
 
+/** A match by its chunk and line: a chunk kept as markup gets new elements each time it is built. */
 interface Match {
-  element: Element;
+  chunk: Element;
+  line: number;
   start: number;
   end: number;
+}
+
+/** What find needs of the chunks kept as markup. */
+export interface StowedChunks {
+  texts(chunk: Element): readonly string[] | null;
+  unstow(chunk: Element): void;
 }
 
 const NONE: FindResult = { index: 0, total: 0 };
@@ -86,6 +94,7 @@ export class Finder {
   constructor(
     private readonly lines: HTMLElement,
     private readonly pane: HTMLElement,
+    private readonly stowed: StowedChunks,
   ) {
     this.style = new HighlightStyle(lines.ownerDocument);
   }
@@ -118,10 +127,19 @@ export class Finder {
     this.text = wanted;
     this.matches = this.collect(wanted);
     this.position = this.matches.length;
-    return this.move(-1);
+    return this.move(-1, true);
   }
 
-  private move(dir: 1 | -1): FindResult {
+  /** The match's line, built again if it was stowed; null when it no longer holds the match. */
+  private element(match: Match): Element | null {
+    if (match.chunk.parentElement !== this.lines) return null;
+    this.stowed.unstow(match.chunk);
+    const element = match.chunk.children[match.line];
+    const text = element && lowerKeepingOffsets(element.textContent ?? '');
+    return text?.slice(match.start, match.end) === this.text ? element : null;
+  }
+
+  private move(dir: 1 | -1, fresh = false): FindResult {
     const total = this.matches.length;
     if (total === 0) {
       this.unhighlight();
@@ -129,8 +147,10 @@ export class Finder {
     }
     this.position = (((this.position + dir) % total) + total) % total;
     const match = this.matches[this.position];
-    if (!this.lines.contains(match.element)) return this.restart(this.text);
-    const range = textRange(match.element, match.start, match.end);
+    const element = this.element(match);
+    // The lines changed since the search (trimmed, or a line dropped): search again, once.
+    if (!element) return fresh ? NONE : this.restart(this.text);
+    const range = textRange(element, match.start, match.end);
     const registry = highlights();
     if (registry) {
       registry.set(FIND_HIGHLIGHT, new Highlight(range));
@@ -143,15 +163,27 @@ export class Finder {
   /** Every shown line and block, oldest first, except those behind a staged screen or still deferred. */
   private collect(wanted: string): Match[] {
     const matches: Match[] = [];
+    const add = (chunk: Element, line: number, lineText: string): boolean => {
+      const text = lowerKeepingOffsets(lineText);
+      for (let at = text.indexOf(wanted); at !== -1; at = text.indexOf(wanted, at + wanted.length)) {
+        matches.push({ chunk, line, start: at, end: at + wanted.length });
+        if (matches.length >= MAX_FIND_MATCHES) return false;
+      }
+      return true;
+    };
     for (const chunk of this.lines.children) {
       if (chunk.classList.contains('before-stage')) continue;
-      for (const element of chunk.children) {
+      // A stowed chunk holds no line still deferred or behind a stage.
+      const texts = this.stowed.texts(chunk);
+      if (texts) {
+        for (let line = 0; line < texts.length; line++) if (!add(chunk, line, texts[line])) return matches;
+        continue;
+      }
+      const elements = chunk.children;
+      for (let line = 0; line < elements.length; line++) {
+        const element = elements[line];
         if (element.classList.contains('before-stage') || element.classList.contains('pending')) continue;
-        const text = lowerKeepingOffsets(element.textContent ?? '');
-        for (let at = text.indexOf(wanted); at !== -1; at = text.indexOf(wanted, at + wanted.length)) {
-          matches.push({ element, start: at, end: at + wanted.length });
-          if (matches.length >= MAX_FIND_MATCHES) return matches;
-        }
+        if (!add(chunk, line, element.textContent ?? '')) return matches;
       }
     }
     return matches;

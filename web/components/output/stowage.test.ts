@@ -1,0 +1,148 @@
+// @vitest-environment happy-dom
+// The rules for keeping chunks as markup, through the view. happy-dom lays nothing out, so an
+// observer stands in for the browser's and the test says which chunks are far.
+import { afterEach, beforeEach, describe, expect, it } from 'vitest';
+import { readableOnTheme, setThemeColors } from '../../core/text/colors';
+import { defaultStyle, rgbColor, type StyledRun } from '../../core/text/styles';
+import type { Frames } from './frames';
+import { CHUNK_LINES, OutputView } from './OutputView';
+
+const DARK = ['#0f1115', '#c9ccd3'] as const;
+
+class StandInObserver {
+  static last: StandInObserver | null = null;
+  readonly targets = new Set<Element>();
+
+  constructor(private readonly callback: (entries: IntersectionObserverEntry[]) => void) {
+    StandInObserver.last = this;
+  }
+
+  observe(target: Element): void {
+    this.targets.add(target);
+  }
+
+  unobserve(target: Element): void {
+    this.targets.delete(target);
+  }
+
+  disconnect(): void {
+    this.targets.clear();
+  }
+
+  /** Every observed chunk is reported outside the kept distance, or inside it. */
+  report(near: boolean, rootHeight = 600): void {
+    const entries = [...this.targets].map(
+      (target) =>
+        ({
+          target,
+          isIntersecting: near,
+          boundingClientRect: { height: 1900 },
+          rootBounds: { height: rootHeight },
+        }) as unknown as IntersectionObserverEntry,
+    );
+    this.callback(entries);
+  }
+}
+
+const frames: Frames = { request: (callback) => setTimeout(callback, 0) as unknown as number, cancel: clearTimeout, now: () => 0 };
+const plain = (text: string): StyledRun => ({ text, style: defaultStyle() });
+const numbered = (from: number, count: number) => plain(Array.from({ length: count }, (_, i) => `line ${from + i}\n`).join(''));
+
+let view: OutputView;
+let observer: StandInObserver;
+const saved = window.IntersectionObserver;
+
+beforeEach(() => {
+  (window as unknown as { IntersectionObserver: unknown }).IntersectionObserver = StandInObserver;
+  document.body.replaceChildren();
+  view = new OutputView(document.body, { frames });
+  observer = StandInObserver.last!;
+});
+
+afterEach(() => {
+  view.destroy();
+  window.IntersectionObserver = saved;
+  setThemeColors(...DARK);
+});
+
+const chunks = () => [...view.element.querySelectorAll('.lines > .chunk')];
+const stowed = () => chunks().map((chunk) => chunk.classList.contains('stowed'));
+/** Every line the view holds, stowed or not, as find counts them. */
+const held = () => view.find('line', 1).total;
+
+describe('chunks kept as markup', () => {
+  it('stows far sealed chunks but the newest two, and builds them again when they come near', () => {
+    view.write([numbered(1, 5 * CHUNK_LINES + 10)]);
+    view.find('', 1);
+    observer.report(false);
+    expect(stowed()).toEqual([true, true, true, true, false, false]);
+    expect(chunks()[0].childElementCount).toBe(0);
+    expect((chunks()[0] as HTMLElement).style.height).toBe('1900px');
+    expect(held()).toBe(5 * CHUNK_LINES + 10);
+
+    observer.report(true);
+    expect(stowed()).toEqual([false, false, false, false, false, false]);
+    expect(chunks()[0].firstElementChild!.textContent).toBe('line 1');
+    expect((chunks()[0] as HTMLElement).style.height).toBe('');
+  });
+
+  it('counts stowed lines when trimming, so the scrollback keeps its length', () => {
+    view.maxLines = 300;
+    for (let from = 1; from <= 1000; from += CHUNK_LINES) {
+      view.write([numbered(from, CHUNK_LINES)]);
+      view.find('', 1);
+      observer.report(false);
+    }
+    expect(held()).toBeGreaterThanOrEqual(300);
+    expect(held()).toBeLessThanOrEqual(300 + CHUNK_LINES);
+    expect(stowed().filter(Boolean).length).toBeGreaterThan(0);
+  });
+
+  it('keeps a chunk with a line still being decided until it is decided', () => {
+    let deferred: HTMLElement | null = null;
+    view.onLine = (element, text) => {
+      if (text !== 'line 5') return false;
+      deferred = element;
+      return 'defer';
+    };
+    view.write([numbered(1, 4 * CHUNK_LINES)]);
+    view.find('', 1);
+    observer.report(false);
+    expect(stowed()).toEqual([false, true, false, false]);
+
+    // Once decided, it goes at the next attach; so does the third, no longer among the newest two.
+    view.resolve(deferred!, false);
+    view.write([numbered(4 * CHUNK_LINES + 1, 1)]);
+    view.find('', 1);
+    expect(stowed()).toEqual([true, true, true, false, false]);
+  });
+
+  it("gives a chunk stowed before a theme change the new theme's colours when it is built again", () => {
+    const deep: StyledRun = { text: 'deep blue\n', style: { ...defaultStyle(), fg: rgbColor(0x101060) } };
+    view.write([deep, numbered(1, 3 * CHUNK_LINES)]);
+    view.find('', 1);
+    observer.report(false);
+    expect(stowed()[0]).toBe(true);
+    const onDark = chunks().at(-1)!.querySelector('span')!.cloneNode() as HTMLElement;
+    onDark.style.color = readableOnTheme('#101060');
+    setThemeColors('#ffffff', '#000000');
+    view.refreshColors();
+    const onLight = onDark.cloneNode() as HTMLElement;
+    onLight.style.color = readableOnTheme('#101060');
+    expect(onLight.style.color).not.toBe(onDark.style.color);
+
+    observer.report(true);
+    expect(chunks()[0].querySelector<HTMLElement>('[data-fg]')!.style.color).toBe(onLight.style.color);
+  });
+
+  it('learns nothing while its tab is hidden, and looks again once it shows', () => {
+    view.write([numbered(1, 4 * CHUNK_LINES)]);
+    view.find('', 1);
+    observer.report(false, 0);
+    expect(stowed()).toEqual([false, false, false, false]);
+    // Shown again: the first report starts a fresh look, and its answers stow.
+    observer.report(true);
+    observer.report(false);
+    expect(stowed()).toEqual([true, true, false, false]);
+  });
+});

@@ -1,0 +1,163 @@
+// Chunks far from what shows are kept as markup, not as elements: a line's elements and their
+// boxes cost the browser kilobytes, its markup about a hundred bytes. A chunk is built again from
+// its markup when it comes near. The markup is the browser's own serialisation of elements this
+// view built, with game text only ever in text nodes, so parsing it gives back the same elements
+// and the same text: no server text becomes markup on the way.
+
+/** How far above and below what shows chunks stay as elements, in heights of the pane. */
+export const KEPT_NEAR = '200%';
+/** The newest chunks always stay as elements: the tail's preview copies their lines. */
+export const KEPT_NEWEST = 2;
+
+interface Stowed {
+  markup: string;
+  /** Each line's text, so find searches a stowed chunk without building it. */
+  texts: string[];
+  /** The colour generation the markup was taken in. */
+  colors: number;
+}
+
+export interface StowageHooks {
+  /** Whether the chunk may go to markup now (no line in it is still being decided or selected). */
+  stowable(chunk: Element): boolean;
+  /** Works out the chunk's theme-adjusted colours again. */
+  recolor(chunk: Element): void;
+}
+
+export class Stowage {
+  private readonly stowed = new WeakMap<Element, Stowed>();
+  /** Chunks last seen outside the kept distance, with the height they had there. */
+  private readonly far = new Map<Element, number>();
+  /** Chunks sealed since the last look, observed once they are among the lines. */
+  private readonly sealed: Element[] = [];
+  private readonly observer: IntersectionObserver | null;
+  private colors = 0;
+  /** The pane was seen with no height (its tab hidden): what was learnt then is worth nothing. */
+  private blind = false;
+
+  constructor(
+    private readonly lines: HTMLElement,
+    pane: HTMLElement,
+    private readonly hooks: StowageHooks,
+  ) {
+    const Observer = pane.ownerDocument.defaultView?.IntersectionObserver;
+    this.observer = Observer ? new Observer((entries) => this.seen(entries), { root: pane, rootMargin: `${KEPT_NEAR} 0px` }) : null;
+  }
+
+  /** A chunk that is full: from now on it may be stowed while far. */
+  seal(chunk: Element): void {
+    if (this.observer) this.sealed.push(chunk);
+  }
+
+  /** After chunks went into the lines: observe the sealed ones there, and stow what may go now. */
+  attached(): void {
+    let kept = 0;
+    for (const chunk of this.sealed) {
+      if (chunk.parentElement === this.lines) this.observer!.observe(chunk);
+      // Still waiting in the arrivals' fragment; a chunk trimmed meanwhile has no parent at all.
+      else if (chunk.parentNode) this.sealed[kept++] = chunk;
+    }
+    this.sealed.length = kept;
+    this.sweep();
+  }
+
+  isStowed(chunk: Element): boolean {
+    return this.stowed.has(chunk);
+  }
+
+  /** The lines the chunk holds, stowed or not. */
+  lineCount(chunk: Element): number {
+    return this.stowed.get(chunk)?.texts.length ?? chunk.childElementCount;
+  }
+
+  /** The texts of a stowed chunk's lines; null for a chunk of elements. */
+  texts(chunk: Element): readonly string[] | null {
+    return this.stowed.get(chunk)?.texts ?? null;
+  }
+
+  /** Builds a stowed chunk's lines again. */
+  unstow(chunk: Element): void {
+    const record = this.stowed.get(chunk);
+    if (!record) return;
+    this.stowed.delete(chunk);
+    const template = chunk.ownerDocument.createElement('template');
+    template.innerHTML = record.markup;
+    chunk.replaceChildren(template.content);
+    (chunk as HTMLElement).style.removeProperty('height');
+    chunk.classList.remove('stowed');
+    if (record.colors !== this.colors) this.hooks.recolor(chunk);
+  }
+
+  /** The theme's colours changed: stowed chunks take them when built again. */
+  recolored(): void {
+    this.colors++;
+  }
+
+  /** A chunk that left the view (trimmed, or emptied). */
+  forget(chunk: Element): void {
+    this.observer?.unobserve(chunk);
+    this.far.delete(chunk);
+    this.stowed.delete(chunk);
+  }
+
+  disconnect(): void {
+    this.observer?.disconnect();
+    this.far.clear();
+    this.sealed.length = 0;
+  }
+
+  /** Stows every far chunk that may go now. */
+  sweep(): void {
+    for (const [chunk, height] of this.far) {
+      if (chunk.parentElement !== this.lines) this.far.delete(chunk);
+      else if (this.mayStow(chunk)) {
+        this.far.delete(chunk);
+        this.stow(chunk, height);
+      }
+    }
+  }
+
+  private seen(entries: IntersectionObserverEntry[]): void {
+    for (const entry of entries) {
+      if (!entry.rootBounds || entry.rootBounds.height === 0) {
+        this.blind = true;
+        continue;
+      }
+      if (this.blind) {
+        this.blind = false;
+        this.lookAgain();
+        return;
+      }
+      const chunk = entry.target;
+      if (entry.isIntersecting) {
+        this.far.delete(chunk);
+        this.unstow(chunk);
+      } else if (entry.boundingClientRect.height > 0) {
+        this.far.set(chunk, entry.boundingClientRect.height);
+      }
+    }
+    this.sweep();
+  }
+
+  /** Observes every sealed chunk afresh, so each reports where it now is. */
+  private lookAgain(): void {
+    this.observer!.disconnect();
+    this.far.clear();
+    for (const chunk of this.lines.children) if (chunk.classList.contains('sealed')) this.observer!.observe(chunk);
+  }
+
+  private mayStow(chunk: Element): boolean {
+    if (this.stowed.has(chunk) || !chunk.classList.contains('sealed')) return false;
+    let later = chunk.nextElementSibling;
+    for (let i = 1; i < KEPT_NEWEST && later; i++) later = later.nextElementSibling;
+    return later !== null && this.hooks.stowable(chunk);
+  }
+
+  private stow(chunk: Element, height: number): void {
+    const texts = Array.from(chunk.children, (line) => line.textContent ?? '');
+    this.stowed.set(chunk, { markup: chunk.innerHTML, texts, colors: this.colors });
+    (chunk as HTMLElement).style.height = `${height}px`;
+    chunk.classList.add('stowed');
+    chunk.replaceChildren();
+  }
+}

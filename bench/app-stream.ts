@@ -117,6 +117,14 @@ const WATCHER = `
   // looked at, which may have grown): watching every inserted node would add its own cost per line.
   const lines = log.querySelector('.lines');
   let lookedAt = null;
+  // A chunk that text has pushed far up soon goes to markup, where no echo shows: the echoes of the
+  // chunks that go in are read as they go in, and dated at the next frame with the rest.
+  const arrived = [];
+  new MutationObserver((records) => {
+    for (const record of records)
+      for (const chunk of record.addedNodes)
+        if (chunk.nodeType === 1) for (const echo of chunk.querySelectorAll('.echo')) arrived.push(echo.textContent);
+  }).observe(lines, { childList: true });
   const look = () => {
     const chunks = [];
     for (let chunk = lines.lastElementChild; chunk; chunk = chunk.previousElementSibling) {
@@ -124,10 +132,12 @@ const WATCHER = `
       if (chunk === lookedAt) break;
     }
     lookedAt = lines.lastElementChild;
+    const echoes = arrived.splice(0);
+    for (const chunk of chunks) for (const echo of chunk.querySelectorAll('.echo')) echoes.push(echo.textContent);
     for (const marker of [...wanted]) {
       if (marker.startsWith('echo ')) {
         const token = marker.slice(5);
-        if (!chunks.some((chunk) => [...chunk.querySelectorAll('.echo')].some((echo) => echo.textContent.includes(token)))) continue;
+        if (!echoes.some((echo) => echo.includes(token))) continue;
         wanted.delete(marker);
         state.echoes.push(performance.now());
       } else if (chunks.some((chunk) => chunk.textContent.includes(marker))) {
@@ -239,11 +249,23 @@ async function streaming(): Promise<void> {
   }
 }
 
+/**
+ * Garbage the stream left behind is not scrollback, and when the collector gets to it varies from
+ * run to run: before each reading the page allocates (and drops) enough to make it collect.
+ */
+async function collected(app: Desktop): Promise<void> {
+  for (let round = 0; round < 2; round++) {
+    await app.run('for (let i = 0; i < 40; i++) new ArrayBuffer(16 << 20); return true;');
+    await new Promise((r) => setTimeout(r, SETTLE_MS));
+  }
+}
+
 async function scrollback(): Promise<void> {
   const { app, link } = await startApp({ output: { scrollback: 100_000 } });
   try {
     const web = childOf(app.pid(), 'WebKitWebProcess');
     await new Promise((r) => setTimeout(r, SETTLE_MS));
+    await collected(app);
     const idle = pss(web);
     let written = 0;
     for (const lines of [10_000, 100_000]) {
@@ -254,7 +276,7 @@ async function scrollback(): Promise<void> {
       written = lines;
       if ((await markDrawn(app, marker)) === null)
         throw new Error(`the scrollback's ${lines} lines were not drawn within the phase's limit`);
-      await new Promise((r) => setTimeout(r, SETTLE_MS));
+      await collected(app);
       console.log(`scrollback ${lines / 1000}k lines: ${((pss(web) - idle) / 1e6).toFixed(1)} MB`);
     }
   } finally {

@@ -149,7 +149,11 @@ export class Finder {
     const match = this.matches[this.position];
     const element = this.element(match);
     // The lines changed since the search (trimmed, or a line dropped): search again, once.
-    if (!element) return fresh ? NONE : this.restart(this.text);
+    if (!element && !fresh) return this.restart(this.text);
+    if (!element) {
+      this.unhighlight();
+      return NONE;
+    }
     const range = textRange(element, match.start, match.end);
     const registry = highlights();
     if (registry) {

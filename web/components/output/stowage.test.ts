@@ -1,11 +1,12 @@
 // @vitest-environment happy-dom
 // The rules for keeping chunks as markup, through the view. happy-dom lays nothing out, so an
 // observer stands in for the browser's and the test says which chunks are far.
-import { afterEach, beforeEach, describe, expect, it } from 'vitest';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { readableOnTheme, setThemeColors } from '../../core/text/colors';
 import { defaultStyle, rgbColor, type StyledRun } from '../../core/text/styles';
 import type { Frames } from './frames';
 import { CHUNK_LINES, OutputView } from './OutputView';
+import { QUIET_MS, STOW_SLICE_MS } from './stowage';
 
 const DARK = ['#0f1115', '#c9ccd3'] as const;
 
@@ -53,6 +54,7 @@ let observer: StandInObserver;
 const saved = window.IntersectionObserver;
 
 beforeEach(() => {
+  vi.useFakeTimers();
   (window as unknown as { IntersectionObserver: unknown }).IntersectionObserver = StandInObserver;
   document.body.replaceChildren();
   view = new OutputView(document.body, { frames });
@@ -61,10 +63,22 @@ beforeEach(() => {
 
 afterEach(() => {
   view.destroy();
+  vi.useRealTimers();
+  vi.restoreAllMocks();
   window.IntersectionObserver = saved;
   setThemeColors(...DARK);
 });
 
+/** The observer's answers for every chunk, then the quiet spell after which chunks are stowed. */
+function report(near: boolean, rootHeight?: number): void {
+  observer.report(near, rootHeight);
+  vi.runAllTimers();
+}
+/** Whatever was written goes into the page, and the quiet spell passes. */
+function attach(): void {
+  view.find('', 1);
+  vi.runAllTimers();
+}
 const chunks = () => [...view.element.querySelectorAll('.lines > .chunk')];
 const stowed = () => chunks().map((chunk) => chunk.classList.contains('stowed'));
 /** Every line the view holds, stowed or not, as find counts them. */
@@ -73,25 +87,46 @@ const held = () => view.find('line', 1).total;
 describe('chunks kept as markup', () => {
   it('stows far sealed chunks but the newest two, and builds them again when they come near', () => {
     view.write([numbered(1, 5 * CHUNK_LINES + 10)]);
-    view.find('', 1);
-    observer.report(false);
+    attach();
+    report(false);
     expect(stowed()).toEqual([true, true, true, true, false, false]);
     expect(chunks()[0].childElementCount).toBe(0);
     expect((chunks()[0] as HTMLElement).style.height).toBe('1900px');
     expect(held()).toBe(5 * CHUNK_LINES + 10);
 
-    observer.report(true);
+    report(true);
     expect(stowed()).toEqual([false, false, false, false, false, false]);
     expect(chunks()[0].firstElementChild!.textContent).toBe('line 1');
     expect((chunks()[0] as HTMLElement).style.height).toBe('');
+  });
+
+  it('stows nothing while chunks keep going in, then all of them in slices once it is quiet', () => {
+    view.write([numbered(1, 10 * CHUNK_LINES)]);
+    view.find('', 1);
+    observer.report(false);
+    vi.advanceTimersByTime(QUIET_MS - 10);
+    view.write([numbered(10 * CHUNK_LINES + 1, CHUNK_LINES)]);
+    view.find('', 1);
+    vi.advanceTimersByTime(QUIET_MS - 10);
+    expect(stowed().filter(Boolean)).toEqual([]);
+
+    // Each chunk's markup takes a millisecond of this clock: a slice holds only a few.
+    let clock = 0;
+    vi.spyOn(performance, 'now').mockImplementation(() => (clock += 1));
+    vi.advanceTimersByTime(10);
+    const first = stowed().filter(Boolean).length;
+    expect(first).toBeGreaterThan(0);
+    expect(first).toBeLessThanOrEqual(STOW_SLICE_MS);
+    vi.runAllTimers();
+    expect(stowed().filter(Boolean).length).toBe(9);
   });
 
   it('counts stowed lines when trimming, so the scrollback keeps its length', () => {
     view.maxLines = 300;
     for (let from = 1; from <= 1000; from += CHUNK_LINES) {
       view.write([numbered(from, CHUNK_LINES)]);
-      view.find('', 1);
-      observer.report(false);
+      attach();
+      report(false);
     }
     expect(held()).toBeGreaterThanOrEqual(300);
     expect(held()).toBeLessThanOrEqual(300 + CHUNK_LINES);
@@ -106,22 +141,22 @@ describe('chunks kept as markup', () => {
       return 'defer';
     };
     view.write([numbered(1, 4 * CHUNK_LINES)]);
-    view.find('', 1);
-    observer.report(false);
+    attach();
+    report(false);
     expect(stowed()).toEqual([false, true, false, false]);
 
-    // Once decided, it goes at the next attach; so does the third, no longer among the newest two.
+    // Once decided, it goes after the next attach; so does the third, no longer among the newest two.
     view.resolve(deferred!, false);
     view.write([numbered(4 * CHUNK_LINES + 1, 1)]);
-    view.find('', 1);
+    attach();
     expect(stowed()).toEqual([true, true, true, false, false]);
   });
 
   it("gives a chunk stowed before a theme change the new theme's colours when it is built again", () => {
     const deep: StyledRun = { text: 'deep blue\n', style: { ...defaultStyle(), fg: rgbColor(0x101060) } };
     view.write([deep, numbered(1, 3 * CHUNK_LINES)]);
-    view.find('', 1);
-    observer.report(false);
+    attach();
+    report(false);
     expect(stowed()[0]).toBe(true);
     const onDark = chunks().at(-1)!.querySelector('span')!.cloneNode() as HTMLElement;
     onDark.style.color = readableOnTheme('#101060');
@@ -131,18 +166,18 @@ describe('chunks kept as markup', () => {
     onLight.style.color = readableOnTheme('#101060');
     expect(onLight.style.color).not.toBe(onDark.style.color);
 
-    observer.report(true);
+    report(true);
     expect(chunks()[0].querySelector<HTMLElement>('[data-fg]')!.style.color).toBe(onLight.style.color);
   });
 
   it('learns nothing while its tab is hidden, and looks again once it shows', () => {
     view.write([numbered(1, 4 * CHUNK_LINES)]);
-    view.find('', 1);
-    observer.report(false, 0);
+    attach();
+    report(false, 0);
     expect(stowed()).toEqual([false, false, false, false]);
     // Shown again: the first report starts a fresh look, and its answers stow.
-    observer.report(true);
-    observer.report(false);
+    report(true);
+    report(false);
     expect(stowed()).toEqual([true, true, false, false]);
   });
 });

@@ -8,6 +8,14 @@
 export const KEPT_NEAR = '200%';
 /** The newest chunks always stay as elements: the tail's preview copies their lines. */
 export const KEPT_NEWEST = 2;
+/**
+ * Chunks go to markup only once no chunk has gone in for this long (a flood attaches every 40 ms):
+ * taking markup costs about as much as a tenth of what drawing the lines did, and in a flood that
+ * time is the text's.
+ */
+export const QUIET_MS = 300;
+/** Markup is taken in slices of about this long, one a task, so a long scrollback never stalls a frame. */
+export const STOW_SLICE_MS = 4;
 
 interface Stowed {
   markup: string;
@@ -32,6 +40,7 @@ export class Stowage {
   private readonly sealed: Element[] = [];
   private readonly observer: IntersectionObserver | null;
   private colors = 0;
+  private timer: ReturnType<typeof setTimeout> | undefined;
   /** The pane was seen with no height (its tab hidden): what was learnt then is worth nothing. */
   private blind = false;
 
@@ -58,7 +67,7 @@ export class Stowage {
       else if (chunk.parentNode) this.sealed[kept++] = chunk;
     }
     this.sealed.length = kept;
-    this.sweep();
+    this.later(QUIET_MS);
   }
 
   isStowed(chunk: Element): boolean {
@@ -101,15 +110,28 @@ export class Stowage {
   }
 
   disconnect(): void {
+    clearTimeout(this.timer);
     this.observer?.disconnect();
     this.far.clear();
     this.sealed.length = 0;
   }
 
-  /** Stows every far chunk that may go now. */
-  sweep(): void {
+  /** The next sweep in `ms`; a later call puts it off again. */
+  private later(ms: number): void {
+    clearTimeout(this.timer);
+    this.timer = setTimeout(() => this.sweep(), ms);
+  }
+
+  /** Stows far chunks that may go now, for one slice; what is left goes in the next. */
+  private sweep(): void {
+    this.timer = undefined;
+    const until = performance.now() + STOW_SLICE_MS;
     for (const [chunk, height] of this.far) {
-      if (chunk.parentElement !== this.lines) this.far.delete(chunk);
+      if (performance.now() >= until) {
+        this.later(0);
+        return;
+      }
+      if (chunk.parentElement !== this.lines || this.stowed.has(chunk)) this.far.delete(chunk);
       else if (this.mayStow(chunk)) {
         this.far.delete(chunk);
         this.stow(chunk, height);
@@ -136,7 +158,7 @@ export class Stowage {
         this.far.set(chunk, entry.boundingClientRect.height);
       }
     }
-    this.sweep();
+    if (this.timer === undefined) this.later(QUIET_MS);
   }
 
   /** Observes every sealed chunk afresh, so each reports where it now is. */
@@ -147,7 +169,7 @@ export class Stowage {
   }
 
   private mayStow(chunk: Element): boolean {
-    if (this.stowed.has(chunk) || !chunk.classList.contains('sealed')) return false;
+    if (!chunk.classList.contains('sealed')) return false;
     let later = chunk.nextElementSibling;
     for (let i = 1; i < KEPT_NEWEST && later; i++) later = later.nextElementSibling;
     return later !== null && this.hooks.stowable(chunk);

@@ -56,6 +56,8 @@ describe('the login screen in the desktop app', () => {
 
     await desktop.keys('Ann', ENTER);
     await link.next({ kind: 'line', text: 'Ann' });
+    // The password prompt empties the input as it masks it: the password goes in after that.
+    await desktop.waitForScript('the masked input', `return document.querySelector('[aria-label="Command input"]').type === 'password'`);
     await desktop.keys('secret', ENTER);
     await link.next({ kind: 'line', text: 'secret' }, { timeout: 10_000 });
     await desktop.waitForScript('the in-game line', `return (() => { ${SCROLLBACK} })().includes(${JSON.stringify(IN_GAME_LINE)})`);

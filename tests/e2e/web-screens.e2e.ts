@@ -81,6 +81,8 @@ describe('the login screen in the web client', () => {
     await expect.poll(async () => (await prompt.getAttribute('class'))?.includes('waiting'), { timeout: 15_000 }).toBe(false);
 
     await typeLine(page, link, 'Ann');
+    // The password prompt empties the input as it masks it: the password goes in after that.
+    await expect.poll(() => page.getByTestId('command').getAttribute('type'), { timeout: 10_000 }).toBe('password');
     await typeLine(page, link, 'secret');
     await expect.poll(() => scrollback(page), { timeout: 10_000 }).toContain(IN_GAME_LINE);
     await expect.poll(() => page.locator('.output-view').getAttribute('class')).not.toContain('staging');

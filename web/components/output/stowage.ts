@@ -10,8 +10,7 @@ export const KEPT_NEAR = '200%';
 export const KEPT_NEWEST = 2;
 /**
  * Chunks go to markup only once no chunk has gone in for this long (a flood attaches every 40 ms):
- * taking markup costs about as much as a tenth of what drawing the lines did, and in a flood that
- * time is the text's.
+ * taking it while a flood pushes chunks up would cost the flood's text a fifth of its speed.
  */
 export const QUIET_MS = 300;
 /** Markup is taken in slices of about this long, one a task, so a long scrollback never stalls a frame. */
@@ -68,10 +67,6 @@ export class Stowage {
     }
     this.sealed.length = kept;
     this.later(QUIET_MS);
-  }
-
-  isStowed(chunk: Element): boolean {
-    return this.stowed.has(chunk);
   }
 
   /** The lines the chunk holds, stowed or not. */

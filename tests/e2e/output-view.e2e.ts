@@ -586,6 +586,9 @@ describe('reading back while the window changes', () => {
 });
 
 describe('far text kept as markup', () => {
+  /** Stowing waits for a quiet spell and then works in slices: a loaded machine takes longer. */
+  const STOWED_WITHIN = { timeout: 5000 };
+
   /** Chunks kept as markup, and line elements in the page. */
   const stowState = () =>
     page.evaluate(() => ({
@@ -614,14 +617,14 @@ describe('far text kept as markup', () => {
 
     await write(numbered(101, 3000));
     await frames(3);
-    await expect.poll(firstChunk).toBeNull();
+    await expect.poll(firstChunk, STOWED_WITHIN).toBeNull();
     const far = await stowState();
     expect(far.stowed).toBeGreaterThan(20);
     expect(far.lines).toBeLessThan(1500);
 
     // Scrolled to the top, the first chunk is built again, as it was, and only its neighbours with it.
     await page.evaluate(() => (document.querySelector('.pane')!.scrollTop = 0));
-    await expect.poll(firstChunk).toBe(before);
+    await expect.poll(firstChunk, STOWED_WITHIN).toBe(before);
     const top = await page.evaluate(() => {
       const box = document.querySelector('.pane')!.getBoundingClientRect();
       return {
@@ -637,13 +640,13 @@ describe('far text kept as markup', () => {
 
     // Back at the bottom, the top's chunks go to markup again.
     await page.evaluate(() => (document.querySelector('.pane')!.scrollTop = 1e9));
-    await expect.poll(firstChunk).toBeNull();
+    await expect.poll(firstChunk, STOWED_WITHIN).toBeNull();
   });
 
   it("finds text in stowed chunks and builds the match's chunk to show it", async () => {
     await write(`an orc far back\n${numbered(2, 3000)}the orc at the end\n`);
     await frames(3);
-    await expect.poll(firstChunk).toBeNull();
+    await expect.poll(firstChunk, STOWED_WITHIN).toBeNull();
     const step = (dir: 1 | -1) =>
       page.evaluate((dir) => {
         const { view } = (window as unknown as Harness).qm.tab;
@@ -668,13 +671,13 @@ describe('far text kept as markup', () => {
     expect(await selected()).toBe('line 1');
     await write(numbered(151, 3000));
     await frames(3);
-    await expect.poll(async () => (await stowState()).stowed).toBeGreaterThan(20);
+    await expect.poll(async () => (await stowState()).stowed, STOWED_WITHIN).toBeGreaterThan(20);
     expect(await firstChunk()).not.toBeNull();
     expect(await selected()).toBe('line 1');
 
     await page.evaluate(() => document.getSelection()!.removeAllRanges());
     await write(numbered(3151, 100));
-    await expect.poll(firstChunk).toBeNull();
+    await expect.poll(firstChunk, STOWED_WITHIN).toBeNull();
   });
 
   it('stows the text a hidden tab took once it shows again', async () => {
@@ -684,7 +687,7 @@ describe('far text kept as markup', () => {
     await write(numbered(51, 3000));
     await frames(3);
     await page.evaluate(() => ((window as unknown as Harness).qm.state.active = true));
-    await expect.poll(async () => (await stowState()).stowed).toBeGreaterThan(20);
+    await expect.poll(async () => (await stowState()).stowed, STOWED_WITHIN).toBeGreaterThan(20);
     expect((await scrollState()).gap).toBeLessThan(4);
   });
 });

@@ -10,7 +10,7 @@ import type { BrowserContext, CDPSession, Page } from 'playwright-core';
 import { launchBrowser, servePage } from '../tests/e2e/support/browser';
 import { Desktop } from '../tests/e2e/support/desktop';
 import { buildHarness } from '../tests/e2e/support/harness';
-import { pageBundle } from '../tests/e2e/support/page-script';
+import { styledPageScript } from '../tests/e2e/support/page-script';
 import { writeLines, writeLinesInApp, type Half } from './support/line-writer';
 import { RECEIVE_PIECE } from '../web/core/connection/mud-connection';
 
@@ -88,12 +88,11 @@ function median(values: number[]): number {
 }
 
 /** One round in a fresh desktop app: the same lines in the app's own pieces. */
-async function desktopRound(view: { code: string; css: string }, backdrop: boolean): Promise<Omit<Round, 'heapGrowth'>> {
+async function desktopRound(view: string, backdrop: boolean): Promise<Omit<Round, 'heapGrowth'>> {
   const app = await Desktop.start();
   try {
     await app.run(
-      `const style = document.createElement('style'); style.textContent = arguments[0]; document.head.append(style); ${view.code}; window.qm.tab.view.maxLines = arguments[1]; if (arguments[2]) window.qm.backdrop(); return true;`,
-      view.css,
+      `${view}; window.qm.tab.view.maxLines = arguments[0]; if (arguments[1]) window.qm.backdrop(); return true;`,
       MAX_LINES,
       backdrop,
     );
@@ -133,7 +132,7 @@ async function main(): Promise<void> {
     await browser.close();
     await site.close();
   }
-  const view = await pageBundle('tests/e2e/support/output-view-page.ts');
+  const view = await styledPageScript('tests/e2e/support/output-view-page.ts');
   const desktop: Omit<Round, 'heapGrowth'>[] = [];
   const desktopBehind: Omit<Round, 'heapGrowth'>[] = [];
   for (let i = 0; i < DESKTOP_ROUNDS; i++) {

@@ -43,11 +43,7 @@ function glyphByGlyph(ctx: Ctx2D): Ctx2D {
 
 function freshPainter(on: OffscreenCanvas, single: boolean): BackdropPainter {
   const ctx = on.getContext('2d') as unknown as Ctx2D;
-  handoff = handoffFrames(
-    on,
-    (): number => fresh.frames,
-    (bitmap) => scope.postMessage({ type: 'frame', bitmap }, [bitmap]),
-  );
+  handoff = handoffFrames(on, (): number => fresh.frames, scope);
   const fresh: BackdropPainter = new BackdropPainter({
     canvas: on,
     ctx: single ? glyphByGlyph(ctx) : ctx,

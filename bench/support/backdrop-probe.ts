@@ -80,8 +80,7 @@ function workerDriver(source: string, onReport: (report: PainterReport) => void,
     if (data.type === 'draws') answer?.(data.draws);
     else if (data.type === 'frame') {
       const started = performance.now();
-      showFrame(stage.canvas, renderer, data.bitmap);
-      stage.worker.postMessage({ type: 'shown' });
+      showFrame(stage.canvas, renderer, data.bitmap, stage.worker);
       if (running) running.pageWork += performance.now() - started;
     } else onReport(data);
   };

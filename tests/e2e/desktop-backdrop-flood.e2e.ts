@@ -4,7 +4,7 @@
 import { resolve } from 'node:path';
 import { afterEach, describe, expect, it } from 'vitest';
 import { Desktop } from './support/desktop';
-import { pageBundle } from './support/page-script';
+import { styledPageScript } from './support/page-script';
 
 const LINES = 200_000;
 const PIECE = 1024;
@@ -46,12 +46,9 @@ const LAYER = `const layer = document.querySelector('.qm-backdrop');
 
 describe('a zone backdrop behind streaming text in the desktop app', () => {
   it('keeps the web process and the backdrop going through 200,000 lines', async () => {
-    const view = await pageBundle(resolve('tests/e2e/support/output-view-page.ts'));
+    const view = await styledPageScript(resolve('tests/e2e/support/output-view-page.ts'));
     app = await Desktop.start();
-    await app.run(
-      `const style = document.createElement('style'); style.textContent = arguments[0]; document.head.append(style); ${view.code}; window.qm.backdrop(); return true;`,
-      view.css,
-    );
+    await app.run(`${view}; window.qm.backdrop(); return true;`);
     await app.run(`window.qmFlood = null; (${flood.toString()})(arguments[0]).then((n) => (window.qmFlood = n)); return true;`, [
       LINES,
       PIECE,

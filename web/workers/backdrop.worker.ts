@@ -2,7 +2,7 @@
 // drawn frame to the page.
 import { handoffFrames, type Handoff } from '../screens/backdrop/handoff';
 import { BackdropPainter } from '../screens/backdrop/painter';
-import type { FrameShown, PainterMessage, PainterReport, PainterStart, WorkerReport } from '../screens/backdrop/protocol';
+import type { FrameShown, PainterMessage, PainterReport, PainterStart } from '../screens/backdrop/protocol';
 import type { Ctx2D } from '../screens/backdrop/frame-context';
 
 const scope = self as unknown as DedicatedWorkerGlobalScope & { fonts?: FontFaceSet };
@@ -22,11 +22,7 @@ function start(message: PainterStart): void {
   const canvas = new OffscreenCanvas(1, 1);
   const ctx = canvas.getContext('2d') as unknown as Ctx2D | null;
   if (!ctx) throw new Error('no 2D canvas in the worker');
-  handoff = handoffFrames(
-    canvas,
-    () => painter?.frames ?? 0,
-    (bitmap) => scope.postMessage({ type: 'frame', bitmap } satisfies WorkerReport, [bitmap]),
-  );
+  handoff = handoffFrames(canvas, () => painter?.frames ?? 0, scope);
   const frames = handoff.frames;
   painter = new BackdropPainter({
     canvas,

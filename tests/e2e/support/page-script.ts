@@ -9,7 +9,7 @@ import { build, type Rolldown } from 'vite';
 const assetUrl = (filename: string): { runtime: string } => ({ runtime: `globalThis.__qmAsset(${JSON.stringify(filename)})` });
 
 /** The script, and the style sheets its modules import, joined. */
-export async function pageBundle(entry: string): Promise<{ code: string; css: string }> {
+async function pageBundle(entry: string): Promise<{ code: string; css: string }> {
   const result = await build({
     configFile: false,
     logLevel: 'silent',
@@ -40,4 +40,10 @@ export async function pageBundle(entry: string): Promise<{ code: string; css: st
 
 export async function pageScript(entry: string): Promise<string> {
   return (await pageBundle(entry)).code;
+}
+
+/** The script, first putting the style sheets its modules import into the page. */
+export async function styledPageScript(entry: string): Promise<string> {
+  const { code, css } = await pageBundle(entry);
+  return `{ const style = document.createElement('style'); style.textContent = ${JSON.stringify(css)}; document.head.append(style); }\n${code}`;
 }

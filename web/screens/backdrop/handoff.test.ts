@@ -10,11 +10,8 @@ describe('handing frames to the page', () => {
     let pictures = 0;
     const canvas = { transferToImageBitmap: () => ({ picture: ++pictures }) } as unknown as OffscreenCanvas;
     const sent: unknown[] = [];
-    const handoff = handoffFrames(
-      canvas,
-      () => drawn,
-      (bitmap) => sent.push(bitmap),
-    );
+    const page = { postMessage: (message: { bitmap: unknown }) => sent.push(message.bitmap) } as unknown as DedicatedWorkerGlobalScope;
+    const handoff = handoffFrames(canvas, () => drawn, page);
     // The painter's cadence: it asks every tick and draws on some of them.
     const draws = [false, true, true, false, true, true];
     let tick = 0;

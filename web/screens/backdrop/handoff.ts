@@ -2,6 +2,7 @@
 // bitmap. Drawing on a canvas handed over by the page (its offscreen placeholder) crashed
 // WebKitGTK's web process within a minute or two of streaming text; handing bitmaps over did not.
 import type { AnimationFrames } from './painter';
+import type { FrameShown, WorkerReport } from './protocol';
 
 /** Ticks for the painter's cadence to choose from: a worker's animation frames need a placeholder canvas. */
 export const TICK_MS = 16;
@@ -13,11 +14,15 @@ export interface Handoff {
 }
 
 /**
- * The worker's frames: after a tick that drew, the canvas's picture is sent and the canvas starts
- * blank. One frame is in flight at a time: while the page is busy (a flood of text), frames drawn
- * meanwhile are not sent, so pictures cannot pile up in its queue.
+ * The worker's frames: after a tick that drew, the canvas's picture is sent to the page and the
+ * canvas starts blank. One frame is in flight at a time: while the page is busy (a flood of
+ * text), frames drawn meanwhile are not sent, so pictures cannot pile up in its queue.
  */
-export function handoffFrames(canvas: OffscreenCanvas, drawn: () => number, send: (bitmap: ImageBitmap) => void): Handoff {
+export function handoffFrames(
+  canvas: OffscreenCanvas,
+  drawn: () => number,
+  page: Pick<DedicatedWorkerGlobalScope, 'postMessage'>,
+): Handoff {
   let waiting = false;
   return {
     frames: {
@@ -27,7 +32,8 @@ export function handoffFrames(canvas: OffscreenCanvas, drawn: () => number, send
           callback(performance.now());
           if (drawn() === before || waiting) return;
           waiting = true;
-          send(canvas.transferToImageBitmap());
+          const bitmap = canvas.transferToImageBitmap();
+          page.postMessage({ type: 'frame', bitmap } satisfies WorkerReport, [bitmap]);
         }, TICK_MS) as unknown as number,
       cancel: (handle) => clearTimeout(handle),
     },
@@ -37,11 +43,20 @@ export function handoffFrames(canvas: OffscreenCanvas, drawn: () => number, send
   };
 }
 
-/** On the page: the frame is shown, the canvas taking the bitmap's size so its layout keeps the drawn scale. */
-export function showFrame(canvas: HTMLCanvasElement, renderer: ImageBitmapRenderingContext, bitmap: ImageBitmap): void {
+/**
+ * On the page: the frame is shown, the canvas taking the bitmap's size so its layout keeps the
+ * drawn scale, and the worker hears that it may send the next.
+ */
+export function showFrame(
+  canvas: HTMLCanvasElement,
+  renderer: ImageBitmapRenderingContext,
+  bitmap: ImageBitmap,
+  worker: Pick<Worker, 'postMessage'>,
+): void {
   if (canvas.width !== bitmap.width || canvas.height !== bitmap.height) {
     canvas.width = bitmap.width;
     canvas.height = bitmap.height;
   }
   renderer.transferFromImageBitmap(bitmap);
+  worker.postMessage({ type: 'shown' } satisfies FrameShown);
 }

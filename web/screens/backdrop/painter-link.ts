@@ -3,7 +3,7 @@
 // frames). Both take the same messages and give the same reports.
 import { showFrame } from './handoff';
 import { BackdropPainter } from './painter';
-import type { FrameShown, PainterMessage, PainterReport, PainterStart, WorkerReport } from './protocol';
+import type { PainterMessage, PainterReport, PainterStart, WorkerReport } from './protocol';
 import type { Ctx2D } from './frame-context';
 
 export interface PainterLink {
@@ -35,8 +35,7 @@ export function workerPainter(canvas: HTMLCanvasElement, fonts: readonly FontSou
         data.bitmap.close();
         return;
       }
-      showFrame(canvas, renderer, data.bitmap);
-      worker.postMessage({ type: 'shown' } satisfies FrameShown);
+      showFrame(canvas, renderer, data.bitmap, worker);
     } else if (data.type === 'failed') fail(data.message);
     else report(data);
   };

@@ -32,8 +32,7 @@ describe('Lua in the desktop app', () => {
       [1, [{ op: 'send', text: 'Lua 5.4 3' }], undefined],
       [2, [{ op: 'error', message: 'took longer than 0.2 seconds and was stopped', chunk: 'loop', line: null }], undefined],
     ]);
-    const stoppedAfter = replies[1].ms - replies[0].ms;
-    expect(stoppedAfter).toBeGreaterThanOrEqual(195);
-    expect(stoppedAfter).toBeLessThan(1000);
+    expect(replies[1].ms).toBeGreaterThanOrEqual(200);
+    expect(replies[1].ms).toBeLessThan(1000);
   });
 });

@@ -12,21 +12,27 @@ export function luaWorkerPath(pageDir: string): string {
 
 /**
  * An async WebDriver script: starts the worker at arguments[0], posts the requests in
- * arguments[1] at once and answers every reply with the milliseconds since the first post.
+ * arguments[1] one by one, each once the one before has its reply, and answers every reply with
+ * the milliseconds since its own request was posted. Timing from each post keeps the main thread's
+ * delay in taking a reply out of the next request's time.
  */
 export const PLAY_WORKER_SCRIPT = `
 const done = arguments[arguments.length - 1];
 const [url, requests] = arguments;
 const worker = new Worker(url, { type: 'module' });
 const replies = [];
-const at = performance.now();
+let at = 0;
+const post = () => {
+  at = performance.now();
+  worker.postMessage({ id: replies.length + 1, req: requests[replies.length] });
+};
 worker.onmessage = (event) => {
   replies.push({ ...event.data, ms: performance.now() - at });
   if (replies.length === requests.length) {
     worker.terminate();
     done(replies);
-  }
+  } else post();
 };
 worker.onerror = (event) => done([{ error: event.message || 'the worker failed' }]);
-requests.forEach((req, i) => worker.postMessage({ id: i + 1, req }));
+post();
 `;

@@ -5,7 +5,7 @@ cd "$(dirname "$0")/.."
 
 packages=(
   build-essential cmake ninja-build pkg-config
-  libgtk-3-dev libwebkit2gtk-4.1-dev libsecret-1-dev libasio-dev libssl-dev libcurl4-openssl-dev
+  libgtk-3-dev libepoxy-dev libwebkit2gtk-4.1-dev libsecret-1-dev libasio-dev libssl-dev libcurl4-openssl-dev
   nlohmann-json3-dev libbrotli-dev libsodium-dev libgtest-dev libgmock-dev libicu-dev
   nodejs npm
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav

@@ -197,10 +197,12 @@ WebKitWebView* make_view(Shell& shell, WebKitWebContext* web_context, bool autom
   return view;
 }
 
-// Without a GPU driver, a canvas drawn through OpenGL runs on a software rasteriser, which costs
-// the backdrop's worker more than drawing the canvas on the CPU directly.
-void draw_canvases_on_cpu(WebKitWebView* view) {
-  webkit_settings_set_enable_2d_canvas_acceleration(webkit_web_view_get_settings(view), FALSE);
+// Without a GPU driver, compositing and canvases drawn through OpenGL run on a software rasteriser
+// whose threads take the CPU the page needs; painting on the CPU directly costs less.
+void paint_without_gl(WebKitWebView* view) {
+  WebKitSettings* settings = webkit_web_view_get_settings(view);
+  webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+  webkit_settings_set_enable_2d_canvas_acceleration(settings, FALSE);
 }
 
 GtkWidget* make_window(Shell& shell) {
@@ -258,7 +260,7 @@ int run_shell(const AppContext& context, const Dispatcher& dispatcher, PushQueue
   shell.view = make_view(shell, web_context, automation);
   gtk_container_add(GTK_CONTAINER(shell.window), GTK_WIDGET(shell.view));
   restore_state(shell);
-  if (draws_gl_in_software()) draw_canvases_on_cpu(shell.view);
+  if (draws_gl_in_software()) paint_without_gl(shell.view);
   for (const int signal : {SIGTERM, SIGINT, SIGHUP}) g_unix_signal_add(signal, on_quit_signal, &shell);
 
   webkit_web_view_load_uri(shell.view, (std::string(kOrigin) + "/" + context.window.page).c_str());

@@ -12,6 +12,24 @@ export const KEYS = { tab: '\uE004', escape: '\uE00C' };
 
 export const APP = resolve(process.env.QM_APP ?? 'build/test/quillmere');
 
+/** Starts (arguments[0] true) or stops a pixel that changes at every animation frame. */
+const PAINT_NUDGE = `
+  document.getElementById('qm-paint-nudge')?.remove();
+  if (!arguments[0]) return true;
+  const pixel = document.createElement('div');
+  pixel.id = 'qm-paint-nudge';
+  pixel.style.cssText = 'position:fixed;left:0;top:0;width:1px;height:1px;opacity:0.01;pointer-events:none;z-index:2147483647';
+  document.documentElement.append(pixel);
+  let dark = false;
+  const step = () => {
+    if (!pixel.isConnected) return;
+    dark = !dark;
+    pixel.style.background = dark ? '#000' : '#fff';
+    requestAnimationFrame(step);
+  };
+  step();
+  return true;`;
+
 async function freePort(): Promise<number> {
   return new Promise((done, fail) => {
     const server = createServer();
@@ -172,9 +190,19 @@ export class Desktop {
   }
 
   /** A PNG of the window's page. */
+  /**
+   * WebKit's screenshot waits for the view's next paint. Painted without compositing, a still page
+   * paints only when something on it changes, so a faint pixel in a corner changes at every frame
+   * until the screenshot is taken.
+   */
   async screenshot(file: string): Promise<void> {
-    const b64 = (await this.command('GET', '/screenshot')) as string;
-    writeFileSync(file, Buffer.from(b64, 'base64'));
+    await this.run(PAINT_NUDGE, true);
+    try {
+      const b64 = (await this.command('GET', '/screenshot')) as string;
+      writeFileSync(file, Buffer.from(b64, 'base64'));
+    } finally {
+      await this.run(PAINT_NUDGE, false);
+    }
   }
 
   /** The app's own process (not the wrapper's or the web view's): the one started with this home. */

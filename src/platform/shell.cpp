@@ -4,6 +4,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <future>
 #include <string>
 
 #include "lib/build_info.h"
@@ -248,6 +249,8 @@ bool open_display(int& argc, char**& argv) {
 
 int run_shell(const AppContext& context, const Dispatcher& dispatcher, PushQueue& push, ShellOptions options) {
   Shell shell{context, dispatcher, push};
+  // Loading the GL driver to ask takes about 0.1 s, so it is asked while the window and view are made.
+  std::future<bool> software_gl = std::async(std::launch::async, draws_gl_in_software);
   WebKitWebContext* web_context = webkit_web_context_new();
   const bool automation = options.automation && build::kTestBuild;
   if (automation) {
@@ -260,7 +263,7 @@ int run_shell(const AppContext& context, const Dispatcher& dispatcher, PushQueue
   shell.view = make_view(shell, web_context, automation);
   gtk_container_add(GTK_CONTAINER(shell.window), GTK_WIDGET(shell.view));
   restore_state(shell);
-  if (draws_gl_in_software()) paint_without_gl(shell.view);
+  if (software_gl.get()) paint_without_gl(shell.view);
   for (const int signal : {SIGTERM, SIGINT, SIGHUP}) g_unix_signal_add(signal, on_quit_signal, &shell);
 
   webkit_web_view_load_uri(shell.view, (std::string(kOrigin) + "/" + context.window.page).c_str());

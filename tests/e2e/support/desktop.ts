@@ -189,11 +189,10 @@ export class Desktop {
     return this.command('GET', '/title') as Promise<string>;
   }
 
-  /** A PNG of the window's page. */
   /**
-   * WebKit's screenshot waits for the view's next paint. Painted without compositing, a still page
-   * paints only when something on it changes, so a faint pixel in a corner changes at every frame
-   * until the screenshot is taken.
+   * A PNG of the window's page. WebKit's screenshot waits for the view's next paint; painted
+   * without compositing, a still page paints only when something on it changes, so a faint pixel
+   * in a corner changes at every frame until the screenshot is taken.
    */
   async screenshot(file: string): Promise<void> {
     await this.run(PAINT_NUDGE, true);

@@ -41,7 +41,8 @@ export async function writeLines([from, to, burstChars]: [number, number, number
   };
 
   const frame = () => new Promise<number>((done) => requestAnimationFrame(done));
-  const channel = new MessageChannel();
+  // A message to the window itself is a fresh task; WebKit carries a message port's through another process.
+  const tick = 'qm-bench-burst';
   let longestFrame = 0;
   let running = true;
   const watchFrames = async () => {
@@ -56,12 +57,17 @@ export async function writeLines([from, to, burstChars]: [number, number, number
   const start = performance.now();
   const frames = watchFrames();
   await new Promise<void>((done) => {
-    channel.port1.onmessage = () => {
+    const onMessage = (event: MessageEvent) => {
+      if (event.source !== window || event.data !== tick) return;
       view.write(burst());
-      if (next < to) channel.port2.postMessage(0);
-      else done();
+      if (next < to) window.postMessage(tick, '*');
+      else {
+        window.removeEventListener('message', onMessage);
+        done();
+      }
     };
-    channel.port2.postMessage(0);
+    window.addEventListener('message', onMessage);
+    window.postMessage(tick, '*');
   });
   await frame();
   await frame();

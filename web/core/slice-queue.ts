@@ -17,11 +17,36 @@ export interface SliceClock {
   later(run: () => void): void;
 }
 
-/** A fresh task through a message port: unlike a timer, a chain of them is never clamped to 4 ms. */
+/** The page's window, as far as a task of its own needs it. */
+interface TaskWindow {
+  window: unknown;
+  postMessage(message: unknown, targetOrigin: string): void;
+  addEventListener(type: 'message', listener: (event: { data: unknown }) => void): void;
+}
+
+const TICK = 'qm-slice-tick';
+
+/**
+ * A fresh task: unlike a timer, a chain of them is never clamped to 4 ms. In a page it is a
+ * message to the window itself, as WebKit carries a message port's messages through another
+ * process (about 0.26 ms a hop when idle, far more while the page is busy, against 0.02 ms).
+ */
 function nextTask(): (run: () => void) => void {
+  const waiting: (() => void)[] = [];
+  const page = globalThis as unknown as Partial<TaskWindow>;
+  if (page.window === globalThis && page.postMessage && page.addEventListener) {
+    const self = page as TaskWindow;
+    // A tick from elsewhere can only run work already queued a little early.
+    self.addEventListener('message', (event) => {
+      if (event.data === TICK) waiting.shift()?.();
+    });
+    return (run) => {
+      waiting.push(run);
+      self.postMessage(TICK, '*');
+    };
+  }
   if (typeof MessageChannel === 'undefined') return (run) => void setTimeout(run, 0);
   const channel = new MessageChannel();
-  const waiting: (() => void)[] = [];
   channel.port1.onmessage = () => waiting.shift()?.();
   return (run) => {
     waiting.push(run);

@@ -33,24 +33,24 @@ const TICK = 'qm-slice-tick';
  */
 function nextTask(): (run: () => void) => void {
   const waiting: (() => void)[] = [];
+  const take = () => waiting.shift()?.();
+  let tick: () => void;
   const page = globalThis as unknown as Partial<TaskWindow>;
   if (page.window === globalThis && page.postMessage && page.addEventListener) {
     const self = page as TaskWindow;
     // A tick from elsewhere can only run work already queued a little early.
-    self.addEventListener('message', (event) => {
-      if (event.data === TICK) waiting.shift()?.();
-    });
-    return (run) => {
-      waiting.push(run);
-      self.postMessage(TICK, '*');
-    };
+    self.addEventListener('message', (event) => event.data === TICK && take());
+    tick = () => self.postMessage(TICK, '*');
+  } else if (typeof MessageChannel !== 'undefined') {
+    const channel = new MessageChannel();
+    channel.port1.onmessage = take;
+    tick = () => channel.port2.postMessage(null);
+  } else {
+    return (run) => void setTimeout(run, 0);
   }
-  if (typeof MessageChannel === 'undefined') return (run) => void setTimeout(run, 0);
-  const channel = new MessageChannel();
-  channel.port1.onmessage = () => waiting.shift()?.();
   return (run) => {
     waiting.push(run);
-    channel.port2.postMessage(null);
+    tick();
   };
 }
 

@@ -25,7 +25,7 @@ const CHANGE_SECONDS = 1.5;
 /** Seconds each scene of the game is drawn in the sweep, coming in by a walk. */
 const SWEEP_SECONDS = 0.6;
 const SWEEP_BATCH = 12;
-/** The densest scene of the game, drawn glyph by glyph and in runs in turn. */
+/** The densest scene of the game, drawn by text calls and in the glyph layer in turn. */
 const DENSE = 'forestMoss';
 const COMPARE_ROUNDS = 2;
 /** Quicker runs while working on the scenes: `QM_BENCH_SCENES=a,b` sweeps only those scenes, each
@@ -167,19 +167,19 @@ export async function main(): Promise<void> {
         console.log(`longest page task with the fallback, ${label}: ${page.longestTask.toFixed(1)} ms`);
       }
     }
-    // The same dense scene glyph by glyph and in runs, taken in turn so both meet the same load.
+    // The same dense scene by a text call a glyph and in the glyph layer, taken in turn so both meet the same load.
     for (const look of ['clear', 'transition'] as const) {
-      const times: Record<'single' | 'runs', number[]> = { single: [], runs: [] };
+      const times: Record<'text' | 'layer', number[]> = { text: [], layer: [] };
       for (let round = 0; round < COMPARE_ROUNDS; round += 1) {
-        for (const single of [true, false]) {
-          const result = await measure({ mode: 'worker', width: 1920, height: 1080, scene: DENSE, look, seconds: SECONDS, single });
-          times[single ? 'single' : 'runs'].push(...result.draws);
+        for (const textCalls of [true, false]) {
+          const result = await measure({ mode: 'worker', width: 1920, height: 1080, scene: DENSE, look, seconds: SECONDS, textCalls });
+          times[textCalls ? 'text' : 'layer'].push(...result.draws);
         }
       }
       const label = `${DENSE} ${look === 'clear' ? 'steady' : 'in transitions'}, 1920x1080`;
-      console.log(`worker draw median, ${label}, glyph by glyph: ${quantile(times.single, 0.5).toFixed(2)} ms`);
-      console.log(`worker draw median, ${label}, in runs: ${quantile(times.runs, 0.5).toFixed(2)} ms`);
-      console.log(`worker draw p90, ${label}, in runs: ${quantile(times.runs, 0.9).toFixed(2)} ms`);
+      console.log(`worker draw median, ${label}, a text call a glyph: ${quantile(times.text, 0.5).toFixed(2)} ms`);
+      console.log(`worker draw median, ${label}, in the glyph layer: ${quantile(times.layer, 0.5).toFixed(2)} ms`);
+      console.log(`worker draw p90, ${label}, in the glyph layer: ${quantile(times.layer, 0.9).toFixed(2)} ms`);
     }
     console.log(`web process crashes met and run again: ${crashes} crashes`);
   } finally {

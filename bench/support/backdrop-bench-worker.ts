@@ -2,7 +2,9 @@
 // each drawn frame, and sending the frames to the page as the app's worker does. Built into one
 // classic script and started from a blob in the app's page.
 import { BASE_CTORS } from '../../web/screens/backdrop/art';
+import { fillStyle } from '../../web/screens/backdrop/colours';
 import type { Ctx2D } from '../../web/screens/backdrop/frame-context';
+import type { GlyphSink } from '../../web/screens/backdrop/glyph-layer';
 import { handoffFrames, type Handoff } from '../../web/screens/backdrop/handoff';
 import { BackdropPainter } from '../../web/screens/backdrop/painter';
 import type { FrameShown, PainterMessage } from '../../web/screens/backdrop/protocol';
@@ -23,30 +25,30 @@ canvas.transferToImageBitmap = () => {
 };
 
 /** `painter` begins a fresh painter on the worker's canvas for each run. */
-type BenchMessage = { type: 'painter'; single?: boolean } | { type: 'report' } | FrameShown | PainterMessage;
+type BenchMessage = { type: 'painter'; textCalls?: boolean } | { type: 'report' } | FrameShown | PainterMessage;
 
-/**
- * The context as a canvas that cannot space letters and whose font is far wider than a cell:
- * the painter then draws glyph by glyph, as it did before runs, to compare the two in one run.
- */
-function glyphByGlyph(ctx: Ctx2D): Ctx2D {
-  return new Proxy(ctx, {
-    get(target, key) {
-      if (key === 'letterSpacing') return undefined;
-      if (key === 'measureText') return (text: string) => ({ width: text.length * 9 });
-      const value = Reflect.get(target, key, target) as unknown;
-      return typeof value === 'function' ? (value as (...args: unknown[]) => unknown).bind(target) : value;
+/** Glyphs each drawn by a text call of its own, as the painter drew them before its glyph layer. */
+function textCalls(ctx: Ctx2D): GlyphSink {
+  return {
+    frame() {},
+    glyph(char, x, y, colour, alpha) {
+      ctx.globalAlpha = alpha;
+      ctx.fillStyle = fillStyle(colour);
+      ctx.fillText(char, x, y);
     },
-    set: (target, key, value) => Reflect.set(target, key, value, target),
-  });
+    flush() {
+      ctx.globalAlpha = 1;
+    },
+  };
 }
 
-function freshPainter(on: OffscreenCanvas, single: boolean): BackdropPainter {
+function freshPainter(on: OffscreenCanvas, byText: boolean): BackdropPainter {
   const ctx = on.getContext('2d') as unknown as Ctx2D;
   handoff = handoffFrames(on, (): number => fresh.frames, scope);
   const fresh: BackdropPainter = new BackdropPainter({
     canvas: on,
-    ctx: single ? glyphByGlyph(ctx) : ctx,
+    ctx,
+    glyphs: byText ? textCalls(ctx) : undefined,
     ctors: { ...BASE_CTORS, ...TEST_CTORS },
     post: (report) => scope.postMessage(report),
     frames: handoff.frames,
@@ -64,7 +66,7 @@ scope.onmessage = (event: MessageEvent<BenchMessage>) => {
   const message = event.data;
   if (message.type === 'painter') {
     painter?.stop();
-    painter = freshPainter(canvas, message.single === true);
+    painter = freshPainter(canvas, message.textCalls === true);
     draws = [];
   } else if (message.type === 'shown') handoff?.shown();
   else if (message.type === 'report') {

@@ -19,8 +19,8 @@ export interface RunOptions {
   look: Look;
   /** Seconds to measure, after the look has settled. */
   seconds: number;
-  /** Draws glyph by glyph, as before runs (worker only). */
-  single?: boolean;
+  /** Draws each glyph by a text call of its own, in place of the glyph layer (worker only). */
+  textCalls?: boolean;
 }
 
 export interface RunResult {
@@ -65,7 +65,7 @@ let workerStage: (Stage & { worker: Worker; onMessage: (data: WorkerReport | Dra
 
 type DrawsReport = { type: 'draws'; draws: number[] };
 
-function workerDriver(source: string, onReport: (report: PainterReport) => void, single = false): Driver {
+function workerDriver(source: string, onReport: (report: PainterReport) => void, textCalls = false): Driver {
   if (!workerStage) {
     const stage = newStage();
     const worker = new Worker(URL.createObjectURL(new Blob([source], { type: 'text/javascript' })));
@@ -74,7 +74,7 @@ function workerDriver(source: string, onReport: (report: PainterReport) => void,
   }
   const stage = workerStage;
   const renderer = stage.canvas.getContext('bitmaprenderer')!;
-  stage.worker.postMessage({ type: 'painter', single });
+  stage.worker.postMessage({ type: 'painter', textCalls });
   let answer: ((draws: number[]) => void) | null = null;
   stage.onMessage = (data) => {
     if (data.type === 'draws') answer?.(data.draws);
@@ -147,7 +147,7 @@ export function begin(options: RunOptions, workerSource: string): void {
   };
   let driver: Driver;
   if (options.mode === 'worker') {
-    driver = workerDriver(workerSource, onReport, options.single);
+    driver = workerDriver(workerSource, onReport, options.textCalls);
     stage = workerStage!;
   } else {
     stage = newStage();

@@ -3,8 +3,8 @@
 import { fillStyle } from './colours';
 import { cellX, cellY, outdoors, type Frame, type SceneSlot } from './frame-context';
 import { dreamEffect } from './weights';
+import { CELL_W } from './scene';
 import { smoothstep } from './noise';
-import { GlyphRuns } from './runs';
 import type { Rgb } from './grid';
 
 export const MAX_GLYPH_ALPHA = 0.85;
@@ -53,7 +53,7 @@ export function inPanel(slot: SceneSlot, col: number, row: number): boolean {
 }
 
 export function drawCells(f: Frame, slot: SceneSlot, jolt: { row: number; until: number }, effect?: CellEffect): void {
-  const { ctx, L } = f;
+  const { L } = f;
   const G = slot.G;
   const sceneOut = outdoors(slot);
   const halve = slot.mask === 'out' && !slot.out && !slot.water ? 0.5 : 1;
@@ -61,12 +61,11 @@ export function drawCells(f: Frame, slot: SceneSlot, jolt: { row: number; until:
   if (slot.deep && !slot.lit) slot.lit = litCells(slot);
   const fadeSpan = Math.min(170, 0.38 * L.RW);
   const panels = G.panel.length > 0;
-  const runs = new GlyphRuns(ctx, f.span, MAX_GLYPH_ALPHA);
   for (let row = 0; row < G.rows; row += 1) {
     const shift = rowShift(f, slot, row, jolt) + (effect?.dx ?? 0);
     const y = cellY(row + (effect?.dy ?? 0));
     if (y < -13 || y > L.FH + 13) continue;
-    runs.row(cellX(f, shift), y);
+    const x = cellX(f, shift);
     for (let col = 0; col < G.cols; col += 1) {
       const i = row * G.cols + col;
       const code = G.ch[i];
@@ -82,11 +81,10 @@ export function drawCells(f: Frame, slot: SceneSlot, jolt: { row: number; until:
       if (alpha < MIN_GLYPH_ALPHA) continue;
       let char = String.fromCodePoint(code);
       if (effect?.char) char = effect.char(i, col, row, char);
-      runs.cell(col, char, look.colour, fillStyle(look.colour), alpha);
+      f.glyphs.glyph(char, x + col * CELL_W, y, look.colour, alpha);
     }
   }
-  runs.flush();
-  ctx.globalAlpha = 1;
+  f.glyphs.flush();
 }
 
 /** One character at a cell place (fractions allowed), outside any grid: sparks, drops, frames. */
@@ -97,7 +95,7 @@ export function drawGlyph(f: Frame, char: string, col: number, row: number, colo
   f.ctx.fillText(char, cellX(f, col), cellY(row));
 }
 
-/** Glyphs along one row of whole cells, `c0` to `c1`, in as few text calls as the font allows; `charAt` answers '' to skip a cell. */
+/** Glyphs along one row of whole cells, `c0` to `c1`; `charAt` answers '' to skip a cell. */
 export function drawRowGlyphs(
   f: Frame,
   row: number,
@@ -108,14 +106,11 @@ export function drawRowGlyphs(
   alpha: number,
 ): void {
   if (alpha < MIN_GLYPH_ALPHA) return;
-  const runs = new GlyphRuns(f.ctx, f.span, MAX_GLYPH_ALPHA);
-  const fill = fillStyle(colour);
-  runs.row(cellX(f, 0), cellY(row));
   for (let col = c0; col <= c1; col += 1) {
     const char = charAt(col);
-    if (char) runs.cell(col, char, colour, fill, Math.min(MAX_GLYPH_ALPHA, alpha));
+    if (char) f.glyphs.glyph(char, cellX(f, col), cellY(row), colour, Math.min(MAX_GLYPH_ALPHA, alpha));
   }
-  runs.flush();
+  f.glyphs.flush();
 }
 
 function greyOf(colour: number): number {

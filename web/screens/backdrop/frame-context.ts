@@ -1,5 +1,6 @@
 // What every drawing step of one frame shares: the context, the layout, the weights and the clock.
 import type { CharMasks } from './colours';
+import type { GlyphSink } from './glyph-layer';
 import type { Grid } from './grid';
 import type { Layout } from './layout';
 import type { Scene } from './scene';
@@ -9,6 +10,7 @@ import type { Weights } from './weights';
 export type Ctx2D = Pick<
   CanvasRenderingContext2D,
   | 'fillText'
+  | 'drawImage'
   | 'measureText'
   | 'fillRect'
   | 'clearRect'
@@ -29,8 +31,6 @@ export type Ctx2D = Pick<
   globalAlpha: number;
   textBaseline: CanvasTextBaseline;
   globalCompositeOperation: GlobalCompositeOperation;
-  /** Absent where the canvas cannot space letters. */
-  letterSpacing?: string;
 };
 
 export interface SceneSlot {
@@ -59,8 +59,8 @@ export interface Frame {
   dt: number;
   random: () => number;
   still: boolean;
-  /** The longest run of glyphs one text call may draw (see `fitGlyphs`). */
-  span: number;
+  /** Where the frame's glyphs go; each drawing step flushes its own. */
+  glyphs: GlyphSink;
 }
 
 /** The art area's x in canvas px of a column. */

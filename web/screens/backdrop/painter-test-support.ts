@@ -1,5 +1,7 @@
-// A canvas context that records the characters drawn, animation frames a test runs by hand, and a
-// painter over both with fixed seeds.
+// A canvas context and glyph sink that record the characters drawn, animation frames a test runs by
+// hand, and a painter over them with fixed seeds.
+import { fillStyle } from './colours';
+import type { GlyphSink } from './glyph-layer';
 import { seededRandom } from './noise';
 import { BackdropPainter } from './painter';
 import type { Ctx2D } from './frame-context';
@@ -14,36 +16,26 @@ export interface Drawn {
   fill: string;
 }
 
-/** How the recorded canvas sets text: the font's advance, and whether it can space letters. */
-export interface TextMetricsOptions {
-  advance?: number;
-  spacing?: boolean;
-}
-
-/** Records each glyph of a text call at its own place, as the canvas would set it. */
-export function recordingCtx({ advance = 7.2, spacing = true }: TextMetricsOptions = {}): Ctx2D & { drawn: Drawn[]; calls: number } {
+/** Records each character of a text call at its own place, a cell apart. */
+export function recordingCtx(): Ctx2D & { drawn: Drawn[] } {
   const gradient = { addColorStop() {} } as unknown as CanvasGradient;
-  const step = () => advance + (spacing ? Number.parseFloat(ctx.letterSpacing ?? '0') : 0);
   const ctx = {
     drawn: [] as Drawn[],
-    calls: 0,
     font: '',
     fillStyle: '' as string | CanvasGradient | CanvasPattern,
     globalAlpha: 1,
     textBaseline: 'top' as CanvasTextBaseline,
     globalCompositeOperation: 'source-over' as GlobalCompositeOperation,
-    ...(spacing ? { letterSpacing: '0px' } : {}),
     fillText(text: string, x: number, y: number) {
-      ctx.calls += 1;
       [...text].forEach((char, k) => {
-        if (char !== ' ') ctx.drawn.push({ char, x: x + k * step(), y, alpha: ctx.globalAlpha, fill: String(ctx.fillStyle) });
+        if (char !== ' ') ctx.drawn.push({ char, x: x + k * 7.2, y, alpha: ctx.globalAlpha, fill: String(ctx.fillStyle) });
       });
     },
-    measureText: (text: string) => ({ width: [...text].length * step() }) as TextMetrics,
+    measureText: (text: string) => ({ width: [...text].length * 7.2 }) as TextMetrics,
     fillRect() {},
+    drawImage() {},
     clearRect() {
       ctx.drawn.length = 0;
-      ctx.calls = 0;
     },
     beginPath() {},
     moveTo() {},
@@ -57,7 +49,18 @@ export function recordingCtx({ advance = 7.2, spacing = true }: TextMetricsOptio
     save() {},
     restore() {},
   };
-  return ctx as unknown as Ctx2D & { drawn: Drawn[]; calls: number };
+  return ctx as unknown as Ctx2D & { drawn: Drawn[] };
+}
+
+/** A glyph sink that records each glyph on the context's list, as its text call would. */
+export function recordingGlyphs(ctx: { drawn: Drawn[] }): GlyphSink {
+  return {
+    frame() {},
+    glyph(char, x, y, colour, alpha) {
+      ctx.drawn.push({ char, x, y, alpha, fill: fillStyle(colour) });
+    },
+    flush() {},
+  };
 }
 
 /** Animation frames that run only when the test says, each `ms` later. */
@@ -91,15 +94,15 @@ export function testPainter(
     ctors?: Readonly<Record<string, SceneCtor>>;
     width?: number;
     height?: number;
-    text?: TextMetricsOptions;
   } = {},
 ) {
-  const ctx = recordingCtx(options.text);
+  const ctx = recordingCtx();
   const frames = new ManualFrames();
   const reports: PainterReport[] = [];
   const painter = new BackdropPainter({
     canvas: { width: 0, height: 0 },
     ctx,
+    glyphs: recordingGlyphs(ctx),
     frames,
     post: (report) => void reports.push(report),
     random: seededRandom(7),

@@ -5,7 +5,7 @@ import { BASE_CTORS, createSceneArt, type SceneArt } from './art';
 import { CHANGE_SECONDS, type ChangeKind } from './change';
 import { canvasLeft, layout, type Layout } from './layout';
 import { drawCells } from './cells';
-import { fitGlyphs } from './runs';
+import { GlyphLayer, newCanvas, type GlyphSink } from './glyph-layer';
 import { CharMasks } from './colours';
 import { frameMs, MAX_DT } from './cadence';
 import { drawBubbles, drawDreams, newDreams, type DreamState } from './dreams';
@@ -39,6 +39,8 @@ export interface PainterOptions {
   random?: () => number;
   ctors?: Readonly<Record<string, SceneCtor>>;
   still?: boolean;
+  /** Where glyphs are set; a pixel layer over `ctx` unless given. */
+  glyphs?: GlyphSink;
 }
 
 /** Least spacing of sky rewrites outside transitions, in ms of the animation clock. */
@@ -74,10 +76,12 @@ export class BackdropPainter {
   private readonly masks: CharMasks;
   private readonly random: () => number;
   private readonly still: boolean;
+  private readonly glyphs: GlyphSink;
 
   constructor(private readonly o: PainterOptions) {
     this.random = o.random ?? Math.random;
     this.still = o.still ?? false;
+    this.glyphs = o.glyphs ?? new GlyphLayer(o.ctx, newCanvas);
     this.art = createSceneArt(this.w.T, this.HOUR, o.ctors ?? BASE_CTORS);
     this.masks = new CharMasks(this.w);
   }
@@ -275,8 +279,19 @@ export class BackdropPainter {
     ctx.textBaseline = 'top';
     const seconds = this.clock / 1000;
     this.masks.frame(seconds);
-    const span = fitGlyphs(ctx);
-    const f: Frame = { ctx, L, left, w: this.w, masks: this.masks, seconds, dt, random: this.random, still: this.still, span };
+    this.glyphs.frame(canvas.width, canvas.height, L.DP);
+    const f: Frame = {
+      ctx,
+      L,
+      left,
+      w: this.w,
+      masks: this.masks,
+      seconds,
+      dt,
+      random: this.random,
+      still: this.still,
+      glyphs: this.glyphs,
+    };
     const jolt = this.dreams.gl;
     let sky: readonly Rgb[];
     if (this.tr && this.nxt) {

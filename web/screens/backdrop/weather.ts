@@ -1,11 +1,9 @@
 // Clouds, rain, snow and the storm's flash, drawn over outdoor scenes.
-import { fillStyle } from './colours';
 import { cellX, cellY, type Frame } from './frame-context';
 import { rgb } from './grid';
 import { noise } from './noise';
 import { cloudCover } from './sun';
 import { MAX_GLYPH_ALPHA } from './cells';
-import { GlyphRuns } from './runs';
 
 /** Share of rows the cloud band covers. */
 export const CLOUD_ROWS = 0.32;
@@ -16,6 +14,8 @@ export const RAIN_SLANT = 0.28;
 export const FLASH_SECONDS = 2;
 const CLOUD = rgb(120, 128, 150);
 const CLOUD_LIT = rgb(220, 225, 255);
+const RAIN = rgb(150, 170, 210);
+const SNOW = rgb(230, 236, 250);
 
 interface Mote {
   col: number;
@@ -57,58 +57,50 @@ export function flashLight(state: WeatherState): number {
 }
 
 export function drawWeather(f: Frame, state: WeatherState): void {
-  const { ctx, L, w, dt } = f;
+  const { L, w, dt } = f;
   const cover = cloudCover(w);
   const flash = flashLight(state);
   if (cover > 0.05) {
     const bandRows = Math.ceil(L.ROWS * CLOUD_ROWS);
     const chars = ['=', '~', '-'];
-    // A band row is one colour and alpha but where the flash lights it: it goes out in a few runs.
-    const runs = new GlyphRuns(ctx, f.span, MAX_GLYPH_ALPHA);
     for (let row = 0; row < bandRows; row += 1) {
       const thin = 1 - row / bandRows;
-      runs.row(cellX(f, 0), cellY(row));
       for (let col = 0; col < L.COLS; col += 1) {
         const n = noise(Math.floor(col + f.seconds * 0.6) * 0.13, row);
         if (n > cover * thin * 0.9) continue;
         const lit = flash > 0 && Math.abs(col - state.storm.x) < 14;
         const alpha = Math.min(MAX_GLYPH_ALPHA, (0.1 + 0.18 * cover) * thin + (lit ? 0.35 * flash : 0));
-        const colour = lit ? CLOUD_LIT : CLOUD;
-        runs.cell(col, chars[Math.floor(n * 97) % 3], colour, fillStyle(colour), alpha);
+        f.glyphs.glyph(chars[Math.floor(n * 97) % 3], cellX(f, col), cellY(row), lit ? CLOUD_LIT : CLOUD, alpha);
       }
     }
-    runs.flush();
   }
   const rain = w.X.rain + 1.5 * w.X.storm;
   fill(state.drops, Math.round(L.COLS * L.ROWS * RAIN_DENSITY * rain), f, [16, 24], true);
-  ctx.fillStyle = fillStyle(rgb(150, 170, 210));
   for (const drop of state.drops) {
     drop.row += drop.speed * dt;
     drop.col += drop.speed * dt * RAIN_SLANT;
     const bottom = L.ROWS - 2;
     if (drop.row >= bottom) {
-      ctx.globalAlpha = 0.3;
-      ctx.fillText(drop.phase > Math.PI ? '.' : ',', cellX(f, drop.col), cellY(bottom));
+      f.glyphs.glyph(drop.phase > Math.PI ? '.' : ',', cellX(f, drop.col), cellY(bottom), RAIN, 0.3);
       drop.row = -f.random() * 3;
       drop.col = f.random() * L.COLS;
       continue;
     }
-    ctx.globalAlpha = 0.28;
-    ctx.fillText('/', cellX(f, drop.col), cellY(drop.row));
+    f.glyphs.glyph('/', cellX(f, drop.col), cellY(drop.row), RAIN, 0.28);
   }
   fill(state.flakes, Math.round(L.COLS * L.ROWS * SNOW_DENSITY * w.X.snow), f, [1.4, 2.8], true);
-  ctx.fillStyle = fillStyle(rgb(230, 236, 250));
   for (const flake of state.flakes) {
     flake.row += flake.speed * dt;
     if (flake.row >= L.ROWS) {
       flake.row = -1;
       flake.col = f.random() * L.COLS;
     }
-    ctx.globalAlpha = 0.4;
-    ctx.fillText(flake.speed > 2.1 ? '*' : '.', cellX(f, flake.col + Math.sin(f.seconds * 1.3 + flake.phase) * 0.8), cellY(flake.row));
+    const col = flake.col + Math.sin(f.seconds * 1.3 + flake.phase) * 0.8;
+    f.glyphs.glyph(flake.speed > 2.1 ? '*' : '.', cellX(f, col), cellY(flake.row), SNOW, 0.4);
   }
+  f.glyphs.flush();
   stepStorm(f, state);
-  ctx.globalAlpha = 1;
+  f.ctx.globalAlpha = 1;
 }
 
 function stepStorm(f: Frame, state: WeatherState): void {

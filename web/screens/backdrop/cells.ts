@@ -85,6 +85,7 @@ export function drawCells(f: Frame, slot: SceneSlot, jolt: { row: number; until:
     }
   }
   f.glyphs.flush();
+  f.ctx.globalAlpha = 1;
 }
 
 /** One character at a cell place (fractions allowed), outside any grid: sparks, drops, frames. */

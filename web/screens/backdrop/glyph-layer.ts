@@ -55,6 +55,8 @@ interface Ink {
   y1: number;
 }
 
+const untouched = () => ({ x0: Infinity, y0: Infinity, x1: -1, y1: -1 });
+
 export class GlyphLayer implements GlyphSink {
   private width = 0;
   private height = 0;
@@ -65,7 +67,8 @@ export class GlyphLayer implements GlyphSink {
   private readonly inks = new Map<string, Ink[]>();
   private inkFont = '';
   private ink: { canvas: LayerCanvas; ctx: LayerCtx } | null = null;
-  private dirty = { x0: Infinity, y0: Infinity, x1: -1, y1: -1 };
+  /** The rectangle glyphs touched since the last flush, in device px. */
+  private dirty = untouched();
 
   constructor(
     private readonly ctx: Ctx2D,
@@ -80,6 +83,7 @@ export class GlyphLayer implements GlyphSink {
       this.canvas = null;
       this.picture = null;
       this.inks.clear();
+      this.dirty = untouched();
     }
     // Fonts load late: the ink starts again when the font or its advance changes.
     const font = `${this.ctx.font}|${ratio}|${this.ctx.measureText(PROBE).width}`;
@@ -148,7 +152,7 @@ export class GlyphLayer implements GlyphSink {
     ctx.drawImage(canvas as CanvasImageSource, d.x0, d.y0, w, h, d.x0 / ratio, d.y0 / ratio, w / ratio, h / ratio);
     ctx.restore();
     for (let y = d.y0; y <= d.y1; y += 1) this.px.fill(0, y * this.width + d.x0, y * this.width + d.x1 + 1);
-    this.dirty = { x0: Infinity, y0: Infinity, x1: -1, y1: -1 };
+    this.dirty = untouched();
   }
 
   private pixels(): Uint32Array {

@@ -17,10 +17,7 @@ export interface GlyphSink {
 }
 
 /** The 2D context the layer asks of its own canvases. */
-export type LayerCtx = Pick<
-  CanvasRenderingContext2D,
-  'fillText' | 'clearRect' | 'setTransform' | 'getImageData' | 'putImageData' | 'measureText'
-> & {
+type LayerCtx = Pick<CanvasRenderingContext2D, 'fillText' | 'clearRect' | 'setTransform' | 'getImageData' | 'putImageData'> & {
   font: string;
   fillStyle: string | CanvasGradient | CanvasPattern;
   textBaseline: CanvasTextBaseline;
@@ -39,7 +36,7 @@ export const PHASES = 4;
 /** Room around a cell for ink that overhangs it, in units. */
 const PAD = 4;
 /** Glyphs whose ink is kept; past this the set starts again. */
-export const MASK_LIMIT = 512;
+const INK_LIMIT = 512;
 const PROBE = 'MMMMMMMMMM';
 
 /** A glyph's ink at one phase: its pixels' offsets from the cell's corner, and their coverage. */
@@ -55,18 +52,24 @@ interface Ink {
   y1: number;
 }
 
+/** A canvas of the layer's own with its context. */
+interface Own {
+  canvas: LayerCanvas;
+  ctx: LayerCtx;
+}
+
 const untouched = () => ({ x0: Infinity, y0: Infinity, x1: -1, y1: -1 });
 
 export class GlyphLayer implements GlyphSink {
   private width = 0;
   private height = 0;
   private ratio = 1;
-  private canvas: LayerCanvas | null = null;
+  private canvas: Own | null = null;
   private picture: ImageData | null = null;
   private px = new Uint32Array(0);
   private readonly inks = new Map<string, Ink[]>();
   private inkFont = '';
-  private ink: { canvas: LayerCanvas; ctx: LayerCtx } | null = null;
+  private ink: Own | null = null;
   /** The rectangle glyphs touched since the last flush, in device px. */
   private dirty = untouched();
 
@@ -85,11 +88,11 @@ export class GlyphLayer implements GlyphSink {
       this.inks.clear();
       this.dirty = untouched();
     }
+    this.ratio = ratio;
     // Fonts load late: the ink starts again when the font or its advance changes.
     const font = `${this.ctx.font}|${ratio}|${this.ctx.measureText(PROBE).width}`;
     if (font !== this.inkFont) {
       this.inkFont = font;
-      this.ratio = ratio;
       this.inks.clear();
     }
   }
@@ -143,13 +146,13 @@ export class GlyphLayer implements GlyphSink {
     if (d.x1 < 0 || !this.picture) return;
     const w = d.x1 - d.x0 + 1;
     const h = d.y1 - d.y0 + 1;
-    const canvas = (this.canvas ??= this.make(this.width, this.height));
-    (canvas.getContext('2d') as LayerCtx).putImageData(this.picture, 0, 0, d.x0, d.y0, w, h);
+    const layer = (this.canvas ??= this.own(this.width, this.height, false));
+    layer.ctx.putImageData(this.picture, 0, 0, d.x0, d.y0, w, h);
     const { ctx, ratio } = this;
     ctx.save();
     ctx.globalAlpha = 1;
     ctx.globalCompositeOperation = 'source-over';
-    ctx.drawImage(canvas as CanvasImageSource, d.x0, d.y0, w, h, d.x0 / ratio, d.y0 / ratio, w / ratio, h / ratio);
+    ctx.drawImage(layer.canvas as CanvasImageSource, d.x0, d.y0, w, h, d.x0 / ratio, d.y0 / ratio, w / ratio, h / ratio);
     ctx.restore();
     for (let y = d.y0; y <= d.y1; y += 1) this.px.fill(0, y * this.width + d.x0, y * this.width + d.x1 + 1);
     this.dirty = untouched();
@@ -167,7 +170,7 @@ export class GlyphLayer implements GlyphSink {
   private inkOf(char: string): Ink[] {
     const known = this.inks.get(char);
     if (known) return known;
-    if (this.inks.size >= MASK_LIMIT) this.inks.clear();
+    if (this.inks.size >= INK_LIMIT) this.inks.clear();
     const { ratio } = this;
     const pad = Math.ceil(PAD * ratio);
     const boxW = Math.ceil(CELL_W * ratio) + 2 * pad;
@@ -202,14 +205,11 @@ export class GlyphLayer implements GlyphSink {
       dy: new Int16Array(n),
       at: new Int32Array(n),
       cover: new Uint8Array(n),
-      x0: 0,
-      x1: -1,
-      y0: 0,
-      y1: -1,
+      x0: Infinity,
+      x1: -Infinity,
+      y0: Infinity,
+      y1: -Infinity,
     };
-    if (n === 0) return ink;
-    ink.x0 = ink.y0 = Infinity;
-    ink.x1 = ink.y1 = -Infinity;
     for (let k = 0; k < n; k += 1) {
       const [dx, dy, cover] = [found[3 * k], found[3 * k + 1], found[3 * k + 2]];
       ink.dx[k] = dx;
@@ -224,12 +224,15 @@ export class GlyphLayer implements GlyphSink {
     return ink;
   }
 
-  private inkCanvas(width: number, height: number): { canvas: LayerCanvas; ctx: LayerCtx } {
-    if (!this.ink || this.ink.canvas.width < width || this.ink.canvas.height < height) {
-      const canvas = this.make(width, height);
-      this.ink = { canvas, ctx: canvas.getContext('2d', { willReadFrequently: true }) as LayerCtx };
-    }
+  private inkCanvas(width: number, height: number): Own {
+    if (!this.ink || this.ink.canvas.width < width || this.ink.canvas.height < height) this.ink = this.own(width, height, true);
     return this.ink;
+  }
+
+  /** `readBack` for a canvas whose pixels are read, which the engine then keeps on the CPU. */
+  private own(width: number, height: number, readBack: boolean): Own {
+    const canvas = this.make(width, height);
+    return { canvas, ctx: canvas.getContext('2d', { willReadFrequently: readBack }) as LayerCtx };
   }
 }
 

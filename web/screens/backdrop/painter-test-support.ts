@@ -16,7 +16,7 @@ export interface Drawn {
   fill: string;
 }
 
-/** Records each character of a text call at its own place, a cell apart. */
+/** Records each text call: the backdrop's are single glyphs. */
 export function recordingCtx(): Ctx2D & { drawn: Drawn[] } {
   const gradient = { addColorStop() {} } as unknown as CanvasGradient;
   const ctx = {
@@ -26,10 +26,8 @@ export function recordingCtx(): Ctx2D & { drawn: Drawn[] } {
     globalAlpha: 1,
     textBaseline: 'top' as CanvasTextBaseline,
     globalCompositeOperation: 'source-over' as GlobalCompositeOperation,
-    fillText(text: string, x: number, y: number) {
-      [...text].forEach((char, k) => {
-        if (char !== ' ') ctx.drawn.push({ char, x: x + k * 7.2, y, alpha: ctx.globalAlpha, fill: String(ctx.fillStyle) });
-      });
+    fillText(char: string, x: number, y: number) {
+      ctx.drawn.push({ char, x, y, alpha: ctx.globalAlpha, fill: String(ctx.fillStyle) });
     },
     measureText: (text: string) => ({ width: [...text].length * 7.2 }) as TextMetrics,
     fillRect() {},

@@ -5,6 +5,7 @@ import { ATTACH_GAP_MS } from './arrivals';
 import { CALM_AFTER_MS, SUMMARY_LABEL } from './flood-announcer';
 import { lowerKeepingOffsets } from './find';
 import type { Frames } from './frames';
+import { replaceRange } from './line-paint';
 import { MAX_PART_PIECES, OutputView } from './OutputView';
 import type { LineVerdict } from '../../core/tab/tab-output';
 import type { LineKind } from './types';
@@ -458,6 +459,14 @@ describe('links', () => {
     h.view.links = false;
     h.view.write([plain('plain http://example.org\n')]);
     expect(links(h.view)).toHaveLength(1);
+  });
+
+  it('finds addresses in the text the line shows once the tab has substituted in it', () => {
+    h.view.onLine = (element) => {
+      replaceRange(element as HTMLElement, 4, 10, 'X');
+    };
+    h.view.write([plain('the secret word http://a.example/path more\n')]);
+    expect(links(h.view)).toEqual([['http://a.example/path', 'http://a.example/path']]);
   });
 
   it('a click on a link opens it, unless text is selected', () => {

@@ -592,12 +592,13 @@ export class OutputView implements TabOutputView {
       line.classList.add('pending');
       return;
     }
+    // The tab may have substituted text in the line: its links are found in what it now shows.
     if (verdict === true) this.removeLine(line);
-    else this.keepGameLine(line, text);
+    else this.keepGameLine(line);
     this.queue.settle(line, verdict === true);
   }
 
-  private keepGameLine(line: HTMLDivElement, text: string): void {
+  private keepGameLine(line: HTMLDivElement, text?: string): void {
     if (this.links && line.firstChild && line.parentElement) linkLine(line, text);
   }
 

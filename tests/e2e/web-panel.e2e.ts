@@ -97,6 +97,28 @@ describe('the automation panel', () => {
     await page.close();
   });
 
+  it("answers a timer's seconds with the panel's own check, rounding a fraction in range", async () => {
+    const { page } = await openClient();
+    await openPanel(page);
+    await panel(page).getByRole('radio', { name: 'Timers' }).click();
+    await panel(page).getByRole('button', { name: 'Add timer' }).click();
+    await panel(page).getByPlaceholder('get @weapon;wield @weapon').fill('look');
+    const seconds = panel(page).getByRole('spinbutton', { name: 'Every (seconds)' });
+    for (const refused of ['0.4', '86401', '0']) {
+      await seconds.fill(refused);
+      await panel(page).getByRole('button', { name: 'Save' }).click();
+      await expect.poll(() => message(page).textContent()).toBe('Timers run every 1 to 86400 seconds (a day).');
+      await panel(page).getByRole('button', { name: 'Cancel' }).click();
+      await expect.poll(() => message(page).textContent()).toBe('');
+      await panel(page).getByRole('button', { name: 'Add timer' }).click();
+      await panel(page).getByPlaceholder('get @weapon;wield @weapon').fill('look');
+    }
+    await seconds.fill('1.6');
+    await panel(page).getByRole('button', { name: 'Save' }).click();
+    await expect.poll(() => panel(page).locator('.item .main').allTextContents()).toEqual(['Every 2s']);
+    await page.close();
+  });
+
   it('marks the line of a script with a syntax error', async () => {
     const { page } = await openClient();
     await openPanel(page);

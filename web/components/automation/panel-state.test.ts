@@ -185,13 +185,14 @@ describe('limits', () => {
 
   it.each<[string, string, string, string | null]>([
     ['a good name', ' target ', 'orc', null],
+    ['a name of 64 characters', 'n'.repeat(64), 'x', null],
     ['a name starting with a digit', '1st', 'x', 'Variable names use letters, digits and _, and start with a letter.'],
     ['a name with a blank', 'my var', 'x', 'Variable names use letters, digits and _, and start with a letter.'],
     [
       'a name past 64 characters',
       'n'.repeat(65),
       'x',
-      `The variable "${'n'.repeat(40)}" is too big to keep (a value can be up to 64 KB, all together 512 KB).`,
+      `The variable name "${'n'.repeat(40)}" is too long to keep (a name can be up to 64 characters).`,
     ],
     [
       'a value past 64 KB',

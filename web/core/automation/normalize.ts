@@ -121,11 +121,11 @@ const script: Rule<ScriptItem> = (raw, makeId) => {
   return { ...common(raw, makeId), name: nonEmptyText(name) ? name : UNTITLED_SCRIPT, code: text(raw, 'code') };
 };
 
-function list<T>(value: unknown, rule: Rule<T>, makeId: () => string): T[] {
+function list<T>(value: unknown, rule: Rule<T>, makeId: () => string, limit: number): T[] {
   const items: T[] = [];
   if (!Array.isArray(value)) return items;
   for (const element of value) {
-    if (items.length >= MAX_LIST_ITEMS) break;
+    if (items.length >= limit) break;
     if (!isRecord(element)) continue;
     const item = rule(element, makeId);
     if (item !== null) items.push(item);
@@ -165,16 +165,19 @@ function folders(value: unknown): string[] {
   return value.filter((name): name is string => typeof name === 'string').slice(0, MAX_LIST_ITEMS);
 }
 
-/** A new, valid set built from anything. */
-export function normalizeAutomation(raw: unknown, makeId: () => string = newId): AutomationSet {
+/**
+ * A new, valid set built from anything. `listLimit` is for callers that count what a file holds
+ * before cutting it themselves (the import); a stored set keeps `MAX_LIST_ITEMS` per list.
+ */
+export function normalizeAutomation(raw: unknown, makeId: () => string = newId, listLimit = MAX_LIST_ITEMS): AutomationSet {
   if (!isRecord(raw)) return emptyAutomationSet();
   return {
-    aliases: list(member(raw, 'aliases'), alias, makeId),
-    actions: list(member(raw, 'actions'), action, makeId),
-    highlights: list(member(raw, 'highlights'), highlight, makeId),
-    timers: list(member(raw, 'timers'), timer, makeId),
-    keys: list(member(raw, 'keys'), key, makeId),
-    scripts: list(member(raw, 'scripts'), script, makeId),
+    aliases: list(member(raw, 'aliases'), alias, makeId, listLimit),
+    actions: list(member(raw, 'actions'), action, makeId, listLimit),
+    highlights: list(member(raw, 'highlights'), highlight, makeId, listLimit),
+    timers: list(member(raw, 'timers'), timer, makeId, listLimit),
+    keys: list(member(raw, 'keys'), key, makeId, listLimit),
+    scripts: list(member(raw, 'scripts'), script, makeId, listLimit),
     variables: variables(member(raw, 'variables')),
     disabledFolders: folders(member(raw, 'disabledFolders')),
   };

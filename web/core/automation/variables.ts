@@ -12,7 +12,10 @@ export function isVariableName(name: string): boolean {
 export function variableTooBig(variables: Record<string, string>, name: string, value: string): string | null {
   let others = 0;
   for (const [key, text] of Object.entries(variables)) if (key !== name) others += key.length + text.length;
-  if (name.length > MAX_VARIABLE_NAME_LENGTH || value.length > MAX_VARIABLE_LENGTH || others + value.length > MAX_VARIABLES_TOTAL) {
+  if (name.length > MAX_VARIABLE_NAME_LENGTH) {
+    return `The variable name "${name.slice(0, 40)}" is too long to keep (a name can be up to ${MAX_VARIABLE_NAME_LENGTH} characters).`;
+  }
+  if (value.length > MAX_VARIABLE_LENGTH || others + value.length > MAX_VARIABLES_TOTAL) {
     return `The variable "${name.slice(0, 40)}" is too big to keep (a value can be up to 64 KB, all together 512 KB).`;
   }
   return null;

@@ -242,7 +242,7 @@ describe('Lua ops', () => {
     expect(character.automation.variables).toEqual({ target: 'rat' });
     expect(saved).toHaveBeenCalledTimes(1);
     expect(view.of('error')).toEqual([
-      `The variable "${'x'.repeat(40)}" is too big to keep (a value can be up to 64 KB, all together 512 KB).`,
+      `The variable name "${'x'.repeat(40)}" is too long to keep (a name can be up to 64 characters).`,
       'The variable "big" is too big to keep (a value can be up to 64 KB, all together 512 KB).',
       'Lua error in a script, line 3: boom',
     ]);

@@ -93,6 +93,17 @@ describe('import', () => {
     );
   });
 
+  it('counts every item of a file past what the lists hold', () => {
+    const set = emptyAutomationSet();
+    for (let i = 0; i < 7; i++)
+      set.aliases.push({ id: `a${i}`, enabled: true, folder: '', pattern: `p${i}`, match: 'exact', send: 'x', lua: false });
+    const aliases = Array.from({ length: 60_000 }, (_, i) => ({ pattern: `q${i}`, send: 'y' }));
+    const outcome = importAutomation(set, exported({ aliases: aliases as never }), counter())!;
+    expect(set.aliases).toHaveLength(MAX_LIST_ITEMS);
+    expect(set.aliases[MAX_LIST_ITEMS - 1].pattern).toBe(`q${MAX_LIST_ITEMS - 8}`);
+    expect(importMessage(outcome).startsWith("Only 4993 of 60000 items fit (5,000 per list), so the rest weren't imported.")).toBe(true);
+  });
+
   it.each<[ImportOutcome, string]>([
     [{ switchedOff: 0, hadScripts: false, offered: 2, taken: 2 }, ''],
     [{ switchedOff: 0, hadScripts: false, offered: 7, taken: 5 }, "Only 5 of 7 items fit (5,000 per list), so the rest weren't imported."],

@@ -42,7 +42,8 @@ export function importAutomation(set: AutomationSet, text: string, makeId: () =>
   } catch {
     return null;
   }
-  const incoming = normalizeAutomation(isRecord(value) && Object.hasOwn(value, 'automation') ? value.automation : value, makeId);
+  // Uncut, so that every item of the file is counted, also those past what the lists can take.
+  const incoming = normalizeAutomation(isRecord(value) && Object.hasOwn(value, 'automation') ? value.automation : value, makeId, Infinity);
   const outcome: ImportOutcome = { switchedOff: 0, hadScripts: incoming.scripts.length > 0, offered: 0, taken: 0 };
   for (const kind of ITEM_KINDS) {
     const list = listOf(set, kind);

@@ -70,6 +70,26 @@ describe('a tab in the web client', () => {
     await page.close();
   });
 
+  it.each([
+    ['the game closes it', false, [/^Disconnected\.$/, /^Reconnecting in \d+ seconds… \(attempt 2\)$/]],
+    ['the player presses Disconnect', true, [/^Disconnected\.$/]],
+  ])('shows the drop of a link an automatic reconnect made below "Connected to Dovetide." when %s', async (_how, byPlayer, after) => {
+    const second = [{ send: ['Second visit.\r\n', GAME_PROMPT] }];
+    game.queue([{ close: 'end' }], byPlayer ? second : [...second, { wait: 1500 }, { close: 'end' }]);
+    const page = await session.browser.newPage();
+    const before = game.connections.length;
+    await page.goto(session.site.url);
+    await game.connection(before + 2, 10_000);
+    const output = page.locator('.tab-view');
+    await expect.poll(() => output.textContent(), { timeout: 5000 }).toContain('Second visit.');
+    if (byPlayer) await page.getByRole('button', { name: 'Disconnect', exact: true }).click();
+    const tail = async () => (await output.locator('.line.system').allTextContents()).slice(-after.length - 1);
+    await expect
+      .poll(tail, { timeout: 5000 })
+      .toEqual(['Connected to Dovetide.', ...after.map((pattern) => expect.stringMatching(pattern))]);
+    await page.close();
+  });
+
   it('dates a refusal by the read in which its line began, however long the line takes to arrive', async () => {
     // The line begins 6 s before the drop and ends 3 s before it: from its beginning, the game did not close on purpose.
     game.queue([

@@ -44,22 +44,33 @@ export class ReconnectSeries {
     if (this.droppedAt === 0) this.droppedAt = now;
     const delay = retryDelay(this.retry, this.random());
     if ((now - this.droppedAt) / 1000 + delay > RETRY_WINDOW_S) {
-      this.text(GAVE_UP_TEXT);
+      const line = this.line;
       this.end();
+      this.soon(() => {
+        this.line = line;
+        this.text(GAVE_UP_TEXT);
+        this.line = null;
+      });
       return;
     }
     this.retry += 1;
     const at = Math.round(now + delay * 1000);
     this.host.reconnectAt = at;
-    // After a 0 ms pause, so the plan follows the connection's own "Disconnected" line.
-    this.first = this.clock.setTimeout(() => {
-      this.first = null;
-      this.text(countdownText(at - this.clock.now(), this.retry));
-    }, 0);
+    this.soon(() => this.text(countdownText(at - this.clock.now(), this.retry)));
     this.timer = this.clock.setTimeout(() => {
       this.timer = null;
       this.now();
     }, delay * 1000);
+  }
+
+  /**
+   * An attempt came through: from now on the connection's own lines show, and a drop gets a new
+   * reconnect line under them. The count and the time of the first drop stay until the
+   * connection lasts, so a game that accepts and closes at once keeps the growing delays.
+   */
+  connected(): void {
+    this.attempting = false;
+    this.line = null;
   }
 
   /** The next drop starts a new series of attempts, with a new reconnect line. */
@@ -89,6 +100,14 @@ export class ReconnectSeries {
     this.clock.clearTimeout(this.first);
     this.timer = this.first = null;
     this.host.reconnectAt = null;
+  }
+
+  /** After a 0 ms pause, so the line follows the connection's own "Disconnected" line. */
+  private soon(step: () => void): void {
+    this.first = this.clock.setTimeout(() => {
+      this.first = null;
+      step();
+    }, 0);
   }
 
   /** The one reconnect line, re-texted in place while it stands; else a new system line. */

@@ -196,6 +196,7 @@ export class TabConnection {
   }
 
   private connected(): void {
+    this.series.connected();
     this.clock.clearTimeout(this.stable);
     this.stable = this.clock.setTimeout(() => this.lasted(), STABLE_CONNECTION_MS);
     this.tab.connected();

@@ -2,6 +2,8 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { NO_LOGIN_WATCHER, type LoginActions, type LoginWatcherFactory } from '../login/login-watcher-api';
 import { newCharacter, newProfile } from '../profiles/profiles';
 import { GAVE_UP_TEXT, KICKED_TEXT, RefusalWatch, retryDelay, STOPPED_TEXT } from './reconnect';
+import type { FakeTransport } from '../../../tests/fixtures/connection-fakes';
+import type { Tab } from './tab.svelte';
 import { gameText, settle, tabWorld } from './tab-test-support';
 
 beforeEach(() => {
@@ -82,9 +84,11 @@ describe('the reconnect delay', () => {
     expect(delays.slice(0, 4)).toEqual([5000, 15000, 60000, 60000]);
     expect(delays.length).toBeLessThan(13);
     const system = view.of('system');
-    expect(system).toContain(GAVE_UP_TEXT);
-    // One line per attempt, not the connection's own four.
-    expect(system.filter((text) => text.startsWith('Disconnected') || text.startsWith('Connecting')).length).toBeLessThan(4);
+    expect(system.at(-1)).toBe(GAVE_UP_TEXT);
+    // Each attempt that came through shows its connection's lines; the one that connects none is hidden.
+    expect(system.filter((text) => text.startsWith('Disconnected')).length).toBe(delays.length + 1);
+    expect(system.filter((text) => text.startsWith('Connecting'))).toEqual(['Connecting to Test MUD…']);
+    expect(system.filter((text) => text.startsWith('Reconnecting')).length).toBe(delays.length);
   });
 
   it('starts again at 5 s once the login was seen, however soon the drop', async () => {
@@ -114,6 +118,7 @@ describe('giving up', () => {
     await vi.advanceTimersByTimeAsync(later);
     tab.connect();
     link().end('connection refused');
+    await vi.advanceTimersByTimeAsync(0);
     expect(tab.reconnectAt !== null).toBe(!givesUp);
     expect(view.of('system').includes(GAVE_UP_TEXT)).toBe(givesUp);
     if (givesUp)
@@ -162,6 +167,40 @@ describe('the countdown line', () => {
     link().end();
     await vi.advanceTimersByTimeAsync(0);
     expect(view.of('system').slice(-2)).toEqual(['Disconnected.', 'Reconnecting in 5 seconds… (attempt 1)']);
+  });
+});
+
+describe('a drop after an automatic reconnect came through', () => {
+  it.each([
+    ['the player disconnects', (tab: Tab) => tab.disconnect(), ['Disconnected.']],
+    [
+      'the player types quit and the game closes',
+      async (tab: Tab, link: () => FakeTransport) => {
+        tab.sendLine('quit');
+        await settle();
+        link().end();
+      },
+      ['Disconnected.'],
+    ],
+    [
+      'the game closes',
+      (_tab: Tab, link: () => FakeTransport) => link().end(),
+      ['Disconnected.', 'Reconnecting in 15 seconds… (attempt 2)'],
+    ],
+  ])('%s: shows below "Connected to …", the old reconnect line left as it was', async (_how, drop, shown) => {
+    const { tab, view, link } = await droppedTab(0.5);
+    await vi.advanceTimersByTimeAsync(5000);
+    link().open();
+    await vi.advanceTimersByTimeAsync(1000);
+    await drop(tab, link);
+    await vi.advanceTimersByTimeAsync(0);
+    const system = view.of('system');
+    expect(system.slice(system.indexOf('Reconnecting now… (attempt 1)'))).toEqual([
+      'Reconnecting now… (attempt 1)',
+      'Connected to Test MUD.',
+      ...shown,
+    ]);
+    expect(tab.status).toBe('disconnected');
   });
 });
 

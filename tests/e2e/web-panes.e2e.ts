@@ -112,6 +112,9 @@ describe('the map and meter panes', () => {
     await pane.screenshot({ path: 'build/screenshots/map-blind.png' });
     await typeCommand(page, link, 'open eyes');
     await expect.poll(() => pane.locator('g.drawing.grey').count()).toBe(0);
+    // Standing in a known room, the strip still says where the corpse lies.
+    await expect.poll(() => strip.textContent()).toContain('Your corpse lies in Salt Marsh.');
+    expect(await strip.textContent()).toContain('Room 2 · you are here');
     expect((await active(page)).trail).toEqual([1, 3]);
 
     // The meter docks beside the map, which then floats.

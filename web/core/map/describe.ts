@@ -20,16 +20,34 @@ export interface PickWords {
   chips: Chip[];
   /** The current room's ways out, joined. */
   exits: string | null;
+  /** With nothing picked, where the player's corpse lies. */
+  corpse: string | null;
 }
 
-const plain = (title: string, text: string): PickWords => ({ title, here: false, sector: null, text, chips: [], exits: null });
+const plain = (title: string, text: string): PickWords => ({
+  title,
+  here: false,
+  sector: null,
+  text,
+  chips: [],
+  exits: null,
+  corpse: null,
+});
 
 export function describePick(map: RoomMap, pick: Pick): PickWords | null {
+  const words = describeRoom(map, pick);
+  const corpse = pick === null && map.corpseZone !== null ? `Your corpse lies in ${map.corpseZone}.` : null;
+  if (corpse === null) return words;
+  // Without a room to describe the corpse's place is all there is to say.
+  return words === null ? plain('', corpse) : { ...words, corpse };
+}
+
+function describeRoom(map: RoomMap, pick: Pick): PickWords | null {
   if (typeof pick === 'string') return plain(pick, 'The way into another zone.');
   const vnum = pick ?? map.at;
   const room = map.rooms.find((each) => each.vnum === vnum);
   const here = vnum === map.at;
-  if (room === undefined) return pick === null && map.corpseZone !== null ? plain('', `Your corpse lies in ${map.corpseZone}.`) : null;
+  if (room === undefined) return null;
   if (!room.seen)
     return here
       ? plain('Too dark to see', "You don't know this room yet, and it's dark.")
@@ -42,7 +60,15 @@ export function describePick(map: RoomMap, pick: Pick): PickWords | null {
   if (room.corpse) chips.push({ mark: null, words: 'your corpse lies here' });
   if (!here && room.heads > 0) chips.push({ mark: null, words: `${room.heads} you can see` });
   const text = `, ${room.flags.includes(INDOORS_FLAG) ? 'indoors' : 'outdoors'}${room.flags.includes(LAW_FLAG) ? ', and the law keeps the peace' : ''}${room.dark ? ", too dark to see what's there now" : ''}.`;
-  return { title: room.name, here, sector: SECTOR_NAMES[room.sector], text, chips, exits: here ? exitWords(map, vnum) : null };
+  return {
+    title: room.name,
+    here,
+    sector: SECTOR_NAMES[room.sector],
+    text,
+    chips,
+    exits: here ? exitWords(map, vnum) : null,
+    corpse: null,
+  };
 }
 
 function exitWords(map: RoomMap, vnum: number): string {

@@ -112,6 +112,7 @@ describe('describePick', () => {
         { mark: null, words: 'a groupmate' },
       ],
       exits: 'north: not explored · east: Shop · south: not explored · west: Old Road · up: not explored',
+      corpse: 'Your corpse lies in Marsh.',
     });
   });
 
@@ -137,9 +138,21 @@ describe('describePick', () => {
     expect(describePick(MAP, pick)).toMatchObject(expected);
   });
 
-  it('counts creatures in other rooms, and tells where the corpse lies when the current room is unknown', () => {
+  it('counts creatures in other rooms', () => {
     expect(describePick(MAP, 2)!.chips.map((chip) => chip.words)).toContain('2 you can see');
-    expect(describePick({ ...MAP, at: 77 }, null)).toMatchObject({ text: 'Your corpse lies in Marsh.' });
-    expect(describePick({ ...MAP, at: 3 }, null)).toMatchObject({ title: 'Too dark to see' });
+  });
+
+  it.each<[string, Partial<RoomMap>, number | string | null, Partial<NonNullable<ReturnType<typeof describePick>>> | null]>([
+    ['the current room is known', {}, null, { title: 'Square', here: true, corpse: 'Your corpse lies in Marsh.' }],
+    ['the current room is unseen', { at: 3 }, null, { title: 'Too dark to see', corpse: 'Your corpse lies in Marsh.' }],
+    ['the current room is unknown', { at: 77 }, null, { title: '', text: 'Your corpse lies in Marsh.', corpse: null }],
+    ['a room is picked', {}, 2, { title: 'Shop', corpse: null }],
+    ['a zone is picked', {}, 'Old Road', { title: 'Old Road', corpse: null }],
+    ['no corpse zone is known', { corpseZone: null }, null, { title: 'Square', corpse: null }],
+    ['no corpse zone is known, nor the current room', { at: 77, corpseZone: null }, null, null],
+  ])('tells where the corpse lies when %s', (_name, change, pick, expected) => {
+    const words = describePick({ ...MAP, ...change }, pick);
+    if (expected === null) expect(words).toBeNull();
+    else expect(words).toMatchObject(expected);
   });
 });

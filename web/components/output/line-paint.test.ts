@@ -1,7 +1,7 @@
 // @vitest-environment happy-dom
 import { describe, expect, it } from 'vitest';
 import { noEffects, WHOLE_LINE, type HighlightSpan, type TextSubstitution } from '../../core/automation/line-effects';
-import { applyLineEffects, replaceRange, wrapRange } from './line-paint';
+import { applyLineEffects, insertText, replaceRange, wrapRange } from './line-paint';
 
 /** A line of spans, one per piece, as the view builds game lines. */
 function line(...pieces: string[]): HTMLDivElement {
@@ -74,6 +74,29 @@ describe('replaceRange', () => {
     replaceRange(element, start, end, text);
     expect(element.textContent).toBe(expected);
     expect(element.querySelector('b')).toBeNull();
+  });
+});
+
+describe('insertText', () => {
+  const spans = (element: HTMLElement) => [...element.children].map((span) => `[${span.textContent}]`).join('');
+
+  it.each<[string, string[], number, string]>([
+    ['inside one span', ['An orc.'], 3, '[An Xorc.]'],
+    ['at the start', ['orc'], 0, '[Xorc]'],
+    ['at the end', ['orc'], 3, '[orcX]'],
+    ['between two spans, into the later', ['ab', 'cd'], 2, '[ab][Xcd]'],
+    ['outside the text', ['orc'], 4, '[orc]'],
+  ])('%s', (_, pieces, at, expected) => {
+    const element = line(...pieces);
+    insertText(element, at, 'X');
+    expect(spans(element)).toBe(expected);
+  });
+
+  it('puts text where a replace emptied a span into that span, keeping its colours', () => {
+    const element = line('a ', 'foo', ' b');
+    replaceRange(element, 2, 5, '');
+    insertText(element, 2, 'X');
+    expect(spans(element)).toBe('[a ][X][ b]');
   });
 });
 

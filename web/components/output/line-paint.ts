@@ -52,6 +52,20 @@ export function replaceRange(line: HTMLElement, start: number, end: number, text
   }
 }
 
+/**
+ * Puts `text` in at an offset of the line: into the node a replace emptied there, so it takes that
+ * node's colours, else into the last node that reaches the offset. Outside the text it changes nothing.
+ */
+export function insertText(line: HTMLElement, at: number, text: string): void {
+  let into: Placed | null = null;
+  for (const placed of textNodes(line)) {
+    if (placed.at > at || at > placed.at + placed.node.data.length) continue;
+    into = placed;
+    if (placed.node.data === '') break;
+  }
+  into?.node.insertData(at - into.at, text);
+}
+
 export function applyLineEffects(line: HTMLElement, effects: LineEffects): void {
   for (const span of effects.highlights) {
     if (span.start !== WHOLE_LINE) wrapRange(line, span.start, span.end, span);
@@ -71,4 +85,5 @@ export const domLinePainter: LinePainter = {
   applyLineEffects: (line, effects) => applyLineEffects(line as HTMLElement, effects),
   wrapRange: (line, start, end, colours) => wrapRange(line as HTMLElement, start, end, colours),
   replaceRange: (line, start, end, text) => replaceRange(line as HTMLElement, start, end, text),
+  insertText: (line, at, text) => insertText(line as HTMLElement, at, text),
 };

@@ -26,4 +26,6 @@ export interface LinePainter {
   wrapRange(line: unknown, start: number, end: number, colours: RangeColours): void;
   /** Puts `text` in place of the text from `start` to `end`; an empty or outside range changes nothing. */
   replaceRange(line: unknown, start: number, end: number, text: string): void;
+  /** Puts `text` in at offset `at` (a Lua replace on the empty selection an earlier replace("") left). */
+  insertText(line: unknown, at: number, text: string): void;
 }

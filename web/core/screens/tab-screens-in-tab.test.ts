@@ -43,7 +43,7 @@ async function gameTab() {
   const world = tabWorld({
     parts: {
       engineSide: (engine) => engine,
-      lines: (tab) => new LineHandler(tab, { applyLineEffects() {}, wrapRange() {}, replaceRange() {} }),
+      lines: (tab) => new LineHandler(tab, { applyLineEffects() {}, wrapRange() {}, replaceRange() {}, insertText() {} }),
       screens: (tab) => new TabScreens(tab, { screens, clock: systemClock, reducedMotion: () => false }),
     },
   });

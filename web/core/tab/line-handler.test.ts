@@ -34,6 +34,7 @@ function recordingParts() {
     applyLineEffects: (_line, effects) => void painted.push(effects),
     wrapRange: (line, start, end, colours) => void edited.push(`${String(line)} wrap ${start}-${end} ${colours.fg}/${colours.bg}`),
     replaceRange: (line, start, end, text) => void edited.push(`${String(line)} replace ${start}-${end} ${text}`),
+    insertText: (line, at, text) => void edited.push(`${String(line)} insert ${at} ${text}`),
   };
   const parts: Partial<TabParts> = {
     engineSide: (engine) => engine,
@@ -268,13 +269,14 @@ describe('Lua in the line handling', () => {
           { type: 'fg', start: 0, end: 3, color: 'var(--ansi-9)' },
           { type: 'replace', start: 0, end: 3, text: 'BOB' },
           { type: 'bg', start: 4, end: 9, color: '#abc' },
+          { type: 'replace', start: 3, end: 3, text: '!' },
         ],
       },
     });
     expect(tab.onLine('line-1', BOB)).toBe('defer');
     expect(bridge.lines).toEqual([{ line: BOB, text: "Bob tells you 'HI'", chunks: ['red'] }]);
     await settle();
-    expect(edited).toEqual(['line-1 wrap 0-3 var(--ansi-9)/', 'line-1 replace 0-3 BOB', 'line-1 wrap 4-9 /#aabbcc']);
+    expect(edited).toEqual(['line-1 wrap 0-3 var(--ansi-9)/', 'line-1 replace 0-3 BOB', 'line-1 wrap 4-9 /#aabbcc', 'line-1 insert 3 !']);
     expect(view.resolved).toEqual([{ line: 'line-1', drop: false }]);
     expect(sentLines(link)).toEqual(['nod', 'wave']);
   });

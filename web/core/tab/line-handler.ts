@@ -139,7 +139,8 @@ export class LineHandler implements TabLineHandling {
     }
     try {
       for (const edit of reply.line.edits) {
-        if (edit.type === 'replace') this.painter.replaceRange(element, edit.start, edit.end, edit.text);
+        if (edit.type === 'replace' && edit.start === edit.end) this.painter.insertText(element, edit.start, edit.text);
+        else if (edit.type === 'replace') this.painter.replaceRange(element, edit.start, edit.end, edit.text);
         else {
           const colour = paintable(edit.color);
           this.painter.wrapRange(element, edit.start, edit.end, edit.type === 'fg' ? { fg: colour, bg: '' } : { fg: '', bg: colour });

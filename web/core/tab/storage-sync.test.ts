@@ -22,7 +22,7 @@ const luaWorld = (options: WorldOptions = {}) =>
   tabWorld({
     lua: true,
     ...options,
-    parts: { lines: (tab: Tab) => new LineHandler(tab, { applyLineEffects() {}, wrapRange() {}, replaceRange() {} }) },
+    parts: { lines: (tab: Tab) => new LineHandler(tab, { applyLineEffects() {}, wrapRange() {}, replaceRange() {}, insertText() {} }) },
   });
 
 /** A Lua tab of Bob on "Test MUD" whose worker has started. */

@@ -241,7 +241,7 @@ export class LuaHost {
   private paint(type: 'fg' | 'bg', colour: string): void {
     const state = this.lineState;
     const color = resolveColor(colour);
-    if (!state?.sel || color === null) return;
+    if (!state?.sel || state.sel.start === state.sel.end || color === null) return;
     this.edit(state, { type, start: state.sel.start, end: state.sel.end, color });
   }
 
@@ -250,9 +250,11 @@ export class LuaHost {
     const state = this.lineState;
     if (!state?.sel) return;
     const { start, end } = state.sel;
+    if (start === end && replacement === '') return;
     if (!this.edit(state, { type: 'replace', start, end, text: replacement })) return;
     state.text = state.text.slice(0, start) + replacement + state.text.slice(end);
-    state.sel = replacement === '' ? null : { start, end: start + replacement.length };
+    // After replace("") the selection is the empty place where the text was, so a next replace puts text there.
+    state.sel = { start, end: start + replacement.length };
   }
 
   /** Line edits are capped like ops: each one is work on the page's thread. */

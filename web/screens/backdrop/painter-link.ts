@@ -57,24 +57,30 @@ export function pagePainter(canvas: HTMLCanvasElement, still: boolean, report: (
   const ctx = canvas.getContext('2d') as Ctx2D | null;
   if (!ctx) throw new Error('no 2D canvas');
   let stopped = false;
-  const painter = new BackdropPainter({
+  // A drawing fault, in a message or in a frame, only stops the motion.
+  const guarded = (step: () => void) => {
+    if (stopped) return;
+    try {
+      step();
+    } catch (error) {
+      stopped = true;
+      painter.stop();
+      report({ type: 'failed', message: String(error) });
+    }
+  };
+  const painter: BackdropPainter = new BackdropPainter({
     canvas,
     ctx,
     still,
     post: report,
-    frames: { request: (callback) => requestAnimationFrame(callback), cancel: (handle) => cancelAnimationFrame(handle) },
+    frames: {
+      request: (callback) => requestAnimationFrame((now) => guarded(() => callback(now))),
+      cancel: (handle) => cancelAnimationFrame(handle),
+    },
   });
   return {
     send(message) {
-      if (stopped) return;
-      try {
-        painter.take(message);
-      } catch (error) {
-        // A drawing fault only stops the motion.
-        stopped = true;
-        painter.stop();
-        report({ type: 'failed', message: String(error) });
-      }
+      guarded(() => painter.take(message));
     },
     close() {
       stopped = true;

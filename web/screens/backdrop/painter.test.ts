@@ -121,6 +121,21 @@ describe('scene changes', () => {
     expect(t.frames.pending).toBe(true);
   });
 
+  it('asks for no next frame when a scene throws while it is drawn', () => {
+    const broken: SceneCtor = () => ({
+      key: 'broken',
+      sky: [[0, '#000000']],
+      draw() {
+        throw new Error('no picture');
+      },
+    });
+    const t = testPainter({ ctors: { ...TEST_CTORS, broken } });
+    room(t, 'broken', 'walk');
+    t.painter.finishTransition();
+    expect(() => t.frames.run(1)).toThrow('no picture');
+    expect(t.frames.pending).toBe(false);
+  });
+
   it('stops while hidden or without a width', () => {
     const t = testPainter({ ctors: TEST_CTORS });
     room(t, 'hills', 'login');

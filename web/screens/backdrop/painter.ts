@@ -226,14 +226,22 @@ export class BackdropPainter {
     this.o.frames.cancel(this.raf);
   }
 
-  /** One animation frame: draws when the cadence allows, and stops when nothing is left to move. */
+  /**
+   * One animation frame: draws when the cadence allows, and stops when nothing is left to move.
+   * The next frame is asked for only after this one was drawn, so a drawing that throws stops the loop.
+   */
   frame(now: number): void {
     if (!this.running) return;
-    if (!this.visible || !this.sized || !this.cur) {
+    const cur = this.cur;
+    if (!this.visible || !this.sized || !cur) {
       this.running = false;
       return;
     }
-    this.raf = this.o.frames.request((t) => this.frame(t));
+    this.drawDue(now, cur);
+    if (this.running) this.raf = this.o.frames.request((t) => this.frame(t));
+  }
+
+  private drawDue(now: number, cur: SceneSlot): void {
     const spacing = frameMs({
       focused: this.focused,
       transition: this.tr !== null,
@@ -245,7 +253,7 @@ export class BackdropPainter {
     this.last = now;
     this.lastDraw = now;
     this.clock += dt * 1000;
-    stepWeights(this.w, dt, (this.nxt ?? this.cur).bg);
+    stepWeights(this.w, dt, (this.nxt ?? cur).bg);
     if (this.tr) {
       this.tr.elapsed += dt;
       this.tr.progress = progressOf(this.tr.elapsed, this.tr.length);

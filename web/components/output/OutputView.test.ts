@@ -6,7 +6,7 @@ import { CALM_AFTER_MS, SUMMARY_LABEL } from './flood-announcer';
 import { lowerKeepingOffsets } from './find';
 import type { Frames } from './frames';
 import { replaceRange } from './line-paint';
-import { MAX_PART_PIECES, OutputView } from './OutputView';
+import { MAX_PART_PIECES, OutputView, UNMEASURED_ROWS } from './OutputView';
 import type { LineVerdict } from '../../core/tab/tab-output';
 import type { LineKind } from './types';
 
@@ -17,6 +17,7 @@ const red = (text: string): StyledRun => ({ text, style: { ...defaultStyle(), fg
 class TestFrames implements Frames {
   time = 0;
   private waiting = new Map<number, () => void>();
+  private timers = new Set<{ at: number; callback: () => void }>();
   private next = 1;
 
   request(callback: () => void): number {
@@ -32,9 +33,25 @@ class TestFrames implements Frames {
     return this.time;
   }
 
-  /** One frame, `ms` after the last. */
+  after(ms: number, callback: () => void): () => void {
+    const timer = { at: this.time + ms, callback };
+    this.timers.add(timer);
+    return () => this.timers.delete(timer);
+  }
+
+  /** Whether a frame is asked for now. */
+  get asked(): boolean {
+    return this.waiting.size > 0;
+  }
+
+  /** One frame, `ms` after the last; waits that ended by then run first. */
   draw(ms = 16): void {
     this.time += ms;
+    for (const timer of [...this.timers])
+      if (timer.at <= this.time) {
+        this.timers.delete(timer);
+        timer.callback();
+      }
     const callbacks = [...this.waiting.values()];
     this.waiting.clear();
     for (const callback of callbacks) callback();
@@ -42,7 +59,7 @@ class TestFrames implements Frames {
 
   /** Frames far apart until none is asked for: everything written is then in the page. */
   settle(): void {
-    for (let i = 0; i < 10 && this.waiting.size > 0; i++) this.draw(1000);
+    for (let i = 0; i < 10 && this.waiting.size + this.timers.size > 0; i++) this.draw(1000);
   }
 }
 
@@ -190,10 +207,17 @@ describe('system and error lines around an open prompt', () => {
     expect([spans[0].style.color, spans[1].style.background]).toEqual(['#ff0000', 'var(--ansi-4)']);
   });
 
-  it('retexts a line still in the view', () => {
+  it.each([
+    ['with nothing after it', 0, 0, true],
+    ['with less than a screen after it', UNMEASURED_ROWS - 1, 0, true],
+    ['pushed a screen up', UNMEASURED_ROWS, 0, false],
+    ['trimmed away', 250, 100, false],
+  ])('retexts a system line %s: %s', (_, after, maxLines, retexted) => {
+    if (maxLines) h.view.maxLines = maxLines;
     const line = h.view.system('Reconnecting in 5 seconds…');
-    h.view.retext(line, 'Reconnecting in 4 seconds…');
-    expect(shown(h.view)).toEqual(['Reconnecting in 4 seconds…']);
+    h.view.write([plain('x\n'.repeat(after))]);
+    expect(h.view.retext(line, 'Reconnecting now…')).toBe(retexted);
+    expect(line.textContent).toBe(retexted ? 'Reconnecting now…' : 'Reconnecting in 5 seconds…');
   });
 });
 
@@ -341,6 +365,21 @@ describe('drawing', () => {
     expect(inPage()).toEqual([100, 100, 50]);
   });
 
+  it('asks for no frame while a flood waits for its gap, at once for an echo, and at the next one once it is quiet', () => {
+    h.view.write([plain('x\n'.repeat(50))]);
+    h.frames.draw(1000);
+    h.view.write([plain('x\n'.repeat(250))]);
+    h.frames.draw(16);
+    h.view.write([plain('x\n'.repeat(100))]);
+    expect(h.frames.asked).toBe(false);
+    h.view.echo('look');
+    expect(h.frames.asked).toBe(true);
+    h.frames.settle();
+    h.view.write([plain('one\n')]);
+    h.frames.draw(16);
+    expect(h.view.element.querySelector('.chunk:last-child > .line:last-child')!.textContent).toBe('one');
+  });
+
   it("puts a typed command's echo in the page at the next frame, though a flood waits for its gap", () => {
     h.view.write([plain('x\n'.repeat(50))]);
     h.frames.draw(1000);
@@ -353,6 +392,35 @@ describe('drawing', () => {
     h.view.write([plain('x\n'.repeat(100))]);
     h.frames.draw(16);
     expect(inPage()).toEqual([100, 100, 100]);
+  });
+
+  it("follows the reply to a command typed while scrolled back, though it comes before the echo's scroll event", () => {
+    const pane = h.view.element;
+    let height = 1000;
+    let top = 0;
+    Object.defineProperty(pane, 'clientHeight', { value: 200, configurable: true });
+    Object.defineProperty(pane, 'scrollHeight', { get: () => height, configurable: true });
+    Object.defineProperty(pane, 'scrollTop', {
+      get: () => top,
+      set: (value: number) => (top = Math.max(0, Math.min(value, height - 200))),
+      configurable: true,
+    });
+    h.view.write([plain('x\n'.repeat(50))]);
+    h.frames.settle();
+    pane.dispatchEvent(new WheelEvent('wheel', { deltaY: -100 }));
+    top = 300;
+    pane.dispatchEvent(new Event('scroll'));
+    expect(h.view.scrolledBack).toBe(true);
+    h.view.echo('look');
+    h.frames.draw(16);
+    expect(top).toBe(800);
+    // The reply is written before the scroll event of the echo's scroll arrives.
+    h.view.write([plain('You see a room.\n')]);
+    height = 1020;
+    pane.dispatchEvent(new Event('scroll'));
+    h.frames.settle();
+    expect(h.view.scrolledBack).toBe(false);
+    expect(top).toBe(820);
   });
 
   it.each([

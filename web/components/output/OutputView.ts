@@ -34,6 +34,8 @@ export const MAX_PART_PIECES = 1000;
 /** One page of scrolling, as a share of the visible height. */
 export const PAGE_SHARE = 0.9;
 export const DEFAULT_MAX_LINES = 10_000;
+/** Rows taken as one screen before the pane was first measured. */
+export const UNMEASURED_ROWS = 24;
 export const OUTPUT_LABEL = 'Game output';
 
 function isHighSurrogate(code: number): boolean {
@@ -96,11 +98,18 @@ export class OutputView implements TabOutputView {
   /** Text past the part's piece bound, added to its last span once the write is over. */
   private overflow = '';
   private lineCount = 0;
+  /** Lines ever added, and where each system line came among them, so `retext` knows what still shows. */
+  private added = 0;
+  private readonly placed = new WeakMap<Element, number>();
+  /** The rows of one screen, as last measured. */
+  private rows = UNMEASURED_ROWS;
   private chunk: HTMLDivElement | null = null;
   /** Elements in the current chunk. */
   private chunkSize = 0;
   private changing = 0;
   private frame = 0;
+  /** Calls off the wait for a flood's gap to end; while it waits, no frame is asked for. */
+  private gapWait: (() => void) | null = null;
   /** The tail's preview is redrawn at the next frame. */
   private tailWanted = false;
   /** A typed command's echo waits: the next frame takes every chunk, a flood's gap or not. */
@@ -274,19 +283,26 @@ export class OutputView implements TabOutputView {
       this.closeLine('echo');
     }, true);
     this.echoWaits = true;
+    this.endGapWait();
+    this.requestFrame();
   }
 
   system(text: string, keepOpen = false): HTMLElement {
     const line = otherLine(this.doc, 'system', text, this.now());
     this.change(() => this.addOther(line, keepOpen, true));
+    this.placed.set(line, this.added);
     return line;
   }
 
-  /** Replaces the text of a line still in the view (the reconnect countdown). */
-  retext(element: HTMLElement, text: string): void {
-    this.change(() => {
-      if (this.holds(element)) element.textContent = text;
-    });
+  /**
+   * Replaces the text of a system line (the reconnect countdown) while it is among the newest
+   * screen of lines: one further up, or trimmed, is not where the player looks, and is left as it was.
+   */
+  retext(element: HTMLElement, text: string): boolean {
+    const at = this.placed.get(element);
+    if (at === undefined || this.added - at >= this.rows || !this.holds(element)) return false;
+    this.change(() => (element.textContent = text));
+    return true;
   }
 
   /** A protocol trace line: shown, never committed. */
@@ -318,7 +334,9 @@ export class OutputView implements TabOutputView {
   }
 
   measure(): TerminalMeasure {
-    return measurePane(this.pane, this.lines);
+    const measured = measurePane(this.pane, this.lines);
+    this.rows = measured.rows;
+    return measured;
   }
 
   /** The user reads older text: the split with the newest lines shows. */
@@ -350,6 +368,7 @@ export class OutputView implements TabOutputView {
     this.follower.cancel();
     if (this.frame) this.frames.cancel(this.frame);
     this.frame = 0;
+    this.endGapWait();
     this.attachNow();
     this.stowage.disconnect();
     this.stamp.hide();
@@ -388,21 +407,38 @@ export class OutputView implements TabOutputView {
   // ---- frames
 
   private requestFrame(): void {
-    if (!this.frame) this.frame = this.frames.request(() => this.drawFrame());
+    if (!this.frame && !this.gapWait) this.frame = this.frames.request(() => this.drawFrame());
+  }
+
+  /**
+   * In a flood no frame is asked for until its gap has passed: the page then neither draws nor runs
+   * its frame steps meanwhile, and the text arriving has the time.
+   */
+  private waitForGap(now: number): void {
+    if (this.gapWait) return;
+    this.gapWait = this.frames.after(this.arrivals.untilDue(now), () => {
+      this.gapWait = null;
+      this.requestFrame();
+    });
+  }
+
+  private endGapWait(): void {
+    this.gapWait?.();
+    this.gapWait = null;
   }
 
   /** New chunks go in (unless a flood waits for its gap), then the scroll or the tail follows them. */
   private drawFrame(): void {
     this.frame = 0;
     const now = this.frames.now();
-    if (!this.echoWaits && !this.arrivals.due(now)) {
-      this.requestFrame();
+    if (!this.echoWaits && this.arrivals.untilDue(now) > 0) {
+      this.waitForGap(now);
       return;
     }
     const grew = this.attach(now, this.echoWaits ? null : this.chunk);
     this.echoWaits = false;
     // A flood: the chunk still filling waits for the next attach.
-    if (this.arrivals.waits) this.requestFrame();
+    if (this.arrivals.waits) this.waitForGap(now);
     this.follower.frame(grew);
     if (this.tailWanted) {
       this.tailWanted = false;
@@ -462,6 +498,7 @@ export class OutputView implements TabOutputView {
     this.chunk!.insertBefore(line, before);
     this.chunkSize++;
     this.lineCount++;
+    this.added++;
     this.announcer.line();
   }
 

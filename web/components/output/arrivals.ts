@@ -2,8 +2,11 @@
 // animation frame: lines written into the page itself would make the browser lay them out after
 // every read, and a flood would then spend its time drawing lines nobody sees.
 
-/** During a flood the view takes new chunks at most this often, so each drawing takes many reads. */
-export const ATTACH_GAP_MS = 40;
+/**
+ * During a flood the view takes new chunks, and so draws, at most this often: each drawing lays out
+ * and paints the whole pane, and the time between goes to the text arriving.
+ */
+export const ATTACH_GAP_MS = 75;
 
 export class Arrivals {
   private readonly waiting: DocumentFragment;
@@ -27,9 +30,9 @@ export class Arrivals {
     return this.waiting.firstElementChild;
   }
 
-  /** Whether a frame at `now` attaches: at once after a quiet spell, at most every gap in a flood. */
-  due(now: number): boolean {
-    return !this.waits || now - this.lastAttach >= ATTACH_GAP_MS;
+  /** Milliseconds until a frame may attach: none after a quiet spell, the rest of the gap in a flood. */
+  untilDue(now: number): number {
+    return this.waits ? Math.max(0, ATTACH_GAP_MS - (now - this.lastAttach)) : 0;
   }
 
   get waits(): boolean {

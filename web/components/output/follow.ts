@@ -102,7 +102,10 @@ export class BottomFollower {
   frame(grew: boolean): void {
     if (!this.pending && !(grew && this.atBottom)) return;
     this.pending = false;
-    if (this.shown()) this.toBottom();
+    if (!this.shown()) return;
+    this.toBottom();
+    // At the bottom from now on, not from its scroll event: the reply to an echo may come first.
+    this.atBottom = true;
   }
 
   scrollNow(): void {

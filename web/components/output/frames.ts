@@ -5,6 +5,8 @@ export interface Frames {
   cancel(id: number): void;
   /** Milliseconds on the frames' own clock. */
   now(): number;
+  /** Calls back once `ms` have passed, with no frame asked for meanwhile; answers how to call it off. */
+  after(ms: number, callback: () => void): () => void;
 }
 
 export function windowFrames(win: Window): Frames {
@@ -12,5 +14,9 @@ export function windowFrames(win: Window): Frames {
     request: (callback) => win.requestAnimationFrame(() => callback()),
     cancel: (id) => win.cancelAnimationFrame(id),
     now: () => win.performance.now(),
+    after: (ms, callback) => {
+      const timer = win.setTimeout(callback, ms);
+      return () => win.clearTimeout(timer);
+    },
   };
 }

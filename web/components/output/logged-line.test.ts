@@ -8,7 +8,10 @@ const red = (text: string): StyledRun => ({ text, style: { ...defaultStyle(), fg
 
 function committed(setup: (view: OutputView) => void): { text: string; markup: string }[] {
   document.body.replaceChildren();
-  const view = new OutputView(document.body, { now: () => 1_700_000_000_000, frames: { request: () => 1, cancel() {}, now: () => 0 } });
+  const view = new OutputView(document.body, {
+    now: () => 1_700_000_000_000,
+    frames: { request: () => 1, cancel() {}, now: () => 0, after: () => () => {} },
+  });
   const lines: { text: string; markup: string }[] = [];
   view.onCommit = (element) => {
     const line = loggedLine(element);

@@ -45,7 +45,12 @@ class StandInObserver {
   }
 }
 
-const frames: Frames = { request: (callback) => setTimeout(callback, 0) as unknown as number, cancel: clearTimeout, now: () => 0 };
+const frames: Frames = {
+  request: (callback) => setTimeout(callback, 0) as unknown as number,
+  cancel: clearTimeout,
+  now: () => 0,
+  after: () => () => {},
+};
 const plain = (text: string): StyledRun => ({ text, style: defaultStyle() });
 const numbered = (from: number, count: number) => plain(Array.from({ length: count }, (_, i) => `line ${from + i}\n`).join(''));
 

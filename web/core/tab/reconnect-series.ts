@@ -110,11 +110,10 @@ export class ReconnectSeries {
     }, 0);
   }
 
-  /** The one reconnect line, re-texted in place while it stands; else a new system line. */
+  /** The one reconnect line, re-texted in place while it still shows; else a new system line. */
   private text(text: string): void {
     const output = this.host.output;
     if (!output) return;
-    if (this.line !== null) output.retext(this.line, text);
-    else this.line = output.system(text);
+    if (this.line === null || !output.retext(this.line, text)) this.line = output.system(text);
   }
 }

@@ -13,8 +13,11 @@ export interface TabOutputView extends ScreenStage {
   echo(text: string, from?: string): void;
   /** Adds a system line and answers its element, for `retext`. */
   system(text: string): unknown;
-  /** Replaces the text of a line while it is still in the view. */
-  retext(line: unknown, text: string): void;
+  /**
+   * Replaces the text of a line while it still shows among the newest lines; answers whether it
+   * did (a line pushed up or trimmed away is left as it is).
+   */
+  retext(line: unknown, text: string): boolean;
   debug(text: string): void;
   error(text: string): void;
   script(segments: readonly EchoSegment[]): void;

@@ -154,6 +154,26 @@ describe('the countdown line', () => {
     expect(tab.connection.series.retry).toBe(3);
   });
 
+  it('takes a new line once the old one has scrolled out of sight, down to giving up', async () => {
+    const { tab, view, link } = await droppedTab(0.5);
+    // The recording view keeps each write as one record: the banner alone pushes a line out of sight.
+    view.shownLines = 2;
+    const banner = gameText('Welcome!\r\n'.repeat(250));
+    const newestReconnect = () => view.of('system').findLast((text) => text.startsWith('Reconnecting') || text === GAVE_UP_TEXT);
+    // A game that sends a long banner and closes, until the series gives up.
+    for (let attempt = 1; tab.reconnectAt !== null && attempt < 20; attempt++) {
+      await vi.advanceTimersByTimeAsync(tab.reconnectAt - Date.now());
+      expect(newestReconnect()).toBe(`Reconnecting now… (attempt ${attempt})`);
+      link().open();
+      link().receive(banner);
+      link().end();
+      await vi.advanceTimersByTimeAsync(0);
+      if (tab.reconnectAt !== null)
+        expect(newestReconnect()).toMatch(new RegExp(`^Reconnecting in \\d+ seconds… \\(attempt ${attempt + 1}\\)$`));
+    }
+    expect(view.lines.slice(-view.shownLines).map((line) => line.text)).toContain(GAVE_UP_TEXT);
+  });
+
   it('says so when stopped, and a later drop starts a new line', async () => {
     const { tab, view, link } = await droppedTab(0.5);
     await vi.advanceTimersByTimeAsync(0);

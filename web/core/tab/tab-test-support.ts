@@ -46,8 +46,13 @@ export class RecordingView implements TabOutputView {
     this.lines.push(line);
     return line;
   }
-  retext(line: unknown, text: string): void {
+  /** How many of the newest lines still show, for `retext`. */
+  shownLines = Infinity;
+  retext(line: unknown, text: string): boolean {
+    const at = this.lines.lastIndexOf(line as ViewLine);
+    if (at < 0 || this.lines.length - at > this.shownLines) return false;
     (line as ViewLine).text = text;
+    return true;
   }
   debug(text: string): void {
     this.lines.push({ kind: 'debug', text });

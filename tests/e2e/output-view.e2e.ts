@@ -201,6 +201,31 @@ describe('following the newest text', () => {
     expect((await scrollState()).gap).toBeLessThan(4);
   });
 
+  it("keeps the reply to a command typed while scrolled back in view, though it comes before the echo's scroll event", async () => {
+    await write(numbered(1, 300));
+    await frames();
+    await page.mouse.move(400, 300);
+    await page.mouse.wheel(0, -800);
+    await page.waitForFunction(() => !document.querySelector<HTMLElement>('.tail')!.hidden);
+    await page.evaluate(async () => {
+      const view = (window as unknown as Harness).qm.tab.view;
+      const style = { fg: null, bg: null, bold: false, dim: false, italic: false, underline: false, inverse: false };
+      view.echo('look');
+      // The view's frame scrolls to the bottom; the reply comes within that same frame, before the
+      // scroll's event, as a game's answer on loopback can.
+      await new Promise((done) =>
+        requestAnimationFrame(() => {
+          view.write([{ text: 'You stand in a long hall.\n'.repeat(8), style }]);
+          done(null);
+        }),
+      );
+    });
+    await frames(3);
+    const state = await scrollState();
+    expect(state.tail).toBe(false);
+    expect(state.gap).toBeLessThan(4);
+  });
+
   it('follows a flood to its last line, and scrolling back after it shows the older text', async () => {
     // 3,000 lines in reads of 100, each read in its own task as a connection delivers them.
     await page.evaluate(async () => {

@@ -154,23 +154,22 @@ describe('the countdown line', () => {
     expect(tab.connection.series.retry).toBe(3);
   });
 
-  it('takes a new line once the old one has scrolled out of sight, down to giving up', async () => {
+  it('takes a new line once the old one has scrolled out of sight, for the attempt and for giving up', async () => {
     const { tab, view, link } = await droppedTab(0.5);
-    // The recording view keeps each write as one record: the banner alone pushes a line out of sight.
-    view.shownLines = 2;
-    const banner = gameText('Welcome!\r\n'.repeat(250));
-    const newestReconnect = () => view.of('system').findLast((text) => text.startsWith('Reconnecting') || text === GAVE_UP_TEXT);
-    // A game that sends a long banner and closes, until the series gives up.
-    for (let attempt = 1; tab.reconnectAt !== null && attempt < 20; attempt++) {
-      await vi.advanceTimersByTimeAsync(tab.reconnectAt - Date.now());
-      expect(newestReconnect()).toBe(`Reconnecting now… (attempt ${attempt})`);
-      link().open();
-      link().receive(banner);
-      link().end();
-      await vi.advanceTimersByTimeAsync(0);
-      if (tab.reconnectAt !== null)
-        expect(newestReconnect()).toMatch(new RegExp(`^Reconnecting in \\d+ seconds… \\(attempt ${attempt + 1}\\)$`));
-    }
+    view.shownLines = 3;
+    await vi.advanceTimersByTimeAsync(0);
+    const plan = view.lines.at(-1)!;
+    expect(plan.text).toBe('Reconnecting in 5 seconds… (attempt 1)');
+    // Lines written meanwhile (a script's, a timer's) push the plan out of sight.
+    for (let i = 0; i < 3; i++) tab.system(`tick ${i}`);
+    await vi.advanceTimersByTimeAsync(5000);
+    expect(plan.text).toBe('Reconnecting in 5 seconds… (attempt 1)');
+    expect(view.lines.at(-1)!.text).toBe('Reconnecting now… (attempt 1)');
+    // The attempt is refused past the series' window: it gives up, below the lines written meanwhile.
+    for (let i = 0; i < 3; i++) tab.system(`tick ${i}`);
+    vi.setSystemTime(Date.now() + 11 * 60_000);
+    link().end('connection refused');
+    await vi.advanceTimersByTimeAsync(0);
     expect(view.lines.slice(-view.shownLines).map((line) => line.text)).toContain(GAVE_UP_TEXT);
   });
 

@@ -347,3 +347,52 @@ describe('parts that load on first use', () => {
     }
   });
 });
+
+describe('the header and the automation panel', () => {
+  it('orders the header: update chip, sound menu, map and meter, automation, settings, connection', async () => {
+    const world = await show(pageWorld());
+    world.store.data.settings.meter = true;
+    world.updates.status = 'ready';
+    await settle();
+    const header = document.querySelector('header.header')!;
+    const names = [...header.querySelectorAll(':scope > button, :scope > .sound > button')].map(
+      (button) => button.getAttribute('aria-label') ?? button.textContent!.trim(),
+    );
+    expect(names.slice(names.indexOf('Update ready'))).toEqual([
+      'Update ready',
+      'Sound',
+      'Room map',
+      'Damage meter',
+      'Aliases, actions, keys and scripts (Ctrl+K)',
+      'Settings (Ctrl+,)',
+      'Disconnect',
+    ]);
+  });
+
+  it.each([
+    // window width, panel wide, the panel's width, the room the page leaves for it
+    [1280, false, '440px', '440px'],
+    [1280, true, '720px', '720px'],
+    [1100, true, '720px', '440px'],
+    [1100, false, '440px', '440px'],
+    [600, true, '720px', ''],
+  ])('at %i px, wide %s, the panel is %s and the page leaves %s', async (width, wide, panelWidth, room) => {
+    const load = PARTS.automation;
+    // The panel's own contents play no part in its width.
+    PARTS.automation = () => new Promise(() => {});
+    try {
+      (window as unknown as { happyDOM: { setViewport(size: { width: number; height: number }): void } }).happyDOM.setViewport({
+        width,
+        height: 800,
+      });
+      const world = await show(pageWorld());
+      world.store.panelOpen = true;
+      world.store.panelWide = wide;
+      await settle();
+      expect(document.querySelector<HTMLElement>('.app > .panel')!.style.width).toBe(panelWidth);
+      expect(document.querySelector<HTMLElement>('.app > .body')!.style.marginRight).toBe(room);
+    } finally {
+      PARTS.automation = load;
+    }
+  });
+});

@@ -6,8 +6,15 @@ import { licenceList } from './scripts/licences/vite-plugin.js';
 
 // The one VERSION file is read by the host build too, so page and host never drift.
 const version = readFileSync(fileURLToPath(new URL('./VERSION', import.meta.url)), 'utf8').trim();
-// The desktop app's build also lists what the host compiles in and links.
-const licences = licenceList({ host: process.env.QM_LICENCES_HOST === '1' });
+// The desktop app's build also lists what the host compiles in and links; the package build also
+// writes the package's copyright file from that list.
+const copyright = process.env.QM_DEBIAN_COPYRIGHT;
+const licences = licenceList({
+  host: process.env.QM_LICENCES_HOST === '1',
+  copyright: copyright
+    ? { path: copyright, contact: process.env.QM_PACKAGE_CONTACT ?? '', program: process.env.QM_PACKAGE_PROGRAM ?? '' }
+    : undefined,
+});
 
 export default defineConfig({
   root: 'web',

@@ -6,12 +6,12 @@ cd "$(dirname "$0")/.."
 packages=(
   build-essential cmake ninja-build pkg-config
   libgtk-3-dev libepoxy-dev libwebkit2gtk-4.1-dev libsecret-1-dev libasio-dev libssl-dev libcurl4-openssl-dev
-  nlohmann-json3-dev libbrotli-dev libsodium-dev libgtest-dev libgmock-dev libicu-dev
+  nlohmann-json3-dev libbrotli-dev libsodium-dev libgtest-dev libgmock-dev libicu-dev librsvg2-bin
   nodejs npm
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav
 )
 if [ "${1:-}" = "--test" ]; then
-  packages+=(xvfb xauth dbus-daemon webkit2gtk-driver gnome-keyring libsecret-tools chromium socat openssl clang-format minisign)
+  packages+=(xvfb xauth dbus-daemon webkit2gtk-driver gnome-keyring libsecret-tools chromium socat openssl clang-format minisign lintian)
 fi
 
 missing=()

@@ -1,7 +1,9 @@
 // Writes "licenses.json" into the built page: every npm package whose code or files the page and
-// its workers bundle, and, for the desktop app's page, what the host compiles in and links.
+// its workers bundle, and, for the desktop app's page, what the host compiles in and links. The
+// Debian package's copyright file is made from the same list, so the two never disagree.
 import { execFileSync } from 'node:child_process';
-import { readFileSync } from 'node:fs';
+import { readFileSync, writeFileSync } from 'node:fs';
+import { debianCopyright, type CopyrightOptions } from './debian-copyright.js';
 import type { Plugin } from 'vite';
 import {
   COMPILED_IN,
@@ -29,10 +31,12 @@ function installedPackages(packages: readonly string[]): DebianLookup {
 export interface LicenceListOptions {
   /** Add the host's parts: the page is being built into the desktop app. */
   host: boolean;
+  /** Also write the package's copyright file here (outside the page). */
+  copyright?: { path: string } & CopyrightOptions;
 }
 
 /** The page's plugin, and the one each worker build adds so its packages are counted too. */
-export function licenceList({ host }: LicenceListOptions): { page: Plugin; worker: Plugin } {
+export function licenceList({ host, copyright }: LicenceListOptions): { page: Plugin; worker: Plugin } {
   const roots = new Set<string>();
   const collect = (bundle: Record<string, { type: string; moduleIds?: readonly string[] }>) => {
     for (const chunk of Object.values(bundle)) {
@@ -69,6 +73,7 @@ export function licenceList({ host }: LicenceListOptions): { page: Plugin; worke
         }
       }
       this.emitFile({ type: 'asset', fileName: 'licenses.json', source: JSON.stringify(licenceDocument(parts)) });
+      if (copyright) writeFileSync(copyright.path, debianCopyright(parts, copyright));
     },
   };
   return { page, worker };

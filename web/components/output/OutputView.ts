@@ -575,6 +575,7 @@ export class OutputView implements TabOutputView {
         }
         this.openText += part;
         this.partLength += end - at;
+        this.announcer.text(end - at);
       }
       at = end;
       if (full) this.closeLine('mud');
@@ -656,6 +657,7 @@ export class OutputView implements TabOutputView {
       this.closeOrDropOpen();
       this.addLine(line);
     }
+    this.announcer.text(line.textContent?.length ?? 0);
     if (commit) this.queue.commit(line, 'system');
   }
 

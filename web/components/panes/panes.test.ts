@@ -130,6 +130,23 @@ describe('the map pane', () => {
     expect(strip.textContent).toContain('west: Room 1');
   });
 
+  it('keeps the words apart when the strip is read as one text', async () => {
+    const spoken = (element: Element) => {
+      const copy = element.cloneNode(true) as Element;
+      for (const hidden of copy.querySelectorAll('[aria-hidden="true"]')) hidden.remove();
+      return copy.textContent!.replace(/\s+/g, ' ').trim();
+    };
+    const frame = () => new Promise((done) => requestAnimationFrame(done));
+    render(MapPane, {
+      props: { tab: { map: parseRoomMap(mapValue(1)), trail: [], status: 'connected' }, mode: 'docked', dark: true, onclose() {} },
+    });
+    await frame();
+    await frame();
+    expect(spoken(screen.getByRole('status'))).toBe(
+      'Room 1 · you are here: field, outdoors, and the law keeps the peace. Safe: no fighting, a shop, a groupmate. north: Salt Marsh · east: Room 2 · south: Room 37 · west: Room 30',
+    );
+  });
+
   it('closes with Escape and from its close button', async () => {
     const onclose = vi.fn();
     render(MapPane, { props: { tab: { map: null, trail: [], status: 'connected' }, mode: 'floating', dark: false, onclose } });

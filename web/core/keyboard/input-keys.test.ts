@@ -20,6 +20,12 @@ describe('inputKeyAction', () => {
   it.each([
     { case: 'Tab completes', event: key('Tab'), action: { do: 'complete', step: 1 } },
     { case: 'Shift+Tab completes backwards', event: key('Tab', { shiftKey: true }), action: { do: 'complete', step: -1 } },
+    {
+      case: "Shift+Tab as WebKitGTK gives it (no key value, the Tab key's code) completes backwards",
+      event: key('Unidentified', { shiftKey: true }, 'Tab'),
+      action: { do: 'complete', step: -1 },
+    },
+    { case: 'another unidentified key is no completion', event: key('Unidentified', {}, 'F13'), action: { do: 'default' } },
     { case: 'Ctrl+Tab is no completion', event: key('Tab', { ctrlKey: true }), action: { do: 'default' } },
     { case: 'Enter sends', event: key('Enter'), action: { do: 'submit' } },
     { case: 'Shift+Enter sends too', event: key('Enter', { shiftKey: true }), action: { do: 'submit' } },

@@ -1,6 +1,6 @@
 // The command input's key rules, in their order, as decisions on a key event and what the input knows.
 import { inputKeys } from '../automation/keys';
-import { isPlain, typesCharacter, type KeyEventLike } from './key-event';
+import { isPlain, isTabKey, typesCharacter, type KeyEventLike } from './key-event';
 
 export type InputKeyAction =
   | { do: 'complete'; step: 1 | -1 }
@@ -40,7 +40,7 @@ export function editingText(value: string, selectionStart: number | null, select
 export function inputKeyAction(event: KeyEventLike, input: InputKeyContext): InputKeyAction {
   const plain = isPlain(event);
   const unshifted = plain && !event.shiftKey;
-  if (plain && event.key === 'Tab') return { do: 'complete', step: event.shiftKey ? -1 : 1 };
+  if (plain && isTabKey(event)) return { do: 'complete', step: event.shiftKey ? -1 : 1 };
   if (event.key === 'Enter') return { do: 'submit' };
   if (unshifted && event.key === 'Escape' && input.scrolledBack) return { do: 'bottom' };
   if (event.ctrlKey && (event.key === 'ArrowUp' || event.key === 'ArrowDown')) return { do: 'history', step: STEP_KEYS[event.key] };

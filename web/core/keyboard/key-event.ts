@@ -16,3 +16,11 @@ export function isPlain(event: KeyEventLike): boolean {
 export function typesCharacter(event: KeyEventLike): boolean {
   return [...event.key].length === 1;
 }
+
+/**
+ * The Tab key. WebKitGTK gives Shift+Tab (the keyboard's "left tab") the key "Unidentified",
+ * so the physical key tells it then.
+ */
+export function isTabKey(event: KeyEventLike): boolean {
+  return event.key === 'Tab' || (event.key === 'Unidentified' && event.code === 'Tab');
+}

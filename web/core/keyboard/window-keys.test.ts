@@ -165,6 +165,11 @@ describe('windowKeyAction', () => {
       action: { do: 'cycle', step: -1 },
     },
     {
+      case: 'Ctrl+Shift+Tab as WebKitGTK gives it goes to the previous tab',
+      event: key('Unidentified', { ctrlKey: true, shiftKey: true }, 'Tab'),
+      action: { do: 'cycle', step: -1 },
+    },
+    {
       case: 'Ctrl+2 picks the second tab in the desktop app',
       event: key('2', { ctrlKey: true }),
       context: { focusInInput: true },

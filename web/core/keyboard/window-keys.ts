@@ -1,7 +1,7 @@
 // The page-wide key rules, in their order, as decisions on a key event and what the page knows.
 import { SETTINGS_BOUNDS } from '../settings/settings';
 import { clamp } from '../values';
-import { isPlain, typesCharacter, type KeyEventLike } from './key-event';
+import { isPlain, isTabKey, typesCharacter, type KeyEventLike } from './key-event';
 
 export type WindowKeyAction =
   | { do: 'zoom'; step: number }
@@ -92,7 +92,7 @@ export function windowKeyAction(event: KeyEventLike, page: WindowKeyContext): Wi
   if (event.key === 'Escape' && page.paneOpen && !page.handled) return { do: 'close-pane' };
   if (page.inOwnKeys) return null;
   if (event.ctrlKey && !event.shiftKey && !event.altKey && event.key === 'End') return { do: 'bottom' };
-  if (event.ctrlKey && !event.altKey && event.key === 'Tab') return { do: 'cycle', step: event.shiftKey ? -1 : 1 };
+  if (event.ctrlKey && !event.altKey && isTabKey(event)) return { do: 'cycle', step: event.shiftKey ? -1 : 1 };
   const index = tabSwitchDigit(event, page.desktop);
   if (index !== null) return { do: 'tab', index };
   if (page.focusInInput || page.handled) return null;

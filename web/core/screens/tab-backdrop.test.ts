@@ -1,4 +1,4 @@
-import { describe, expect, it } from 'vitest';
+import { describe, expect, it, vi } from 'vitest';
 import type { ConnectionStatus, JsonValue } from '../connection/connection-types';
 import { builtInProfile, newProfile, type MudProfile } from '../profiles/profiles';
 import type { BackdropModule, BackdropRoom, BackgroundLayerApi } from './backdrop-types';
@@ -7,7 +7,7 @@ import { BACKGROUND_SUPPORT, backdropRoom, TabBackdrop, type BackdropHost } from
 const settle = () => new Promise((done) => setTimeout(done, 0));
 
 /** A tab of the built-in game, 80 columns, connected, with a mounted output; and a recording layer. */
-function world(options: { profile?: MudProfile; failLoads?: number } = {}) {
+function world(options: { profile?: MudProfile; failLoads?: number; failCreate?: boolean } = {}) {
   const calls: string[] = [];
   const supports: string[][] = [];
   const host: BackdropHost & {
@@ -29,6 +29,7 @@ function world(options: { profile?: MudProfile; failLoads?: number } = {}) {
     createLayer(el, opts) {
       const n = ++layers;
       calls.push(`create ${n} on ${el} still=${opts.still} font=${opts.font()}`);
+      if (options.failCreate) throw new Error('no 2D canvas');
       const layer: BackgroundLayerApi = {
         sky: (...args) => void calls.push(`sky ${JSON.stringify(args)}`),
         dream: (...args) => void calls.push(`dream ${JSON.stringify(args)}`),
@@ -185,6 +186,17 @@ describe('TabBackdrop', () => {
     await settle();
     expect(w.loads()).toBe(2);
     expect(w.side.bg).not.toBeNull();
+  });
+
+  it('goes without a layer that cannot be made, whichever message finds it so, and tries no more', async () => {
+    const failed = vi.spyOn(console, 'error').mockImplementation(() => {});
+    const w = world({ failCreate: true });
+    await w.room(ROOM);
+    expect(() => w.side.background('Room', { ...ROOM, vnum: 3002 })).not.toThrow();
+    w.side.refreshBackground();
+    expect([w.side.bg, w.calls]).toEqual([null, ['create 1 on zone still=false font=Mono']]);
+    expect(failed).toHaveBeenCalledOnce();
+    failed.mockRestore();
   });
 
   it('on a disconnect fades to the bare sky and keeps the layer; closing the tab destroys it', async () => {

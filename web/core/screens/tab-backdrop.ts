@@ -66,6 +66,8 @@ export class TabBackdrop<E = unknown> implements BackdropSide {
   private module: BackdropModule<E> | null = null;
   private loading: Promise<void> | null = null;
   private dropped = false;
+  /** The layer could not be made here (no canvas, no worker): the tab goes on without one. */
+  private broken = false;
 
   constructor(
     private readonly tab: BackdropHost,
@@ -143,8 +145,15 @@ export class TabBackdrop<E = unknown> implements BackdropSide {
 
   private createLayer(module: BackdropModule<E>): void {
     const output = this.options.output();
-    if (this.dropped || this.bg || !output || !this.backgroundWanted) return;
-    this.bg = module.createLayer(output.backdrop, { still: this.options.still(), font: () => output.fontFamily });
+    if (this.dropped || this.broken || this.bg || !output || !this.backgroundWanted) return;
+    try {
+      this.bg = module.createLayer(output.backdrop, { still: this.options.still(), font: () => output.fontFamily });
+    } catch (error) {
+      // The picture is decoration: without it the text runs on as before.
+      this.broken = true;
+      console.error("Couldn't start the zone backdrop", error);
+      return;
+    }
     this.feedBackground('Sky');
     this.feedBackground('Dream');
     if (this.bgRoom) this.bg.roomIn({ ...this.bgRoom, how: 'login' });

@@ -1,4 +1,4 @@
-import { describe, expect, it } from 'vitest';
+import { describe, expect, it, vi } from 'vitest';
 import type { JsonValue } from '../connection/connection-types';
 import { GmcpMediaPlayer, type PlayerEngine, type PlayerLibrary } from './media-player';
 import type { PlayRequest, TabSoundLayerApi } from './sound-engine-api';
@@ -273,6 +273,22 @@ describe('Client.Media.Stop', () => {
       ...(effects ? [{ where: 'effects', filter: effects, tab: 7 }] : []),
       ...(layer ? [{ where: 'layer', filter: layer }] : []),
     ]);
+  });
+
+  it('stops the effects and answers, without throwing, when the tab layer cannot be made', () => {
+    const failed = vi.spyOn(console, 'error').mockImplementation(() => {});
+    const world = setup();
+    const player = new GmcpMediaPlayer(() => 7, libraryOf(world), {
+      ...engineOf(world),
+      stopEffects: (filter, tab) => void world.stopped.push({ where: 'effects', filter, tab }),
+      layer: () => {
+        throw new Error('no audio context');
+      },
+    });
+    expect(player.gmcp('Client.Media.Stop', {})).toBe(true);
+    expect(world.stopped).toEqual([{ where: 'effects', filter: {}, tab: 7 }]);
+    expect(failed).toHaveBeenCalledOnce();
+    failed.mockRestore();
   });
 
   it('answers true for every Client.Media package and false for the rest', () => {

@@ -47,8 +47,13 @@ export class GmcpMediaPlayer implements MediaPlayerApi {
 
   stop(filter: SoundFilter): void {
     if (this.disposed) return;
-    if (!filter.channel || filter.channel === 'effects') this.engine.stopEffects(filter, this.tabId());
-    if (filter.channel !== 'effects') this.engine.layer(this.tabId())?.stop(filter);
+    try {
+      if (!filter.channel || filter.channel === 'effects') this.engine.stopEffects(filter, this.tabId());
+      if (filter.channel !== 'effects') this.engine.layer(this.tabId())?.stop(filter);
+    } catch (error) {
+      // Like a failed play: the game and the scripts go on without sound.
+      console.error('sound stop failed', error);
+    }
   }
 
   /** The file's address: the message's own base for this message, else the stored one. */

@@ -23,19 +23,27 @@ export interface GmcpTargets {
 /**
  * Dispatches one message; `game` tells whether the connection was made with the built-in game's
  * profile. The game's map and combat packages stop here; the rest go on to the media player and Lua.
+ * A part that fails stops only itself: the others still get the message.
  */
 export function dispatchGmcp(pkg: string, value: JsonValue, game: boolean, to: GmcpTargets): void {
-  if (pkg.startsWith('Char.')) to.markLoggedIn();
+  const give = (step: () => void) => {
+    try {
+      step();
+    } catch (error) {
+      console.error(`A part of the tab failed on the GMCP message ${pkg}`, error);
+    }
+  };
+  if (pkg.startsWith('Char.')) give(() => to.markLoggedIn());
   if (pkg === 'Dovetide.Screen') {
-    if (game) to.screens.coming(copyJson(value));
-  } else if (pkg.startsWith(BACKGROUND_PREFIX)) to.backdrop.background(pkg.slice(BACKGROUND_PREFIX.length), copyJson(value));
+    if (game) give(() => to.screens.coming(copyJson(value)));
+  } else if (pkg.startsWith(BACKGROUND_PREFIX)) give(() => to.backdrop.background(pkg.slice(BACKGROUND_PREFIX.length), copyJson(value)));
   else if (pkg === 'Dovetide.Map') {
-    if (game) to.map.mapIn(copyJson(value));
+    if (game) give(() => to.map.mapIn(copyJson(value)));
     return;
   } else if (pkg === 'Dovetide.Combat') {
-    if (game) to.meter.meterIn(copyJson(value));
+    if (game) give(() => to.meter.meterIn(copyJson(value)));
     return;
   }
-  to.media.gmcp(pkg, copyJson(value));
-  to.lua(pkg, value);
+  give(() => to.media.gmcp(pkg, copyJson(value)));
+  give(() => to.lua(pkg, value));
 }

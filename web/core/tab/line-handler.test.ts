@@ -10,6 +10,11 @@ import { ACTION_REPEAT_LIMIT, LineHandler, loopingActionText } from './line-hand
 import { ACTIONS_TOO_FAST_TEXT, UNATTENDED_SEND_LIMIT } from './tab-input';
 import { settle, tabWorld, type WorldOptions } from './tab-test-support';
 import type { TabParts } from './parts';
+import type { Tab } from './tab.svelte';
+
+const broken = (): never => {
+  throw new Error('no canvas');
+};
 
 beforeEach(() => {
   vi.useFakeTimers();
@@ -187,6 +192,26 @@ describe('GMCP dispatch', () => {
     tab.gmcp(pkg, { room: 1 });
     expect(seen).toEqual(reached);
     expect(marked).toBe(loggedIn);
+  });
+
+  it.each<[string, string, (tab: Tab) => void, string[]]>([
+    ['the login watcher', 'Char.Vitals', (tab) => (tab.login.markLoggedIn = broken), ['media Char.Vitals {"room":1}']],
+    [
+      'the backdrop',
+      'Dovetide.Background.Room',
+      (tab) => (tab.backdrop.background = broken),
+      ['media Dovetide.Background.Room {"room":1}'],
+    ],
+    ['the media player', 'Client.Media.Stop', (tab) => (tab.parts.sound.gmcp = broken), []],
+  ])('a failing part (%s) stops only itself: the parts after it, Lua last, still get %s', async (_part, pkg, breakPart, reached) => {
+    const failed = vi.spyOn(console, 'error').mockImplementation(() => {});
+    const { tab, seen, bridges } = await connected({ aliases: [{ pattern: 'x', send: 'send(1)', lua: true }] }, { world: { lua: true } });
+    breakPart(tab);
+    tab.gmcp(pkg, { room: 1 });
+    expect(seen).toEqual(reached);
+    expect(bridges[0].gmcps).toEqual([`${pkg} {"room":1}`]);
+    expect(failed).toHaveBeenCalledOnce();
+    failed.mockRestore();
   });
 
   it('hands each part its own copy, on which "__proto__" is a plain member', async () => {

@@ -1,4 +1,4 @@
-import { describe, expect, it } from 'vitest';
+import { describe, expect, it, vi } from 'vitest';
 import {
   bytes,
   data,
@@ -340,6 +340,27 @@ describe('TelnetParser', () => {
     expect([ECHO, TTYPE, MCCP2].map((option) => parser.isOn(option))).toEqual([false, false, false]);
     parser.feed(bytes(IAC, DO, TTYPE, sb(TTYPE, 1)));
     expect(lines.at(-1)).toBe(debug('→ TTYPE IS QUILLMERE'));
+  });
+});
+
+describe('a handler that throws', () => {
+  // GMCP turned on, then one read of text, a GMCP message, text, a prompt mark, more text and an offer.
+  const reads = [bytes(IAC, WILL, GMCP), bytes('a', sb(GMCP, 'Char.Vitals {}'), 'b', IAC, GA, 'c', IAC, WILL, ECHO)];
+
+  it.each([
+    ['data', 'data '],
+    ['gmcp', 'gmcp '],
+    ['promptEnd', 'promptEnd'],
+    ['debug', 'debug '],
+    ['reply', 'reply '],
+  ] as const)('in %s loses only its own events, never the rest of the read', (failing, kind) => {
+    const failed = vi.spyOn(console, 'error').mockImplementation(() => {});
+    const whole = transcript(reads);
+    const kept = whole.filter((line) => !line.startsWith(kind));
+    expect(kept.length).toBeLessThan(whole.length);
+    expect(transcript(reads, { failing })).toEqual(kept);
+    expect(failed).toHaveBeenCalled();
+    failed.mockRestore();
   });
 });
 

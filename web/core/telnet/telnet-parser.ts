@@ -1,5 +1,6 @@
 import type { TerminalSize } from '../connection/connection-types';
 import { doubleIac } from './double-iac';
+import { guardedEvents } from './guarded-events';
 import {
   CHARSET_ACCEPTED,
   CHARSET_REJECTED,
@@ -102,10 +103,14 @@ export class TelnetParser {
   private gather: Uint8Array | null = null;
   private gatherLength = 0;
 
+  readonly events: TelnetEvents;
+
   constructor(
-    readonly events: TelnetEvents,
+    events: TelnetEvents,
     readonly client: TelnetClientInfo,
-  ) {}
+  ) {
+    this.events = guardedEvents(events);
+  }
 
   reset(): void {
     this.state = TelnetState.Data;
@@ -200,7 +205,14 @@ export class TelnetParser {
   /** Reports the window size when NAWS is on. */
   sendWindowSize(): void {
     if (!this.local.has(OPT_NAWS)) return;
-    const size = this.events.windowSize();
+    let size: TerminalSize;
+    try {
+      size = this.events.windowSize();
+    } catch (error) {
+      // No report is better than a wrong one; the next resize tries again.
+      console.error('The telnet window size could not be read', error);
+      return;
+    }
     const cols = clampSize(size.cols);
     const rows = clampSize(size.rows);
     this.sendSb(OPT_NAWS, Uint8Array.of(cols >> 8, cols & 255, rows >> 8, rows & 255));

@@ -42,9 +42,10 @@ export class BackgroundLayer implements BackgroundLayerApi {
     Object.assign(this.cv.style, { position: 'absolute', top: '0', bottom: '0', right: '0', height: '100%' });
     this.caption = new Caption(doc.createElement('div'), opts.still);
     this.el.append(this.cv, this.caption.el);
-    host.appendChild(this.el);
     const report = (r: PainterReport) => this.report(r);
     this.link = !opts.still && canUseWorker() ? workerPainter(this.cv, fonts, report) : pagePainter(this.cv, opts.still, report);
+    // Only a layer that has its painter joins the output: one that cannot draw leaves nothing behind.
+    host.appendChild(this.el);
     this.send({ type: 'font', font: opts.font() });
     this.send({ type: 'focus', focused: doc.hasFocus() });
     this.onVisibility();

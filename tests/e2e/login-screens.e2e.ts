@@ -86,6 +86,30 @@ describe.each(VARIANTS)('the $name screen, narrow $narrow', ({ name, narrow }) =
   });
 });
 
+/** The fade lengths of the rows still waiting to fade in, and of every row that fades. */
+const fades = () =>
+  page.evaluate(() => {
+    const of = (selector: string) => [...document.querySelectorAll(selector)].map((el) => getComputedStyle(el).transitionDuration);
+    return { waiting: of('.qmscr-row.qmscr-dim, .lamplight .fade:not(.shown)'), all: of('.qmscr-row, .lamplight .fade') };
+  });
+
+describe('stopped 500 ms after its start', () => {
+  it.each([
+    ['blood', true],
+    ['hunger', false],
+    ['lamplight', false],
+  ] as const)('the %s screen (narrow %s) still fades in the rest of its rows on schedule', async (name, narrow) => {
+    await open(name, narrow);
+    await page.clock.runFor(500);
+    await page.evaluate(() => window.qm.handle.view.stop());
+    const stopped = await fades();
+    expect(stopped.waiting.length).toBeGreaterThan(0);
+    expect(new Set(stopped.waiting)).toEqual(new Set(['1.1s']));
+    await page.clock.runFor((await page.evaluate(() => window.qm.handle.promptAt)) + 200);
+    expect(await waiting()).toBe(0);
+  });
+});
+
 describe('with reduced motion', () => {
   it.each([
     ['blood', true],
@@ -96,6 +120,7 @@ describe('with reduced motion', () => {
     await open(name, narrow);
     expect(await page.evaluate(() => [window.qm.still, window.qm.handle.promptAt])).toEqual([true, 0]);
     expect(await waiting()).toBe(0);
+    expect(new Set((await fades()).all)).toEqual(new Set(['0s']));
     await page.clock.runFor(3000);
     expect(await frameCount()).toBe(0);
     const lit = await page.evaluate(() => {

@@ -130,4 +130,34 @@ describe('the zone backdrop in the desktop app', () => {
     );
     await desktop.waitForScript('the layer gone', `return !document.querySelector('.qm-backdrop')`, WAIT);
   });
+
+  it('goes without a layer that cannot draw, and the game text after the room still shows', async () => {
+    play = await playBackdropGame('backdrop', 120_000);
+    const { app: desktop, link } = play;
+    const report = () => desktop.run<Report | null>(REPORT);
+    const shows = (text: string) =>
+      desktop.waitForScript(
+        'the game text',
+        `return document.querySelector('.tab-view:not([style*="none"])').textContent.includes(${JSON.stringify(text)})`,
+        WAIT,
+      );
+    // The game sends the first room once the window is 75 columns wide.
+    expect(await desktop.run<number>(SET_COLS, 75)).toBe(75);
+    await shows('You stand on the plains.');
+    // The module is loaded with a layer that draws; at 75 columns the layer goes again.
+    expect(await desktop.run<number>(SET_COLS, 76)).toBe(76);
+    await desktop.waitForScript('the layer', reportWhen('r.change'), WAIT);
+    expect(await desktop.run<number>(SET_COLS, 75)).toBe(75);
+    await desktop.waitForScript('no layer', `return (() => {${REPORT}})() === null`, WAIT);
+    // From now on every canvas is refused a context, so the next layer cannot be made.
+    await desktop.run(`
+      const get = HTMLCanvasElement.prototype.getContext;
+      HTMLCanvasElement.prototype.getContext = function (kind, ...rest) {
+        return kind === '2d' || kind === 'bitmaprenderer' ? null : get.call(this, kind, ...rest);
+      };`);
+    expect(await desktop.run<number>(SET_COLS, 76)).toBe(76);
+    await typeCommand(desktop, link, 'east');
+    await shows('A shepherd waves.');
+    expect(await report()).toBeNull();
+  });
 });

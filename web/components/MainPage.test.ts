@@ -2,7 +2,7 @@
 import { cleanup, fireEvent, screen, within } from '@testing-library/svelte';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { Tab } from '../core/tab/tab.svelte';
-import { PARTS } from './on-demand/parts';
+import { loadPart, PARTS } from './on-demand/parts';
 import { mud, pageWorld } from './page/test-world.svelte';
 import { settle, show } from './page/page-test-support';
 
@@ -270,15 +270,19 @@ describe('page-wide keys', () => {
     press(',', { code: 'Comma', ctrlKey: true });
     await settle();
     expect(world.store.settingsOpen).toBe('general');
-    // The first use loads the part.
-    expect(await screen.findByRole('dialog', { name: 'Settings' }, { timeout: 5000 })).toBeTruthy();
+    // The first use loads the part: however long that takes under load, the dialog follows its arrival.
+    await loadPart(PARTS.settings);
+    await settle();
+    expect(screen.getByRole('dialog', { name: 'Settings' })).toBeTruthy();
     press(',', { code: 'Comma', ctrlKey: true });
     await settle();
     expect(world.store.settingsOpen).toBeNull();
     press('k', { code: 'KeyK', ctrlKey: true });
     await settle();
     // The first use compiles the whole panel, its forms and its code editor, not a stand-in.
-    expect(await screen.findByRole('complementary', { name: 'Aliases, actions, keys and scripts' }, { timeout: 15_000 })).toBeTruthy();
+    await loadPart(PARTS.automation);
+    await settle();
+    expect(screen.getByRole('complementary', { name: 'Aliases, actions, keys and scripts' })).toBeTruthy();
     press('Escape');
     await settle();
     expect(world.store.panelOpen).toBe(false);

@@ -192,8 +192,10 @@ export function connectionCases(driver: () => ProbeDriver): void {
     const game = await first();
     const sent = game.records.filter((record) => record.kind === 'line');
     expect(sent.map((record) => record.kind === 'line' && record.text)).toEqual(lines);
-    // Four lines of 100 bytes fill the game's buffer at once; each later one waits its turn.
-    for (let i = 4; i < 7; i += 1) expect(sent[i].at - sent[i - 1].at).toBeGreaterThanOrEqual(200);
+    // Four lines of 100 bytes fill the game's buffer at once; each later one waits until the game's
+    // prompt after an earlier one has come back, however slow the machine.
+    const lineAt = game.records.flatMap((record, i) => (record.kind === 'line' ? [i] : []));
+    for (let i = 4; i < 7; i += 1) expect(lineAt[i]).toBeGreaterThanOrEqual(game.answered[i - 4]);
   });
 
   it.each([

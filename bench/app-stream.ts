@@ -1,121 +1,50 @@
 // Driven by bench/app-stream: a fixed 32 MiB MUD transcript from one loopback server into the real
-// desktop app's tab (under Xvfb), beside socat reading the same bytes: a 3.5 MiB burst to its last
-// line drawn, the whole transcript paced at 3.5 MiB/s (wall time, CPU of the app's three processes,
-// typed commands' echoes and the page's frame gaps meanwhile), and the web process's memory for
-// 10,000 and 100,000 lines of scrollback.
-import { spawn } from 'node:child_process';
-import { readdirSync, readFileSync } from 'node:fs';
-import { createServer, type Socket } from 'node:net';
+// desktop app's tab (under Xvfb), and into TinTin++ inside xterm (and KildClient when
+// QM_BENCH_KILDCLIENT is set) in the same run, so that ratios compare like with like: a 3.5 MiB
+// burst, the whole transcript paced at 3.5 MiB/s, the memory of all the app's processes, and
+// what a player meets meanwhile (frames, typed commands' echoes, another tab's lines).
+import type { Socket } from 'node:net';
 import { Desktop } from '../tests/e2e/support/desktop';
 import { testGameHome } from '../tests/e2e/support/test-home';
 import { evening } from './support/evening';
+import { floodServer, paced } from './support/flood-server';
+import { ensurePeers, peerRound, type PeerFigures, type PeerName } from './support/peers';
+import { childOf, cpuMs, proportional, quiet, tree, treeCpuMs, treeProportional } from './support/processes';
 
 const MiB = 1024 * 1024;
 const HOST = '127.0.0.2';
 const TRANSCRIPT = Buffer.concat(evening((bytes) => bytes >= 32 * MiB));
 const BURST = TRANSCRIPT.subarray(0, TRANSCRIPT.lastIndexOf('\r\n', 3.5 * MiB) + 2);
 const PACE = 3.5 * MiB;
-const TICK_MS = 10;
 const TYPED_EVERY_MS = 700;
 const SETTLE_MS = 4000;
-const LIMIT_MS = 300_000;
+const LIMIT_MS = 600_000;
 /** How long a phase may take to be drawn before the bench gives its figure as over this. */
 const PHASE_MS = 60_000;
+/** Lines sent to the shown tab while the other one takes a burst, and how far apart. */
+const PROBES = 24;
+const PROBE_EVERY_MS = 250;
 const ENTER = '\uE007';
-/**
- * TinTin++ 2.02's figures as the issue published them, measured on this machine with the same
- * transcript; the rule against running another MUD client keeps it out of this run.
- */
-const TINTIN = { burstSeconds: 0.53, pacedCpuSeconds: 4.4 };
+const PEERS: PeerName[] = process.env.QM_BENCH_KILDCLIENT ? ['tintin', 'kildclient'] : ['tintin'];
 
-/** What the next connection is given: the bench writes to it itself. */
-let connected: (socket: Socket) => void = () => {};
-const server = createServer((socket) => {
-  socket.on('error', () => {});
-  socket.on('data', () => {});
-  connected(socket);
-});
-await new Promise<void>((done) => server.listen(0, HOST, done));
-const port = (server.address() as { port: number }).port;
-const nextConnection = () => new Promise<Socket>((done) => (connected = done));
+const server = await floodServer(HOST);
 
 /**
- * Writes the bytes at `rate` bytes a second (as fast as the peer takes them, when slower), giving
- * up after `limit` ms; answers when the first went.
- */
-async function paced(socket: Socket, bytes: Uint8Array, rate: number, limit = Infinity): Promise<number> {
-  const start = Date.now();
-  let sent = 0;
-  while (sent < bytes.length && Date.now() - start < limit) {
-    const due = Math.min(bytes.length, Math.ceil(((Date.now() - start + TICK_MS) / 1000) * rate));
-    if (due > sent && !socket.write(bytes.subarray(sent, due)))
-      await Promise.race([
-        new Promise((done) => socket.once('drain', done)),
-        new Promise((r) => setTimeout(r, limit - (Date.now() - start))),
-      ]);
-    sent = Math.max(sent, due);
-    await new Promise((r) => setTimeout(r, TICK_MS));
-  }
-  return start;
-}
-
-/** Seconds from the server's first write until socat has read every byte. */
-async function socatSeconds(bytes: Uint8Array, rate: number | null): Promise<number> {
-  const socket = nextConnection();
-  const child = spawn('socat', ['-u', `TCP:${HOST}:${port}`, '/dev/null'], { stdio: 'ignore' });
-  const exited = new Promise<void>((done, fail) =>
-    child.on('exit', (code) => (code === 0 ? done() : fail(new Error(`socat ended with ${code}`)))),
-  );
-  const link = await socket;
-  let start = Date.now();
-  if (rate === null) link.write(bytes);
-  else start = await paced(link, bytes, rate);
-  link.end();
-  await exited;
-  return (Date.now() - start) / 1000;
-}
-
-/** The app's children: WebKit's web and network processes. */
-function childOf(parent: number, name: string): number {
-  for (const pid of readdirSync('/proc').filter((entry) => /^\d+$/.test(entry))) {
-    try {
-      const stat = readFileSync(`/proc/${pid}/stat`, 'utf8');
-      const ppid = Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]);
-      if (ppid === parent && readFileSync(`/proc/${pid}/cmdline`, 'utf8').includes(name)) return Number(pid);
-    } catch {
-      // the process ended meanwhile
-    }
-  }
-  throw new Error(`no ${name} process under ${parent}`);
-}
-
-/** User and system CPU seconds a process has used. */
-function cpuSeconds(pid: number): number {
-  const stat = readFileSync(`/proc/${pid}/stat`, 'utf8');
-  const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
-  return (Number(fields[11]) + Number(fields[12])) / 100;
-}
-
-function pss(pid: number): number {
-  const value = /Pss:\s+(\d+) kB/.exec(readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8'));
-  if (!value) throw new Error(`no Pss for process ${pid}`);
-  return Number(value[1]) * 1024;
-}
-
-/**
- * Runs in the page: watches the output for a line holding a marker and for typed commands' echoes,
- * each dated at the animation frame after it entered the document, and the gaps between frames.
+ * Runs in the page: watches the shown tab's output for a line holding a marker and for typed
+ * commands' echoes, each dated at the animation frame after it entered the document, counts the
+ * frames and keeps the longest gap between them.
  */
 const WATCHER = `
-  const log = document.querySelector('[role="log"]');
-  const state = { marks: {}, echoes: [], pressed: [], longest: 0, framing: false };
+  const shown = [...document.querySelectorAll('.tab-view')].find((view) => view.style.display !== 'none');
+  const log = shown.querySelector('[role="log"]');
+  const state = { marks: {}, markFrames: {}, echoes: [], pressed: [], longest: 0, framing: false, frames: 0 };
   window.__qmStream = state;
   const wanted = new Set();
   state.want = (marker) => { wanted.add(marker); state.marks[marker] = null; };
   state.typed = (token) => wanted.add('echo ' + token);
   // Looked for at each frame in the chunks that went in since the last frame (and in the last one
   // looked at, which may have grown): watching every inserted node would add its own cost per line.
-  const lines = log.querySelector('.lines');
+  const lines = log.querySelector('.lines') ?? log;
   let lookedAt = null;
   // A chunk that text has pushed far up soon goes to markup, where no echo shows: the echoes of the
   // chunks that go in are read as they go in, and dated at the next frame with the rest.
@@ -143,6 +72,7 @@ const WATCHER = `
       } else if (chunks.some((chunk) => chunk.textContent.includes(marker))) {
         wanted.delete(marker);
         state.marks[marker] = Date.now();
+        state.markFrames[marker] = state.frames;
       }
     }
   };
@@ -153,6 +83,7 @@ const WATCHER = `
   }, true);
   let last = 0;
   const frame = (at) => {
+    state.frames++;
     look();
     if (state.framing && last > 0) state.longest = Math.max(state.longest, at - last);
     last = at;
@@ -168,85 +99,35 @@ async function markDrawn(app: Desktop, marker: string, ms = PHASE_MS): Promise<n
     .catch(() => null);
 }
 
+const want = (app: Desktop, marker: string) => app.run('window.__qmStream.want(arguments[0]); return true;', marker);
+const frames = (app: Desktop) => app.run<number>('return window.__qmStream.frames');
+
 /** Seconds from `start` to `end`, or more than the phase's limit when it never ended. */
-const seconds = (start: number, end: number | null, digits: number) =>
+const seconds = (start: number, end: number | null, digits = 2) =>
   end === null ? `>${(PHASE_MS / 1000).toFixed(0)}` : ((end - start) / 1000).toFixed(digits);
-
-/** Starts the app on a fresh home connected to this server; answers the app and its link. */
-async function startApp(settings: object): Promise<{ app: Desktop; link: Socket }> {
-  const { home } = testGameHome(port, { host: HOST, settings: { welcomed: true, ...settings } });
-  const link = nextConnection();
-  const app = await Desktop.start({ home });
-  const socket = await link;
-  await app.waitForScript('the command input', `return document.activeElement?.getAttribute('aria-label') === 'Command input'`);
-  await app.run(WATCHER);
-  return { app, link: socket };
-}
-
+const megabytes = (bytes: number) => (bytes / 1e6).toFixed(1);
 const median = (list: number[]): number => [...list].sort((a, b) => a - b)[Math.floor(list.length / 2)];
 const marked = (bytes: Uint8Array, marker: string) => Buffer.concat([bytes, Buffer.from(`${marker}\r\n`)]);
+const figure = (name: string, value: string | number, unit = '') => console.log(`${name}: ${value}${unit ? ` ${unit}` : ''}`);
 
-async function streaming(): Promise<void> {
-  const socatBurst = await socatSeconds(BURST, null);
-  const socatPaced = await socatSeconds(TRANSCRIPT, PACE);
-  const { app, link } = await startApp({});
-  try {
-    const host = app.pid();
-    const processes = [host, childOf(host, 'WebKitWebProcess'), childOf(host, 'WebKitNetworkProcess')];
-    await new Promise((r) => setTimeout(r, SETTLE_MS));
-
-    await app.run('window.__qmStream.want("END OF BURST"); window.__qmStream.framing = true; return true;');
-    const burstStart = Date.now();
-    link.write(marked(BURST, 'END OF BURST'));
-    const burstEnd = await markDrawn(app, 'END OF BURST');
-    // The flood guard's window and the view's catching up both end before the paced run.
-    await new Promise((r) => setTimeout(r, SETTLE_MS));
-
-    await app.run('window.__qmStream.want("END OF PACED"); return true;');
-    const cpuBefore = processes.reduce((sum, pid) => sum + cpuSeconds(pid), 0);
-    const input = await app.element(`return document.querySelector('[aria-label="Command input"]')`);
-    let typing = true;
-    const typed = (async () => {
-      for (let n = 0; typing; n++) {
-        await new Promise((r) => setTimeout(r, TYPED_EVERY_MS));
-        if (!typing) break;
-        await app.run('window.__qmStream.typed(arguments[0]); return true;', `probe${n}`);
-        // WebDriver stamps every key of one call with the call's start and hands them over one by
-        // one, so Enter goes in a call of its own: its stamp is then when it was pressed.
-        await app.type(input, `probe${n}`);
-        await app.type(input, ENTER);
-      }
-    })();
-    const pacedStart = await paced(link, marked(TRANSCRIPT, 'END OF PACED'), PACE, PHASE_MS);
-    const pacedEnd = await markDrawn(app, 'END OF PACED', Math.max(1000, PHASE_MS - (Date.now() - pacedStart)));
-    typing = false;
-    await typed;
-    const cpu = processes.reduce((sum, pid) => sum + cpuSeconds(pid), 0) - cpuBefore;
-    await new Promise((r) => setTimeout(r, 1000));
-    const state = await app.run<{ echoes: number[]; pressed: number[]; longest: number }>('return window.__qmStream');
-    const pacedWall = pacedEnd === null ? Infinity : (pacedEnd - pacedStart) / 1000;
-    const delays = state.echoes.map((at, i) => at - state.pressed[i]).filter((ms) => Number.isFinite(ms));
-    if (delays.length === 0) throw new Error('no typed command was echoed');
-
-    console.log(`socat burst time: ${socatBurst.toFixed(3)} s`);
-    console.log(`burst time: ${seconds(burstStart, burstEnd, 2)} s`);
-    const burstRatio =
-      burstEnd === null
-        ? `>${(PHASE_MS / 1000 / TINTIN.burstSeconds).toFixed(0)}`
-        : ((burstEnd - burstStart) / 1000 / TINTIN.burstSeconds).toFixed(2);
-    console.log(`burst time ratio to tintin: ${burstRatio}`);
-    console.log(`socat paced wall time: ${socatPaced.toFixed(2)} s`);
-    console.log(`paced wall time: ${seconds(pacedStart, pacedEnd, 2)} s`);
-    console.log(`paced kept up: ${Math.abs(pacedWall - socatPaced) <= 0.05 * socatPaced ? 'yes' : 'no'}`);
-    console.log(`paced cpu: ${cpu.toFixed(2)} s`);
-    console.log(`paced cpu ratio to tintin: ${(cpu / TINTIN.pacedCpuSeconds).toFixed(2)}`);
-    console.log(`longest frame while streaming: ${Math.round(state.longest)} ms`);
-    console.log(`keypress to echo while streaming: median ${Math.round(median(delays))} ms`);
-    console.log(`keypress to echo while streaming: max ${Math.round(Math.max(...delays))} ms`);
-  } finally {
-    link.destroy();
-    await app.stop();
+/**
+ * Starts the app on a fresh home whose characters all connect to this server; answers the app
+ * and the links, the shown tab's first.
+ */
+async function startApp(settings: object, names: string[]): Promise<{ app: Desktop; links: Socket[] }> {
+  const characters = names.map((name) => ({ id: name.toLowerCase(), name, connectAtLaunch: true }));
+  const { home } = testGameHome(server.port, { host: HOST, characters, settings: { welcomed: true, ...settings } });
+  const app = await Desktop.start({ home });
+  const links: Socket[] = [];
+  for (const _ of names) links.push(await server.next());
+  await app.waitForScript('the command input', `return document.activeElement?.getAttribute('aria-label') === 'Command input'`);
+  await app.run(WATCHER);
+  if (links.length > 1) {
+    await want(app, 'WHICH TAB');
+    links[0].write('WHICH TAB\r\n');
+    if ((await markDrawn(app, 'WHICH TAB', SETTLE_MS)) === null) links.reverse();
   }
+  return { app, links };
 }
 
 /**
@@ -260,25 +141,167 @@ async function collected(app: Desktop): Promise<void> {
   }
 }
 
-async function scrollback(): Promise<void> {
-  const { app, link } = await startApp({ output: { scrollback: 100_000 } });
+/** Each peer's figures, printed as they come. */
+async function peers(): Promise<PeerFigures[]> {
+  ensurePeers(PEERS);
+  const all: PeerFigures[] = [];
+  for (const name of PEERS) {
+    const peer = await peerRound(name, server, BURST, TRANSCRIPT, PACE);
+    const or = (value: number | null, over: string) => (value === null ? over : value.toFixed(2));
+    figure(`${name} burst time`, or(peer.burstSeconds, '>60'), 's');
+    figure(`${name} burst cpu`, peer.burstCpuSeconds.toFixed(2), 's');
+    figure(`${name} paced cpu`, peer.pacedCpuSeconds.toFixed(2), 's');
+    figure(`${name} paced lag`, or(peer.pacedLagSeconds, '>40'), 's');
+    figure(`${name} pss idle`, peer.idleMB.toFixed(1), 'MB');
+    figure(`${name} pss after paced`, peer.pacedMB.toFixed(1), 'MB');
+    all.push(peer);
+  }
+  return all;
+}
+
+/** Where the app's memory is: its own process and WebKit's two. */
+function split(host: number): Record<string, number> {
+  return {
+    host: proportional(host),
+    web: proportional(childOf(host, 'WebKitWebProcess')),
+    network: proportional(childOf(host, 'WebKitNetworkProcess')),
+  };
+}
+
+/** The app's figure over the best peer's, when both have one. */
+function ratio(app: number | null, best: (number | null)[]): string {
+  const known = best.filter((value): value is number => value !== null && value > 0);
+  return app === null || known.length === 0 ? 'none' : (app / Math.min(...known)).toFixed(2);
+}
+
+async function streaming(peerFigures: PeerFigures[]): Promise<void> {
+  const { app, links } = await startApp({}, ['Ann', 'Bo']);
+  const [link, other] = links;
   try {
-    const web = childOf(app.pid(), 'WebKitWebProcess');
+    const host = app.pid();
+    const pids = tree(host);
     await new Promise((r) => setTimeout(r, SETTLE_MS));
     await collected(app);
-    const idle = pss(web);
+    const idle = treeProportional(pids);
+    const idleSplit = split(host);
+
+    await want(app, 'END OF BURST');
+    await app.run('window.__qmStream.framing = true; return true;');
+    const [burstCpu, hostCpu, burstFrames] = [treeCpuMs(pids), cpuMs(host), await frames(app)];
+    const burstStart = Date.now();
+    link.write(marked(BURST, 'END OF BURST'));
+    const [burstEnd, burstQuiet] = await Promise.all([markDrawn(app, 'END OF BURST'), quiet(host, PHASE_MS)]);
+    const hostBurstCpu = cpuMs(host) - hostCpu;
+    const drawnFrames = await app.run<number | undefined>('return window.__qmStream.markFrames["END OF BURST"]');
+    await new Promise((r) => setTimeout(r, SETTLE_MS));
+
+    // The other tab floods while the shown one gets a short line now and then; both have caught
+    // up before the paced run.
+    const written: number[] = [];
+    other.write(BURST);
+    for (let n = 0; n < PROBES; n++) {
+      await want(app, `PROBE ${n} END`);
+      written.push(Date.now());
+      link.write(`PROBE ${n} END\r\n`);
+      await new Promise((r) => setTimeout(r, PROBE_EVERY_MS));
+    }
+    const probed: number[] = [];
+    const probesDue = Date.now() + PHASE_MS;
+    for (let n = 0; n < PROBES; n++) {
+      const at = await markDrawn(app, `PROBE ${n} END`, Math.max(1000, probesDue - Date.now()));
+      probed.push(at === null ? Infinity : at - written[n]);
+    }
+    await quiet(host, PHASE_MS);
+
+    await want(app, 'END OF PACED');
+    const pacedCpu = treeCpuMs(pids);
+    const input = await app.element(`return document.querySelector('[aria-label="Command input"]')`);
+    let typing = true;
+    const typed = (async () => {
+      for (let n = 0; typing; n++) {
+        await new Promise((r) => setTimeout(r, TYPED_EVERY_MS));
+        if (!typing) break;
+        await app.run('window.__qmStream.typed(arguments[0]); return true;', `probe${n}`);
+        // WebDriver stamps every key of one call with the call's start and hands them over one by
+        // one, so Enter goes in a call of its own: its stamp is then when it was pressed.
+        await app.type(input, `probe${n}`);
+        await app.type(input, ENTER);
+      }
+    })();
+    const { start: pacedStart, due } = await paced(link, marked(TRANSCRIPT, 'END OF PACED'), PACE, PHASE_MS);
+    const pacedEnd = await markDrawn(app, 'END OF PACED', Math.max(1000, PHASE_MS - (Date.now() - pacedStart)));
+    typing = false;
+    await typed;
+    const pacedQuiet = await quiet(host, PHASE_MS);
+    const state = await app.run<{ echoes: number[]; pressed: number[]; longest: number }>('return window.__qmStream');
+    const delays = state.echoes.map((at, i) => at - state.pressed[i]).filter((ms) => Number.isFinite(ms));
+    if (delays.length === 0) throw new Error('no typed command was echoed');
+    await new Promise((r) => setTimeout(r, SETTLE_MS));
+    await collected(app);
+    const afterPaced = treeProportional(pids);
+    const afterPacedSplit = split(host);
+
+    const burstQuietSeconds = burstQuiet.at === null ? null : (burstQuiet.at - burstStart) / 1000;
+    const quillmerePacedCpu = (pacedQuiet.cpuMs - pacedCpu) / 1000;
+    figure('burst time', seconds(burstStart, burstEnd), 's');
+    figure('burst time to quiet', seconds(burstStart, burstQuiet.at), 's');
+    figure(
+      'burst time ratio to best peer',
+      ratio(
+        burstQuietSeconds,
+        peerFigures.map((peer) => peer.burstSeconds),
+      ),
+    );
+    figure('burst cpu', ((burstQuiet.cpuMs - burstCpu) / 1000).toFixed(2), 's');
+    figure('host process cpu during burst', (hostBurstCpu / 1000).toFixed(2), 's');
+    if (burstEnd !== null && drawnFrames !== undefined)
+      figure('frames painted per second during burst', ((drawnFrames - burstFrames) / ((burstEnd - burstStart) / 1000)).toFixed(1), '/s');
+    figure('paced lag', pacedEnd === null ? `>${(PHASE_MS / 1000).toFixed(0)}` : (Math.max(0, pacedEnd - due) / 1000).toFixed(2), 's');
+    figure('paced cpu', quillmerePacedCpu.toFixed(2), 's');
+    figure(
+      'paced cpu ratio to best peer',
+      ratio(
+        quillmerePacedCpu,
+        peerFigures.map((peer) => peer.pacedCpuSeconds),
+      ),
+    );
+    figure('longest frame while streaming', Math.round(state.longest), 'ms');
+    figure('keypress to echo while streaming median', Math.round(median(delays)), 'ms');
+    figure('keypress to echo while streaming max', Math.round(Math.max(...delays)), 'ms');
+    figure('pss idle', megabytes(idle), 'MB');
+    figure('pss after paced', megabytes(afterPaced), 'MB');
+    for (const [name, bytes] of Object.entries(idleSplit)) figure(`pss idle ${name} process`, megabytes(bytes), 'MB');
+    for (const [name, bytes] of Object.entries(afterPacedSplit)) figure(`pss after paced ${name} process`, megabytes(bytes), 'MB');
+    figure("another tab's line while one floods median", Math.round(median(probed)), 'ms');
+    figure("another tab's line while one floods max", Math.round(Math.max(...probed)), 'ms');
+  } finally {
+    for (const each of links) each.destroy();
+    await app.stop();
+  }
+}
+
+async function scrollback(): Promise<void> {
+  const { app, links } = await startApp({ output: { scrollback: 100_000 } }, ['Ann']);
+  const [link] = links;
+  try {
+    const pids = tree(app.pid());
+    await new Promise((r) => setTimeout(r, SETTLE_MS));
+    await collected(app);
+    const idle = treeProportional(pids);
     let written = 0;
     for (const lines of [10_000, 100_000]) {
       const marker = `END OF ${lines} LINES`;
-      await app.run('window.__qmStream.want(arguments[0]); return true;', marker);
+      await want(app, marker);
       // Paced below the flood guard's limit.
       await paced(link, marked(numberedLines(written, lines - written - 1), marker), 3 * MiB);
       written = lines;
       if ((await markDrawn(app, marker)) === null)
         throw new Error(`the scrollback's ${lines} lines were not drawn within the phase's limit`);
       await collected(app);
-      console.log(`scrollback ${lines / 1000}k lines: ${((pss(web) - idle) / 1e6).toFixed(1)} MB`);
+      figure(`scrollback ${lines / 1000}k lines over idle`, megabytes(treeProportional(pids) - idle), 'MB');
     }
+    figure('pss idle with 100k lines of scrollback allowed', megabytes(idle), 'MB');
+    figure('pss after 100k lines of scrollback', megabytes(treeProportional(pids)), 'MB');
   } finally {
     link.destroy();
     await app.stop();
@@ -291,7 +314,8 @@ const timer = setTimeout(() => {
 }, LIMIT_MS);
 try {
   console.log(`transcript: ${(TRANSCRIPT.length / MiB).toFixed(1)} MiB, burst ${(BURST.length / MiB).toFixed(2)} MiB`);
-  await streaming();
+  const peerFigures = await peers();
+  await streaming(peerFigures);
   await scrollback();
 } finally {
   clearTimeout(timer);

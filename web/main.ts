@@ -40,7 +40,10 @@ const loginScreens = new ModuleOnce<LoginScreensModule>(() => import('./screens/
 const reducedMotion = () => matchMedia('(prefers-reduced-motion: reduce)').matches;
 
 // Each tab whose automation uses Lua gets a worker of its own.
-const luaBridge: LuaBridgeFactory = (onOps, onDied) => new LuaBridge(onOps, onDied, spawnLuaWorker);
+const luaBridge: LuaBridgeFactory = (onOps, onDied, onStorage) => {
+  const bridge: LuaBridge = new LuaBridge(onOps, onDied, spawnLuaWorker, (changed) => onStorage(bridge, changed));
+  return bridge;
+};
 // The host's facts (app_info) come with the update store, which asks for them at start.
 const updates: UpdateStore = new UpdateStore({
   desktop: isDesktop,

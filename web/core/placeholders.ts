@@ -38,6 +38,7 @@ export const placeholderLineHandling = (): TabLineHandling => ({
   stopTimers() {},
   pushVars() {},
   syncStorage: async () => {},
+  storageChanged() {},
   storageUpdated() {},
 });
 

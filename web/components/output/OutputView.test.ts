@@ -208,6 +208,32 @@ describe('system and error lines around an open prompt', () => {
   });
 
   it.each([
+    ['three times in a row', (v: OutputView) => [v.error('Oops.'), v.error('Oops.'), v.error('Oops.')], ['Oops. (repeated 2 times)']],
+    [
+      'once more before an open prompt',
+      (v: OutputView) => [v.write([plain('HP> ')]), v.error('Oops.'), v.error('Oops.')],
+      ['Oops. (repeated 1 time)', 'HP> '],
+    ],
+    ['after another error', (v: OutputView) => [v.error('Oops.'), v.error('Ouch.'), v.error('Oops.')], ['Oops.', 'Ouch.', 'Oops.']],
+    ['after a game line', (v: OutputView) => [v.error('Oops.'), v.write([plain('Hi.\n')]), v.error('Oops.')], ['Oops.', 'Hi.', 'Oops.']],
+    [
+      'after a script line',
+      (v: OutputView) => [v.error('Oops.'), v.script([{ text: 'x', fg: null, bg: null }]), v.error('Oops.')],
+      ['Oops.', 'x', 'Oops.'],
+    ],
+  ])('an error line repeated %s', (_name, add, lines) => {
+    add(h.view);
+    expect(shown(h.view)).toEqual(lines);
+  });
+
+  it('counts 9,997 repeats of an error on its one line', () => {
+    for (let i = 0; i < 9998; i++) h.view.error('Lua error in script "Storm", line 1: too many tempTimers are waiting (500 at most)');
+    expect(shown(h.view)).toEqual([
+      'Lua error in script "Storm", line 1: too many tempTimers are waiting (500 at most) (repeated 9,997 times)',
+    ]);
+  });
+
+  it.each([
     ['with nothing after it', 0, 0, true],
     ['with less than a screen after it', UNMEASURED_ROWS - 1, 0, true],
     ['pushed a screen up', UNMEASURED_ROWS, 0, false],

@@ -13,7 +13,7 @@ import { Finder } from './find';
 import { BottomFollower } from './follow';
 import { windowFrames, type Frames } from './frames';
 import { HoverStamp } from './hover-stamp';
-import { echoSpan, gameLine, otherLine, scriptLine, SpanTemplates, splitSegmentLines, textSpan } from './line-markup';
+import { echoSpan, gameLine, otherLine, repeatedText, scriptLine, SpanTemplates, splitSegmentLines, textSpan } from './line-markup';
 import { linkLine } from './link-markup';
 import { measurePane } from './measure';
 import { Stage } from './staging';
@@ -103,6 +103,9 @@ export class OutputView implements TabOutputView {
   private readonly placed = new WeakMap<Element, number>();
   /** The rows of one screen, as last measured. */
   private rows = UNMEASURED_ROWS;
+  /** The line added last, and the error line it is when errors repeat, with its text and count. */
+  private lastAdded: HTMLElement | null = null;
+  private repeated: { line: HTMLElement; text: string; times: number } | null = null;
   private chunk: HTMLDivElement | null = null;
   /** Elements in the current chunk. */
   private chunkSize = 0;
@@ -310,8 +313,19 @@ export class OutputView implements TabOutputView {
     this.change(() => this.addOther(otherLine(this.doc, 'debug', text, this.now()), true, false));
   }
 
+  /** An error line that repeats the line before it is counted on that line, not added again. */
   error(text: string): void {
-    this.change(() => this.addOther(otherLine(this.doc, 'error', text, this.now()), true, true));
+    this.change(() => {
+      const last = this.repeated;
+      if (last && last.text === text && last.line === this.lastAdded && this.holds(last.line)) {
+        last.times += 1;
+        last.line.textContent = repeatedText(text, last.times);
+        return;
+      }
+      const line = otherLine(this.doc, 'error', text, this.now());
+      this.addOther(line, true, true);
+      this.repeated = { line, text, times: 0 };
+    });
   }
 
   /** Script output: one script line per line of the segments, even an empty one. */
@@ -496,6 +510,7 @@ export class OutputView implements TabOutputView {
       }
     }
     this.chunk!.insertBefore(line, before);
+    this.lastAdded = line;
     this.chunkSize++;
     this.lineCount++;
     this.added++;

@@ -83,6 +83,10 @@ export function otherLine(doc: Document, kind: OtherLineKind, text: string, time
   return line;
 }
 
+/** An error line's text once the same error came `times` more times right after it. */
+export const repeatedText = (text: string, times: number): string =>
+  `${text} (repeated ${times.toLocaleString('en')} ${times === 1 ? 'time' : 'times'})`;
+
 /** One script line from its coloured segments. */
 export function scriptLine(doc: Document, segments: readonly EchoSegment[], time: number): HTMLDivElement {
   const line = stampedLine(doc, 'line script', time);

@@ -1,6 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { LuaStopped, type LuaOp } from './lua-bridge-api';
-import { LuaBridge, RAN_TOO_LONG_TEXT, type LuaWorkerLink } from './bridge';
+import { LuaStopped, type LuaOp, type StorageResult } from './lua-bridge-api';
+import { BUSY_TOO_LONG_TEXT, LuaBridge, PRINTED_TOO_MUCH_TEXT, RAN_TOO_LONG_TEXT, type LuaWorkerLink } from './bridge';
 import { plainCopy } from './plain-copy';
 import type { LuaReply, LuaRequest } from './protocol';
 
@@ -30,15 +30,24 @@ const send = (text: string): LuaOp => ({ op: 'send', text });
 function setUp() {
   const deaths: string[] = [];
   const unsolicited: LuaOp[][] = [];
+  /** Everything the owner heard, in order: "died", "ops" or the changed storage. */
+  const heard: unknown[] = [];
   let worker: FakeWorker | null = null;
   const bridge = new LuaBridge(
-    (ops) => unsolicited.push(ops),
-    (_bridge, message) => deaths.push(message),
+    (ops) => {
+      unsolicited.push(ops);
+      heard.push('ops');
+    },
+    (_bridge, message) => {
+      deaths.push(message);
+      heard.push('died');
+    },
     (reply, fail) => (worker = new FakeWorker(reply, fail)),
+    (changed) => heard.push(changed),
   );
   const started = bridge.start([], { character: null, mud: '', global: '' }, {});
   const fake = () => worker!;
-  return { bridge, deaths, unsolicited, started, fake };
+  return { bridge, deaths, unsolicited, heard, started, fake };
 }
 
 /** A bridge whose start has been answered. */
@@ -128,6 +137,102 @@ describe('LuaBridge watchdog', () => {
     await vi.advanceTimersByTimeAsync(1000);
     s.fake().reply({ id: null, busy: true });
     s.fake().reply({ id: null, ops: [] });
+    await vi.advanceTimersByTimeAsync(501);
+    expect(s.deaths).toEqual([BUSY_TOO_LONG_TEXT]);
+  });
+
+  it.each([
+    ['nothing came back', [], RAN_TOO_LONG_TEXT],
+    ['timers kept finishing', [100, 500, 900, 1300], BUSY_TOO_LONG_TEXT],
+    ['the last timer has not finished for a second', [100, 400], RAN_TOO_LONG_TEXT],
+  ])('says why a waiting request was given up when %s', async (_name, finishedAt: number[], text) => {
+    const s = await running();
+    s.bridge.run('r', 'x()').catch(() => {});
+    let at = 0;
+    for (const ms of finishedAt) {
+      await vi.advanceTimersByTimeAsync(ms - at);
+      at = ms;
+      s.fake().reply({ id: null, busy: true });
+      s.fake().reply({ id: null, ops: [] });
+    }
+    s.fake().reply({ id: null, busy: true });
+    await vi.advanceTimersByTimeAsync(1501 - at);
+    expect(s.deaths).toEqual([text]);
+  });
+});
+
+describe('LuaBridge output of timers', () => {
+  const printed = (n: number): LuaOp[] =>
+    Array.from({ length: n }, (_, i) => ({ op: i % 2 ? 'echo' : 'error', message: 'm', chunk: null, line: null, segments: [] }) as LuaOp);
+
+  it.each([
+    [
+      '2,000 lines within 2 s are shown',
+      [
+        [0, 1000],
+        [1999, 1000],
+      ],
+      [],
+    ],
+    [
+      'one line more restarts Lua, after what came is shown',
+      [
+        [0, 1000],
+        [1999, 1001],
+      ],
+      [PRINTED_TOO_MUCH_TEXT],
+    ],
+    [
+      'the count starts again each 2 s',
+      [
+        [0, 1500],
+        [2000, 1500],
+        [4000, 1500],
+      ],
+      [],
+    ],
+    [
+      'sends do not count',
+      [
+        [0, 1500],
+        [10, 0],
+      ],
+      [],
+    ],
+  ])('%s', async (_name, batches: number[][], deaths) => {
+    const s = await running();
+    let at = 0;
+    for (const [ms, lines] of batches) {
+      await vi.advanceTimersByTimeAsync(ms - at);
+      at = ms;
+      s.fake().reply({ id: null, busy: true });
+      s.fake().reply({ id: null, ops: [...printed(lines), ...Array.from({ length: 600 }, () => send('x'))] });
+    }
+    expect(s.deaths).toEqual(deaths);
+    expect(s.unsolicited).toHaveLength(batches.length);
+  });
+});
+
+describe('LuaBridge changed storage', () => {
+  const changed: Partial<StorageResult> = { mud: { ok: '{["n"]=3}' } };
+
+  it('reaches the owner before the answer, and before the kill of a failed request', async () => {
+    const s = await running();
+    const answered = s.bridge.run('r', 'inc()').then(() => s.heard.push('answered'));
+    s.fake().answer(2, { changed });
+    await answered;
+    const failed = s.bridge.run('r', 'x()');
+    s.fake().answer(3, { changed, error: 'boom' });
+    await failed;
+    expect(s.heard).toEqual([changed, 'answered', changed, 'died']);
+  });
+
+  it('that waited comes on its own, leaving the ops and a waiting watchdog alone', async () => {
+    const s = await running();
+    s.bridge.run('r', 'x()').catch(() => {});
+    await vi.advanceTimersByTimeAsync(1000);
+    s.fake().reply({ id: null, changed });
+    expect(s.heard).toEqual([changed]);
     await vi.advanceTimersByTimeAsync(501);
     expect(s.deaths).toEqual([RAN_TOO_LONG_TEXT]);
   });

@@ -21,7 +21,15 @@ export const ACTION_TIMEOUT_MS = 250;
 /** The worker's own budget for writing or reading one storage table. */
 export const STORAGE_BUDGET_MS = 2000;
 
+/** A worker that finished no timer's function for this long is stuck, not busy. */
+export const STUCK_AFTER_MS = 1000;
+/** Lines that Lua's timers may print on their own within TIMER_OUTPUT_WINDOW_MS; past that Lua is restarted. */
+export const TIMER_OUTPUT_LIMIT = 2000;
+export const TIMER_OUTPUT_WINDOW_MS = 2000;
+
 export const RAN_TOO_LONG_TEXT = "A script ran too long (it was stuck where the time limit couldn't stop it), so Lua was restarted.";
+export const BUSY_TOO_LONG_TEXT = `A script ran too long (its timers kept Lua from answering for ${REQUEST_TIMEOUT_MS / 1000} seconds), so Lua was restarted.`;
+export const PRINTED_TOO_MUCH_TEXT = `A script printed too much (its timers made more than ${TIMER_OUTPUT_LIMIT.toLocaleString('en')} lines in ${TIMER_OUTPUT_WINDOW_MS / 1000} seconds), so Lua was restarted.`;
 export const stoppedWorkingText = (message: string | undefined): string =>
   `Lua stopped working (${message || 'the background worker failed'}).`;
 export const internalErrorText = (error: string): string => `Lua hit an internal error (${error}).`;
@@ -49,11 +57,17 @@ export class LuaBridge implements LuaBridgeApi {
   private watchdog: ReturnType<typeof setTimeout> | null = null;
   private dead = false;
   private ran = false;
+  /** When the worker last finished a timer's function. */
+  private progressAt = -Infinity;
+  /** Lines from timers in the current window, and when it began. */
+  private timerLines = 0;
+  private timerWindowAt = 0;
 
   constructor(
     private readonly onOps: (ops: LuaOp[]) => void,
     private readonly onDied: (bridge: LuaBridge, message: string) => void,
     private readonly spawn: SpawnLuaWorker,
+    private readonly onStorage: (changed: Partial<StorageResult>) => void = () => {},
   ) {}
 
   get alive(): boolean {
@@ -156,6 +170,8 @@ export class LuaBridge implements LuaBridgeApi {
   private receive(reply: LuaReply): void {
     if (this.dead) return;
     if (reply.ran) this.ran = true;
+    // Saved before anything else, a kill that follows this message included.
+    if (reply.changed) this.onStorage(reply.changed);
     if (reply.id === null) {
       // A Lua timer: its function must finish within the ordinary time unless a request is
       // already being timed, whose watchdog runs on.
@@ -163,8 +179,12 @@ export class LuaBridge implements LuaBridgeApi {
         if (this.pending.size === 0) this.arm(REQUEST_TIMEOUT_MS);
         return;
       }
+      // A writing of storage that waited comes on its own, after the message that ran the code.
+      if (reply.ops === undefined) return;
+      this.progressAt = Date.now();
       if (this.pending.size === 0) this.disarm();
-      this.onOps(reply.ops ?? []);
+      this.onOps(reply.ops);
+      if (this.printedTooMuch(reply.ops)) this.kill(PRINTED_TOO_MUCH_TEXT);
       return;
     }
     const waiting = this.pending.get(reply.id);
@@ -177,11 +197,23 @@ export class LuaBridge implements LuaBridgeApi {
     if (reply.error !== undefined) this.kill(internalErrorText(reply.error));
   }
 
+  /** Counts the lines a timer's ops print; true once the timers print more than the page can take. */
+  private printedTooMuch(ops: readonly LuaOp[]): boolean {
+    const now = Date.now();
+    if (now - this.timerWindowAt >= TIMER_OUTPUT_WINDOW_MS) {
+      this.timerWindowAt = now;
+      this.timerLines = 0;
+    }
+    for (const op of ops) if (op.op === 'echo' || op.op === 'error') this.timerLines += 1;
+    return this.timerLines > TIMER_OUTPUT_LIMIT;
+  }
+
   private arm(ms: number): void {
     this.disarm();
     this.watchdog = setTimeout(() => {
       this.watchdog = null;
-      this.kill(RAN_TOO_LONG_TEXT);
+      // A worker that still finishes timers was kept from the request by them; else it is stuck.
+      this.kill(Date.now() - this.progressAt < STUCK_AFTER_MS ? BUSY_TOO_LONG_TEXT : RAN_TOO_LONG_TEXT);
     }, ms);
   }
 

@@ -86,5 +86,13 @@ export interface LuaBridgeApi {
   dispose(): void;
 }
 
-/** Makes a bridge whose unsolicited ops and death reach the owner. */
-export type LuaBridgeFactory = (onOps: (ops: LuaOp[]) => void, onDied: (bridge: LuaBridgeApi, message: string) => void) => LuaBridgeApi;
+/**
+ * Makes a bridge whose unsolicited ops, death and changed storage texts reach the owner; the
+ * texts come after each message whose player code changed a table, so that the owner keeps them
+ * even when the worker is killed later.
+ */
+export type LuaBridgeFactory = (
+  onOps: (ops: LuaOp[]) => void,
+  onDied: (bridge: LuaBridgeApi, message: string) => void,
+  onStorage: (bridge: LuaBridgeApi, changed: Partial<StorageResult>) => void,
+) => LuaBridgeApi;

@@ -26,7 +26,10 @@ export interface CheckResult {
   line: number | null;
 }
 
-/** A reply to a request, or (`id` null) a Lua timer's busy notice and then its ops. */
+/**
+ * A reply to a request, or (`id` null) a Lua timer's busy notice and then its ops, or the storage
+ * texts of a writing that waited.
+ */
 export interface LuaReply {
   id: number | null;
   busy?: boolean;
@@ -34,6 +37,8 @@ export interface LuaReply {
   ran?: boolean;
   error?: string;
   storage?: StorageResult;
+  /** The storage tables whose text changed since the page last took it, once player code ran. */
+  changed?: Partial<StorageResult>;
   /** Start only: the scopes whose saved text could not be read. */
   unreadable?: StorageScope[];
   line?: LineResult;

@@ -34,6 +34,12 @@ describe('the Lua reference', () => {
     ]);
   });
 
+  it('says qmLoginEvent comes for every finished login, not only auto-login', () => {
+    const entry = LuaReference.flatMap((section) => section.entries).find((found) => found.name === 'qmLoginEvent')!;
+    expect(entry.text).not.toMatch(/^Auto-login has sent/);
+    for (const way of ['typing', 'GMCP', 'quiet', 'no prompts']) expect(entry.text).toContain(way);
+  });
+
   it('states the limits as the tab enforces them', () => {
     expect(LuaReference.at(-1)!.entries.at(-1)!.text).toBe(LIMITS_TEXT);
     expect(LIMITS_TEXT).toBe(

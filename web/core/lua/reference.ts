@@ -97,7 +97,10 @@ export const LuaReference: readonly ReferenceSection[] = [
     entries: [
       { name: 'sysConnectionEvent', text: 'The tab has connected to the MUD.' },
       { name: 'sysDisconnectionEvent', text: 'The connection has closed.' },
-      { name: 'qmLoginEvent', text: 'Auto-login has sent your name and password.' },
+      {
+        name: 'qmLoginEvent',
+        text: 'The login is done, however it finished: auto-login or your own typing got you in, the game sent a Char GMCP message, the login prompts went quiet for long enough, or the profile has no prompts to watch.',
+      },
       { name: 'qmPromptEvent', text: 'The MUD sent a prompt.' },
       {
         name: 'gmcp.Char.Vitals (and so on)',

@@ -9,7 +9,7 @@ import type { LinePainter } from '../automation/line-painter';
 import { newRunContext, type RunContext } from '../automation/run-context';
 import type { ConnectionStatus, JsonValue } from '../connection/connection-types';
 import type { LoginWatcherApi } from '../login/login-watcher-api';
-import type { LuaAction, LuaBridgeApi, LuaOp, StorageScope } from '../lua/lua-bridge-api';
+import type { LuaAction, LuaBridgeApi, LuaOp, StorageResult, StorageScope } from '../lua/lua-bridge-api';
 import type { SoundRequest } from '../sound/sound-request';
 import type { Clock } from '../clock';
 import { AutomationTimers } from './automation-timers';
@@ -216,6 +216,10 @@ export class LineHandler implements TabLineHandling {
 
   syncStorage(bridge: LuaBridgeApi | null): Promise<void> {
     return this.storage.sync(bridge);
+  }
+
+  storageChanged(changed: Partial<StorageResult>): void {
+    this.storage.save(changed);
   }
 
   storageUpdated(scope: StorageScope, text: string): void {

@@ -10,6 +10,7 @@ import {
   type LuaBridgeFactory,
   type LuaOp,
   type StorageOutcome,
+  type StorageResult,
   type StorageScope,
   type StorageTexts,
 } from '../lua/lua-bridge-api';
@@ -37,6 +38,8 @@ export interface LuaHost {
   applyLater(pending: Promise<readonly LuaOp[]> | readonly LuaOp[], context: RunContext): void;
   /** Saves the storage tables of a bridge before it goes. */
   syncStorage(bridge: LuaBridgeApi): Promise<void>;
+  /** Saves the tables whose text the live worker says changed. */
+  storageChanged(changed: Partial<StorageResult>): void;
   system(text: string): void;
   error(text: string): void;
 }
@@ -140,6 +143,9 @@ export class LuaLife {
         bridge = host.makeBridge(
           (ops) => host.applyLater(ops, newRunContext(true)),
           (dead, message) => this.lost(dead, message),
+          (from, changed) => {
+            if (from === this.bridge) host.storageChanged(changed);
+          },
         );
         this.bridge = bridge;
         const started = await bridge.start(needs.scripts(), host.storage(), host.variables());

@@ -125,6 +125,39 @@ describe('handing storage to the store', () => {
   });
 });
 
+describe('storage the worker hands over by itself', () => {
+  it('is saved at once, so that a worker killed later loses none of it', async () => {
+    const { world, tab, bridge, character } = await luaTab();
+    bridge.onStorage(bridge, { mud: ok('{["n"]=3}') });
+    bridge.onStorage(bridge, { character: ok('{["hp"]=1}'), global: ok('{["g"]=2}') });
+    expect([character.storage, world.profile.storage, world.store.data.globalStorage]).toEqual(['{["hp"]=1}', '{["n"]=3}', '{["g"]=2}']);
+    expect(tab.luaLife.synced.mud).toBe('{["n"]=3}');
+    bridge.die('A script ran too long');
+    await settle();
+    expect(world.bridges[1].started).toEqual([{ character: '{["hp"]=1}', mud: '{["n"]=3}', global: '{["g"]=2}' }]);
+  });
+
+  it('is refused like a sync: over 1 MB, unwritable, unreadable when saved, or from a worker the tab let go', async () => {
+    const { world, tab, view, bridge, character } = await luaTab();
+    const before = [character.storage, world.store.data.globalStorage];
+    bridge.onStorage(bridge, {
+      character: { error: 'a table inside itself can\u2019t be saved' },
+      mud: ok(`{["s"]="${'x'.repeat(STORAGE_TEXT_LIMIT)}"}`),
+    });
+    tab.luaLife.unreadable.add('global');
+    bridge.onStorage(bridge, { global: ok('{["g"]=1}') });
+    const restarted = tab.reloadLua(false);
+    await settle();
+    await restarted;
+    bridge.onStorage(bridge, { mud: ok('{["late"]=1}') });
+    expect([character.storage, world.store.data.globalStorage, world.profile.storage]).toEqual([...before, '{["saved"]=1}']);
+    expect(view.of('error')).toEqual([
+      storageErrorText('character', 'a table inside itself can\u2019t be saved'),
+      storageTooBigText('mud'),
+    ]);
+  });
+});
+
 describe('storage another tab saved', () => {
   it('reaches the other tabs of the MUD, which take the worker’s new text as synced', async () => {
     const world = luaWorld();

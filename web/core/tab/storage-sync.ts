@@ -1,6 +1,6 @@
 // Keeps a tab's Lua storage tables in step with the saved documents: hands each changed table the
 // worker serialised to the store, and takes in what another tab of the same MUD saved.
-import type { LuaBridgeApi, StorageScope } from '../lua/lua-bridge-api';
+import type { LuaBridgeApi, StorageResult, StorageScope } from '../lua/lua-bridge-api';
 import { STORAGE_TABLE_NAMES, type LuaLife } from './lua-life';
 import type { StoreTab } from './store-tab';
 import type { TabOutputView } from './tab-output';
@@ -35,16 +35,23 @@ export class StorageSync {
     const life = tab.luaLife;
     life.ran = false;
     bridge.takeRan();
-    const hasCharacter = Boolean(tab.store.lookup(tab.profileId, tab.characterId)?.character);
     let result;
     try {
-      result = await bridge.serialize(hasCharacter);
+      result = await bridge.serialize(this.hasCharacter());
     } catch {
       return;
     }
+    if (result) this.save(result);
+  }
+
+  /** Hands each table's text that differs from the last synced one to the store, or shows why not. */
+  save(result: Partial<StorageResult>): void {
+    const tab = this.tab;
+    const life = tab.luaLife;
     for (const scope of SCOPES) {
-      const outcome = result?.[scope];
-      if (!outcome) continue;
+      const outcome = result[scope];
+      // A character deleted since the worker started has no table left to save.
+      if (!outcome || (scope === 'character' && !this.hasCharacter())) continue;
       if ('error' in outcome) {
         this.warn(scope, storageErrorText(scope, outcome.error));
         continue;
@@ -75,6 +82,11 @@ export class StorageSync {
     } catch {
       // The copy stays as it was.
     }
+  }
+
+  private hasCharacter(): boolean {
+    const tab = this.tab;
+    return Boolean(tab.store.lookup(tab.profileId, tab.characterId)?.character);
   }
 
   private warn(scope: StorageScope, message: string): void {

@@ -248,6 +248,31 @@ describe('Lua ops', () => {
     ]);
   });
 
+  it.each([
+    ['a refused value alone gives the worker the kept variables again', [['big', 'y'.repeat(65_537)]], 1, 0],
+    [
+      'a refused and a kept value save and push once, through the store',
+      [
+        ['big', 'y'.repeat(65_537)],
+        ['hp', '3'],
+      ],
+      0,
+      1,
+    ],
+    ['a kept value saves and pushes through the store', [['hp', '3']], 0, 1],
+  ])('%s', async (_name, writes: string[][], pushed, saved) => {
+    const { tab, store } = await connectedTab();
+    const pushes = vi.spyOn(tab, 'pushVars');
+    const saves = vi.spyOn(store, 'varsChanged');
+    await tab.applyOps(
+      writes.map(([name, value]) => ({ op: 'setVar', name, value })),
+      newRunContext(true),
+      0,
+    );
+    // The store pushes to every tab when it saves.
+    expect([pushes.mock.calls.length, saves.mock.calls.length]).toEqual([pushed + saved, saved]);
+  });
+
   it('shows 500 echo lines of one batch, then one line about the rest', async () => {
     const { tab, view } = await connectedTab();
     const echo: LuaOp = { op: 'echo', segments: [{ text: 'hi', fg: null, bg: null }] };

@@ -53,6 +53,8 @@ export interface InputHost {
   quitSent(): void;
   luaSound(op: Extract<LuaOp, { op: 'sound' }>): void;
   system(text: string): void;
+  /** All variables to a live worker. */
+  pushVars(): void;
 }
 
 export class TabInput {
@@ -218,6 +220,7 @@ export class TabInput {
     let echoes = 0;
     let foldersChanged = false;
     let varsChanged = false;
+    let varsRefused = false;
     for (const op of ops) {
       if (context.stopped !== null) break;
       switch (op.op) {
@@ -235,9 +238,12 @@ export class TabInput {
           if (echoes <= ECHO_OP_LIMIT) tab.output?.script(op.segments);
           else if (echoes === ECHO_OP_LIMIT + 1) tab.output?.error(TOO_MANY_ECHOES_TEXT);
           break;
-        case 'setVar':
-          varsChanged = this.setVariable(op.name, op.value) || varsChanged;
+        case 'setVar': {
+          const stored = this.setVariable(op.name, op.value);
+          varsChanged = stored === true || varsChanged;
+          varsRefused = stored === 'refused' || varsRefused;
           break;
+        }
         case 'folder':
           foldersChanged = tab.lineSide().setFolder(op.name, op.on) || foldersChanged;
           break;
@@ -251,10 +257,12 @@ export class TabInput {
     }
     if (foldersChanged) tab.store.automationChanged();
     else if (varsChanged) tab.store.varsChanged();
+    // The worker kept what Lua wrote: it takes the tab's variables again, as the tab kept them.
+    else if (varsRefused) tab.pushVars();
   }
 
   /** Stores a variable set by Lua in the character's set, else the profile's; true when it changed. */
-  private setVariable(name: string, value: string | null): boolean {
+  private setVariable(name: string, value: string | null): boolean | 'refused' {
     const tab = this.tab;
     const found = tab.store.lookup(tab.profileId, tab.characterId);
     const variables = (found?.character ?? found?.profile)?.automation.variables;
@@ -267,7 +275,7 @@ export class TabInput {
     const tooBig = variableTooBig(variables, name, value);
     if (tooBig) {
       tab.output?.error(tooBig);
-      return false;
+      return 'refused';
     }
     if (Object.hasOwn(variables, name) && variables[name] === value) return false;
     storeVariable(variables, name, value);

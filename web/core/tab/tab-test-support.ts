@@ -10,7 +10,7 @@ import { HostServices } from '../store/host-services';
 import { FakeHost, FakePage, RecordingSound } from '../store/test-support';
 import type { EchoSegment } from '../text/echo-segment';
 import { runsText, type StyledRun } from '../text/styles';
-import type { LineResult, LuaAction, LuaBridgeApi, LuaOp, StorageResult, StorageScope } from '../lua/lua-bridge-api';
+import type { LineResult, LuaAction, LuaBridgeApi, LuaOp, StorageResult, StorageScope, StorageTexts } from '../lua/lua-bridge-api';
 import { NO_APPEARANCE } from '../appearance/appearance-api';
 import { makeLoginWatcher } from '../login/login-watcher';
 import { NO_LOG_WRITER } from '../logs/log-writer-api';
@@ -111,9 +111,14 @@ export class FakeBridge implements LuaBridgeApi {
     readonly onOps: (ops: LuaOp[]) => void,
     readonly onDied: (bridge: LuaBridgeApi, message: string) => void,
     private readonly hold: boolean,
+    readonly onStorage: (bridge: LuaBridgeApi, changed: Partial<StorageResult>) => void = () => {},
   ) {}
 
-  start(): Promise<{ ops: LuaOp[]; loaded: StorageResult | null; unreadable: StorageScope[] }> {
+  /** The storage texts each start was given. */
+  readonly started: StorageTexts[] = [];
+
+  start(_scripts: unknown, storage: StorageTexts): Promise<{ ops: LuaOp[]; loaded: StorageResult | null; unreadable: StorageScope[] }> {
+    this.started.push(storage);
     if (!this.hold) return Promise.resolve({ ops: [], loaded: null, unreadable: this.unreadable });
     return new Promise((done) => (this.settle = done));
   }
@@ -258,8 +263,8 @@ export function tabWorld(options: WorldOptions = {}): TabWorld {
       ...(options.lua
         ? {
             engineSide: () => ({ ...placeholderEngineLineSide, usesLua: () => true }),
-            luaBridge: (onOps, onDied) => {
-              const bridge = new FakeBridge(onOps, onDied, options.holdLuaStart ?? false);
+            luaBridge: (onOps, onDied, onStorage) => {
+              const bridge = new FakeBridge(onOps, onDied, options.holdLuaStart ?? false, onStorage);
               bridges.push(bridge);
               return bridge;
             },

@@ -122,6 +122,7 @@ export class Tab<V extends TabOutputView = TabOutputView> implements StoreTab {
       variables: () => this.engine.allVariables(),
       applyLater: (ops, context) => this.applyLater(ops, context),
       syncStorage: (bridge) => this.syncStorage(bridge),
+      storageChanged: (changed) => this.lines.storageChanged(changed),
       system: (text) => this.system(text),
       error: (text) => this.output?.error(text),
     });

@@ -5,7 +5,7 @@ local host, raise, qm = private.host, private.raise, private.qm
 local G = _G
 local type, tostring, tonumber, select, rawget, rawset, error = type, tostring, tonumber, select, rawget, rawset, error
 local floor, huge, tointeger, concat, sort, load = math.floor, math.huge, math.tointeger, table.concat, table.sort, load
-local next, ipairs, format, find, setmetatable = next, ipairs, string.format, string.find, setmetatable
+local next, ipairs, format, find, gmatch, setmetatable = next, ipairs, string.format, string.find, string.gmatch, setmetatable
 
 local function text(value)
   if value == nil then return "" end
@@ -157,7 +157,7 @@ G.raiseEvent = raise
 function qm.gmcp(package, data)
   return private.guarded(function()
     local parts = {}
-    for part in tostring(package):gmatch("[^.]+") do parts[#parts + 1] = part end
+    for part in gmatch(tostring(package), "[^.]+") do parts[#parts + 1] = part end
     if #parts == 0 then return end
     local node = rawget(G, "gmcp")
     if type(node) ~= "table" then node = {}; rawset(G, "gmcp", node) end

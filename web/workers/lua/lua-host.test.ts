@@ -112,3 +112,94 @@ describe('the Lua worker host', () => {
     ]);
   });
 });
+
+const ok = (text: string) => ({ ok: text });
+const INC = 'storage.n = (storage.n or 0) + 1';
+
+/** A host whose clock stands still: writing the tables takes no time, so it never has to wait. */
+const stillHost = () =>
+  new LuaHost(
+    () => LuaState.create(factory),
+    { set() {}, clear() {} },
+    () => 0,
+  );
+
+describe('the storage texts handed over after each message', () => {
+  it('carry the tables that player code changed, and only when it did', async () => {
+    const host = stillHost();
+    const run = (code: string): LuaRequestBody => ({ type: 'run', chunk: 'r', code });
+    const replies = await play(
+      [
+        { type: 'start', scripts: [{ id: 's', code: 'globalStorage.g = 1' }], storage: { character: '', mud: '', global: '' }, vars: {} },
+        run(INC),
+        run(INC),
+        run('send(storage.n)'),
+        { type: 'vars', vars: {} },
+        run('mudStorage.m = true storage.n = 2'),
+        run('storage.loop = storage'),
+        run('storage.loop = nil'),
+      ],
+      host,
+    );
+    expect(replies.map((reply) => reply.changed)).toEqual([
+      { global: ok('{["g"]=1}') },
+      { character: ok('{["n"]=1}') },
+      { character: ok('{["n"]=2}') },
+      undefined,
+      undefined,
+      { mud: ok('{["m"]=true}') },
+      { character: { error: "a table inside itself can't be saved" } },
+      { character: ok('{["n"]=2}') },
+    ]);
+  });
+
+  it('come with the ops of a tempTimer, and leave out the character on a tab without one', async () => {
+    const host = stillHost();
+    const replies: LuaReply[] = [];
+    const server = new LuaServer(host, (reply) => replies.push(reply));
+    server.receive({
+      id: 1,
+      req: { type: 'start', scripts: [{ id: 't', code: `tempTimer(0, function() ${INC} end)` }], storage: NO_STORAGE, vars: {} },
+    });
+    while (replies.length < 1) await new Promise((done) => setTimeout(done, 5));
+    server.timerDue(1);
+    while (replies.length < 3) await new Promise((done) => setTimeout(done, 5));
+    expect(replies.map((reply) => [reply.id, reply.changed])).toEqual([
+      [1, undefined],
+      [null, undefined],
+      [null, { mud: ok('{["n"]=1}') }],
+    ]);
+  });
+
+  it('of a table slow to write wait their turn, then come by themselves', async () => {
+    // Every reading of the clock moves it on a millisecond, so that writing takes time.
+    let now = 0;
+    const host = new LuaHost(
+      () => LuaState.create(factory),
+      { set() {}, clear() {} },
+      () => (now += 1),
+    );
+    const replies: LuaReply[] = [];
+    const jobs: (() => void)[] = [];
+    const server = new LuaServer(
+      host,
+      (reply) => replies.push(reply),
+      (job) => jobs.push(job),
+    );
+    const requests: LuaRequestBody[] = [
+      { type: 'start', scripts: [], storage: NO_STORAGE, vars: {} },
+      { type: 'run', chunk: 'r', code: INC },
+      { type: 'run', chunk: 'r', code: INC },
+    ];
+    requests.forEach((req, i) => server.receive({ id: i + 1, req }));
+    while (replies.length < 3) await new Promise((done) => setTimeout(done, 5));
+    expect(replies.map((reply) => reply.changed)).toEqual([undefined, { mud: ok('{["n"]=1}') }, undefined]);
+    for (let round = 0; round < 200 && replies.length < 4; round++) {
+      expect(jobs).toHaveLength(1);
+      jobs.shift()!();
+      await new Promise((done) => setTimeout(done, 0));
+    }
+    expect(replies[3]).toEqual({ id: null, changed: { mud: ok('{["n"]=2}') } });
+    expect(jobs).toEqual([]);
+  });
+});

@@ -12,10 +12,13 @@ import type {
   StorageTexts,
 } from '../../core/lua/lua-bridge-api';
 import type { CheckResult, PlainValue } from '../../core/lua/protocol';
+import type { EchoSegment } from '../../core/text/echo-segment';
+import { MAX_VARIABLE_LENGTH, MAX_VARIABLE_NAME_LENGTH } from '../../core/automation/items';
 import { COLOR_NAMES, parseCecho, resolveColor } from './colours';
 import type { LuaIn, LuaOut } from './convert';
 import { LuaCallError, type HostFunction, type LuaState } from './lua-state';
 import { TIMEOUT_MARK, TIMEOUT_TEXT, parseLuaError } from './lua-error';
+import { OutputBudget } from './output-budget';
 import preludeSource from './prelude.lua?raw';
 import apiSource from './api.lua?raw';
 import storageSource from './storage.lua?raw';
@@ -25,6 +28,17 @@ export const UNREADABLE_TEXT = "its saved text couldn't be read";
 export const OVERFLOW_TEXT = 'asked for more than 2000 things at once (sends, prints...), so the rest were dropped';
 
 const VAR_NAME = /^[A-Za-z_][A-Za-z0-9_]*$/;
+
+/**
+ * After player code ran, the storage tables are written again for the page at most once per this
+ * many times their last writing took: small tables go after every request, a large one no more
+ * often than keeps that work to a tenth of the worker's time.
+ */
+export const STORAGE_SPACING = 10;
+
+const STORAGE_NAMES: Record<StorageScope, string> = { character: 'storage', mud: 'mudStorage', global: 'globalStorage' };
+
+const outcomeOf = (written: string): StorageOutcome => (written.startsWith('OK') ? { ok: written.slice(2) } : { error: written.slice(3) });
 
 /** Where the timers that `tempTimer` asks for are kept; the owner calls `fireTimer` when one is due. */
 export interface TimerService {
@@ -81,6 +95,14 @@ export class LuaHost {
   private vars: Record<string, string> = Object.create(null);
   private lineState: LineState | null = null;
   private running: string | null = null;
+  private readonly printed = new OutputBudget();
+  /** The code running when the output was first cut. */
+  private cutChunk: string | null = null;
+  /** The tab has a character, whose table is the `storage` global. */
+  private hasCharacter = false;
+  /** The clock time from which the tables may be written again, and whether a writing waits for it. */
+  private storageDue = 0;
+  private storageWaiting = false;
 
   constructor(
     private readonly newState: () => Promise<LuaState>,
@@ -101,7 +123,7 @@ export class LuaHost {
     this.lua = lua;
     this.setVars(vars);
     const unreadable = this.loadStorage(storage);
-    const loaded = this.serialize(storage.character !== null);
+    const loaded = this.serialize(storage.character !== null, true);
     for (const scope of unreadable) loaded[scope] = { error: UNREADABLE_TEXT };
     for (const script of scripts) this.run(script.id, script.code);
     return { storage: loaded, unreadable };
@@ -149,24 +171,63 @@ export class LuaHost {
     return { message: parsed.message, line: parsed.line };
   }
 
-  serialize(hasCharacter: boolean): StorageResult {
+  /** `taken`: the page saves these texts, so that later changes are measured from them. */
+  serialize(hasCharacter: boolean, taken = false): StorageResult {
+    // The page says whether the tab still has a character with each writing it takes.
+    if (taken) this.hasCharacter = hasCharacter;
     return {
-      character: hasCharacter ? this.serializeTable('storage') : null,
-      mud: this.serializeTable('mudStorage'),
-      global: this.serializeTable('globalStorage'),
+      character: hasCharacter ? this.serializeTable('storage', taken) : null,
+      mud: this.serializeTable('mudStorage', taken),
+      global: this.serializeTable('globalStorage', taken),
     };
+  }
+
+  /**
+   * The tables whose text changed since the page last took it, once player code ran (`ran`) or a
+   * writing waits; null when none did, or when it is too soon after the last writing, which then waits.
+   */
+  changedStorage(ran: boolean): Partial<StorageResult> | null {
+    if (!this.lua || !(ran || this.storageWaiting)) return null;
+    const start = this.clock();
+    this.storageWaiting = start < this.storageDue;
+    if (this.storageWaiting) return null;
+    const scopes: StorageScope[] = this.hasCharacter ? ['character', 'mud', 'global'] : ['mud', 'global'];
+    const [list] = this.lua.call(
+      this.qm,
+      'changed',
+      scopes.map((scope) => STORAGE_NAMES[scope]),
+    );
+    const end = this.clock();
+    this.storageDue = end + STORAGE_SPACING * (end - start);
+    const changed: Partial<StorageResult> = {};
+    if (Array.isArray(list)) {
+      for (let i = 0; i + 1 < list.length; i += 2) {
+        const scope = scopes.find((s) => STORAGE_NAMES[s] === list[i]);
+        if (scope && typeof list[i + 1] === 'string') changed[scope] = outcomeOf(list[i + 1] as string);
+      }
+    }
+    return Object.keys(changed).length > 0 ? changed : null;
+  }
+
+  /** Milliseconds until a waiting writing of the tables may run, or null when none waits. */
+  storageWait(): number | null {
+    return this.storageWaiting ? Math.max(0, this.storageDue - this.clock()) : null;
   }
 
   replaceStorage(name: string, expected: string | null, literal: string): boolean {
     return this.lua ? this.lua.call(this.qm, 'replaceStorage', [name, expected, literal])[0] === 'OK' : false;
   }
 
-  /** The operations gathered since the last reply, with the overflow notice when some were dropped. */
+  /** The operations gathered since the last reply, with the notices of what was dropped or cut. */
   take(): LuaOp[] {
     const ops = this.ops;
     if (this.overflow) ops.push({ op: 'error', message: OVERFLOW_TEXT, chunk: this.running, line: null });
+    const cut = this.printed.cutText;
+    if (cut !== null) ops.push({ op: 'error', message: cut, chunk: this.cutChunk, line: null });
     this.ops = [];
     this.overflow = false;
+    this.printed.reset();
+    this.cutChunk = null;
     return ops;
   }
 
@@ -175,14 +236,19 @@ export class LuaHost {
     return this.lua ? this.lua.call(this.qm, 'takeRan')[0] === true : false;
   }
 
-  /** Turns a Lua error text into an "error" operation, which is never dropped. */
+  /**
+   * Turns a Lua error text into an "error" operation, which the count of operations never drops;
+   * its text counts with the request's output, and past that only the time-out still shows.
+   */
   error(message: string): void {
     if (message === TIMEOUT_MARK) {
       this.ops.push({ op: 'error', message: TIMEOUT_TEXT, chunk: this.running, line: null });
       return;
     }
     const parsed = parseLuaError(message);
-    this.ops.push({ op: 'error', message: parsed.message, chunk: parsed.chunk ?? this.running, line: parsed.line });
+    const chunk = parsed.chunk ?? this.running;
+    const shown = this.bounded(() => this.printed.text(parsed.message), chunk);
+    if (shown !== null) this.ops.push({ op: 'error', message: shown, chunk, line: parsed.line });
   }
 
   /** A text that cannot be read loads as an empty table, and its scope is named so that the tab keeps the saved text. */
@@ -201,11 +267,28 @@ export class LuaHost {
     return typeof names === 'string' && names !== '' ? (names.split(',') as StorageScope[]) : [];
   }
 
-  private serializeTable(name: string): StorageOutcome {
+  private serializeTable(name: string, taken: boolean): StorageOutcome {
     if (!this.lua) return null;
-    const [answer] = this.lua.call(this.qm, 'serialize', [name]);
-    const written = typeof answer === 'string' ? answer : 'ERR';
-    return written.startsWith('OK') ? { ok: written.slice(2) } : { error: written.slice(3) };
+    const [answer] = this.lua.call(this.qm, 'serialize', [name, taken]);
+    return outcomeOf(typeof answer === 'string' ? answer : 'ERR');
+  }
+
+  /** Runs a bounding of output, noting whose output was first cut. */
+  private bounded<T>(bound: () => T, chunk: string | null): T {
+    const before = this.printed.cut;
+    const result = bound();
+    if (before === null && this.printed.cut !== null) this.cutChunk = chunk;
+    return result;
+  }
+
+  /** An echo's segments as far as the request's output bound lets them through. */
+  private echo(segments: EchoSegment[]): void {
+    if (this.ops.length >= MAX_OPS) {
+      this.overflow = true;
+      return;
+    }
+    const kept = this.bounded(() => this.printed.segments(segments), this.running);
+    if (kept !== null) this.add({ op: 'echo', segments: kept });
   }
 
   /** Runs an entry point under a label; its error text, or a failure of the call itself, becomes an error operation. */
@@ -272,8 +355,8 @@ export class LuaHost {
       send: ([value]) => this.add({ op: 'send', text: text(value) }),
       expand: ([value]) => this.add({ op: 'expand', text: text(value) }),
       gmcp: ([value]) => this.add({ op: 'gmcp', text: text(value) }),
-      echo: ([value]) => this.add({ op: 'echo', segments: [{ text: trimBreaks(text(value)), fg: null, bg: null }] }),
-      cecho: ([value]) => this.add({ op: 'echo', segments: parseCecho(trimBreaks(text(value))) }),
+      echo: ([value]) => this.echo([{ text: trimBreaks(text(value)), fg: null, bg: null }]),
+      cecho: ([value]) => this.echo(parseCecho(trimBreaks(text(value)))),
       parsececho: ([value]) => parseCecho(text(value)).map((segment) => ({ ...segment })),
       resolvecolor: ([value]) => resolveColor(text(value)),
       colornames: () => ({ ...COLOR_NAMES }),
@@ -294,7 +377,8 @@ export class LuaHost {
         if (!VAR_NAME.test(key)) return;
         const stored = value === null || value === undefined ? null : text(value);
         if (stored === null) delete this.vars[key];
-        else this.vars[key] = stored;
+        // A value the tab will refuse keeps the copy as the tab keeps it; the op still goes, for the tab's notice.
+        else if (stored.length <= MAX_VARIABLE_LENGTH && key.length <= MAX_VARIABLE_NAME_LENGTH) this.vars[key] = stored;
         this.add({ op: 'setVar', name: key, value: stored });
       },
       error: ([message]) => this.error(text(message)),

@@ -24,7 +24,7 @@ async function handleRequest(host: LuaHost, req: LuaRequestBody): Promise<Extra>
       host.setVars(req.vars);
       return {};
     case 'serialize':
-      return { storage: host.serialize(req.hasCharacter) };
+      return { storage: host.serialize(req.hasCharacter, true) };
     case 'replaceStorage': {
       const replaced = host.replaceStorage(req.name, req.expected, req.literal);
       return { replaced, storage: host.serialize(true) };
@@ -38,20 +38,24 @@ const messageOf = (error: unknown): string => (error instanceof Error ? error.me
 
 export class LuaServer {
   private chain: Promise<void> = Promise.resolve();
+  private storageTimer = false;
 
   constructor(
     private readonly host: LuaHost,
     private readonly post: (reply: LuaReply) => void,
+    private readonly later: (job: () => void, ms: number) => void = (job, ms) => void setTimeout(job, ms),
   ) {}
 
   receive(message: LuaRequest): void {
     this.enqueue(async () => {
       try {
         const extra = await handleRequest(this.host, message.req);
-        this.post({ id: message.id, ops: this.host.take(), ran: this.host.takeRan(), ...extra });
+        const ran = this.host.takeRan();
+        this.post({ id: message.id, ops: this.host.take(), ran, ...this.changed(ran), ...extra });
       } catch (error) {
         this.post({ id: message.id, ops: this.host.take(), ran: this.ranSafely(), error: messageOf(error) });
       }
+      this.awaitStorage();
     });
   }
 
@@ -62,9 +66,39 @@ export class LuaServer {
       try {
         this.host.fireTimer(id);
       } finally {
-        this.post({ id: null, ops: this.host.take(), ran: this.ranSafely() });
+        const ran = this.ranSafely();
+        this.post({ id: null, ops: this.host.take(), ran, ...this.changed(ran) });
       }
+      this.awaitStorage();
     });
+  }
+
+  /**
+   * The storage texts that changed with this message, so that a worker killed later loses none
+   * of them; a failure to write them leaves them to the next time.
+   */
+  private changed(ran: boolean): Pick<LuaReply, 'changed'> {
+    try {
+      const changed = this.host.changedStorage(ran);
+      return changed ? { changed } : {};
+    } catch {
+      return {};
+    }
+  }
+
+  /** A writing of the tables that had to wait runs when its time comes, unless a message took it first. */
+  private awaitStorage(): void {
+    const wait = this.host.storageWait();
+    if (wait === null || this.storageTimer) return;
+    this.storageTimer = true;
+    this.later(() => {
+      this.storageTimer = false;
+      this.enqueue(() => {
+        const reply = this.changed(false);
+        if (reply.changed) this.post({ id: null, ...reply });
+        this.awaitStorage();
+      });
+    }, wait);
   }
 
   private ranSafely(): boolean {

@@ -8,7 +8,7 @@ local G = _G
 local load, type, pairs, ipairs, tostring, tonumber, select = load, type, pairs, ipairs, tostring, tonumber, select
 local pcall, xpcall, error, rawget, rawset = pcall, xpcall, error, rawget, rawset
 local setmetatable, getmetatable = setmetatable, getmetatable
-local format, srep, sbyte, gsub, find = string.format, string.rep, string.byte, string.gsub, string.find
+local format, srep, sbyte, gsub, find, match, ssub = string.format, string.rep, string.byte, string.gsub, string.find, string.match, string.sub
 local mtype, floor, huge, tointeger, max, min = math.type, math.floor, math.huge, math.tointeger, math.max, math.min
 local concat, sort, pack, unpack = table.concat, table.sort, table.pack, table.unpack
 local cocreate, coresume, costatus, coyield = coroutine.create, coroutine.resume, coroutine.status, coroutine.yield
@@ -29,19 +29,41 @@ local TIMEOUT = setmetatable({}, { __tostring = function() return "!!QM_TIMEOUT!
 local deadline = huge
 local ran = false
 
-local within
+local within, blame
 
 -- The count hook: past the deadline it raises the time-out, and from then on checks every
 -- instruction so that nothing the script catches can keep it running. It spares `within`
--- itself, which must still restore the outer deadline.
+-- itself, which must still restore the outer deadline, and `blame`, which runs as an error
+-- handler and must not fail.
 local function hook()
   if clock() > deadline then
     sethook(hook, "", 1)
-    if getinfo(2, "f").func ~= within then error(TIMEOUT, 0) end
+    local running = getinfo(2, "f").func
+    if running ~= within and running ~= blame then error(TIMEOUT, 0) end
   end
 end
 
 local function late() return clock() > deadline end
+
+-- The chunks of our own: an error placed in them is the player's code's doing.
+local OWN = { ["=prelude"] = true, ["=api"] = true, ["=storage"] = true }
+local BLAME_DEPTH = 250
+
+-- An error handler: an error text placed in our own chunks is placed instead at the innermost
+-- frame of player code still on the stack, or loses its place (the tab then names what ran).
+function blame(e)
+  if type(e) ~= "string" or late() then return e end
+  local chunk, rest = match(e, "^([^:\n]+):%d+: (.*)$")
+  if chunk == nil or not OWN["=" .. chunk] then return e end
+  for level = 2, BLAME_DEPTH do
+    local info = getinfo(level, "Sl")
+    if info == nil then break end
+    if info.what ~= "C" and not OWN[info.source] and info.currentline > 0 then
+      return info.short_src .. ":" .. info.currentline .. ": " .. rest
+    end
+  end
+  return rest
+end
 
 -- A protected call that fails after the deadline raises the time-out again.
 local function recheck(ok, ...)
@@ -62,7 +84,7 @@ function within(limit, fn, ...)
   local outer = deadline
   deadline = min(outer, clock() + limit)
   sethook(hook, "", 1000)
-  local ok, e = pcall(fn, ...)
+  local ok, e = xpcall(fn, blame, ...)
   local text
   if not ok then
     -- Turned into text while the deadline still holds: a __tostring may loop too.
@@ -93,12 +115,13 @@ local function safePcall(f, ...) return recheck(pcall(f, ...)) end
 G.pcall = safePcall
 
 G.xpcall = function(f, handler, ...)
-  local h = handler
-  if type(handler) == "function" then
-    h = function(e)
-      if late() then return e end
-      return handler(e)
-    end
+  -- Checked here, so that the error names the caller's line rather than this wrapper's.
+  if type(handler) ~= "function" then
+    error("bad argument #2 to 'xpcall' (function expected, got " .. type(handler) .. ")", 2)
+  end
+  local h = function(e)
+    if late() then return e end
+    return handler(e)
   end
   return recheck(xpcall(f, h, ...))
 end
@@ -178,7 +201,7 @@ local function raise(event, ...)
       if type(fn) == "string" then fn = rawget(G, fn) end
       if type(fn) == "function" then
         ran = true
-        local ok, e = safePcall(fn, event, ...)
+        local ok, e = recheck(xpcall(fn, blame, event, ...))
         if not ok then report(e) end
       end
     end

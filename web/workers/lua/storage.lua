@@ -3,7 +3,7 @@
 local private = ...
 local within, qm, TIMEOUT_TEXT = private.within, private.qm, private.TIMEOUT_TEXT
 local G = _G
-local type, pairs, ipairs, tostring, error, rawget, rawset, load = type, pairs, ipairs, tostring, error, rawget, rawset, load
+local type, pairs, ipairs, tostring, error, rawget, rawset, load, select = type, pairs, ipairs, tostring, error, rawget, rawset, load, select
 local format, gsub, byte = string.format, string.gsub, string.byte
 local mtype, floor, huge, mininteger = math.type, math.floor, math.huge, math.mininteger
 local sort, concat = table.sort, table.concat
@@ -77,7 +77,10 @@ local function restore(text)
   return result
 end
 
-function qm.serialize(name)
+-- The answer the page last took for each table, so that `changed` sends only what differs.
+local heard = {}
+
+local function serialize(name)
   local t = rawget(G, name)
   if type(t) ~= "table" then t = {} end
   local text
@@ -85,6 +88,29 @@ function qm.serialize(name)
   if failed == TIMEOUT_TEXT then return "ERRit took too long to save" end
   if failed then return "ERR" .. failed end
   return "OK" .. text
+end
+
+-- `taken`: the page saves this answer, so `changed` compares with it from now on.
+function qm.serialize(name, taken)
+  local answer = serialize(name)
+  if taken then heard[name] = answer end
+  return answer
+end
+
+-- The tables among those named whose answer differs from the one last handed over, as a list of
+-- name, answer, name, answer...
+function qm.changed(...)
+  local out = {}
+  for i = 1, select("#", ...) do
+    local name = select(i, ...)
+    local answer = serialize(name)
+    if answer ~= heard[name] then
+      heard[name] = answer
+      out[#out + 1] = name
+      out[#out + 1] = answer
+    end
+  end
+  return out
 end
 
 -- Loads the three tables; answers the names of those whose saved text could not be read.
@@ -106,7 +132,7 @@ function qm.setStorage(character, mud, global)
 end
 
 function qm.replaceStorage(name, expected, text)
-  if expected ~= nil and qm.serialize(name) ~= "OK" .. expected then return "SKIP" end
+  if expected ~= nil and serialize(name) ~= "OK" .. expected then return "SKIP" end
   local fresh = restore(text)
   if fresh == nil then return "SKIP" end
   local current = rawget(G, name)

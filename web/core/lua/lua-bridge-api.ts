@@ -23,6 +23,9 @@ export interface StorageTexts {
 /** The three saved tables: `storage`, `mudStorage` and `globalStorage`. */
 export type StorageScope = 'character' | 'mud' | 'global';
 
+/** Each scope's table as Lua names it. */
+export const STORAGE_TABLE_NAMES: Record<StorageScope, string> = { character: 'storage', mud: 'mudStorage', global: 'globalStorage' };
+
 /** One saved Lua table as the worker loaded or serialised it. */
 export type StorageOutcome = { ok: string } | { error: string } | null;
 

@@ -6,6 +6,7 @@ import type { Clock } from '../clock';
 import { rejectionText } from '../host';
 import {
   LuaStopped,
+  STORAGE_TABLE_NAMES,
   type LuaBridgeApi,
   type LuaBridgeFactory,
   type LuaOp,
@@ -20,7 +21,7 @@ export const LUA_DEATH_LIMIT = 3;
 export const LUA_DEATH_WINDOW_MS = 60_000;
 
 export const SCRIPTS_RELOADED_TEXT = 'Scripts reloaded.';
-export const STORAGE_TABLE_NAMES: Record<StorageScope, string> = { character: 'storage', mud: 'mudStorage', global: 'globalStorage' };
+export { STORAGE_TABLE_NAMES };
 export const unreadableStorageText = (scope: StorageScope): string =>
   `${STORAGE_TABLE_NAMES[scope]} couldn't be read, so it's kept as saved and won't be overwritten.`;
 

@@ -1,15 +1,16 @@
 // The worker's side of one tab's Lua: the state with its prelude, the page functions that Lua
 // calls (each one gathers an operation for the page), the line that actions edit, and the
 // texts of Lua's errors.
-import type {
-  LineEdit,
-  LineResult,
-  LuaAction,
-  LuaOp,
-  StorageOutcome,
-  StorageResult,
-  StorageScope,
-  StorageTexts,
+import {
+  STORAGE_TABLE_NAMES,
+  type LineEdit,
+  type LineResult,
+  type LuaAction,
+  type LuaOp,
+  type StorageOutcome,
+  type StorageResult,
+  type StorageScope,
+  type StorageTexts,
 } from '../../core/lua/lua-bridge-api';
 import type { CheckResult, PlainValue } from '../../core/lua/protocol';
 import type { EchoSegment } from '../../core/text/echo-segment';
@@ -35,8 +36,6 @@ const VAR_NAME = /^[A-Za-z_][A-Za-z0-9_]*$/;
  * often than keeps that work to a tenth of the worker's time.
  */
 export const STORAGE_SPACING = 10;
-
-const STORAGE_NAMES: Record<StorageScope, string> = { character: 'storage', mud: 'mudStorage', global: 'globalStorage' };
 
 const outcomeOf = (written: string): StorageOutcome => (written.startsWith('OK') ? { ok: written.slice(2) } : { error: written.slice(3) });
 
@@ -195,14 +194,14 @@ export class LuaHost {
     const [list] = this.lua.call(
       this.qm,
       'changed',
-      scopes.map((scope) => STORAGE_NAMES[scope]),
+      scopes.map((scope) => STORAGE_TABLE_NAMES[scope]),
     );
     const end = this.clock();
     this.storageDue = end + STORAGE_SPACING * (end - start);
     const changed: Partial<StorageResult> = {};
     if (Array.isArray(list)) {
       for (let i = 0; i + 1 < list.length; i += 2) {
-        const scope = scopes.find((s) => STORAGE_NAMES[s] === list[i]);
+        const scope = scopes.find((s) => STORAGE_TABLE_NAMES[s] === list[i]);
         if (scope && typeof list[i + 1] === 'string') changed[scope] = outcomeOf(list[i + 1] as string);
       }
     }

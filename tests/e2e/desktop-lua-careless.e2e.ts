@@ -1,0 +1,115 @@
+// Careless Lua in the desktop app, typed as a player would against the test game: a worker killed
+// in the middle of a C call keeps the storage that earlier aliases changed, output too big for the
+// page is cut with one line saying so, and a timer storm leaves one counted error line and a
+// restart line saying why.
+import { afterEach, describe, expect, it } from 'vitest';
+import { readFileSync, writeFileSync } from 'node:fs';
+import { GameServer } from '../fixtures/game-server';
+import { COLOUR_LINES, GAME_PROMPT } from '../fixtures/scenarios';
+import { Desktop } from './support/desktop';
+import { testGameHome, type TestHome } from './support/test-home';
+
+const ENTER = '\uE007';
+const LOG = `document.querySelector('.tab-view [role="log"]')`;
+const linesOf = (kind: string) => `[...${LOG}.querySelectorAll('.line.${kind}')].map((line) => line.textContent)`;
+
+const ALIASES = [
+  { id: 'inc', pattern: 'inc', send: 'storage.n = (storage.n or 0) + 1 echo("n=" .. storage.n)' },
+  { id: 'hang', pattern: 'hang', send: 'local s = string.rep("a", 30000) .. "x" string.find(s, ".-.-.-.-.-b")' },
+  { id: 'show', pattern: 'show', send: 'echo("n is " .. tostring(storage.n))' },
+  { id: 'wide', pattern: 'wide', send: 'echo(string.rep("x", 16000000))' },
+  { id: 'tall', pattern: 'tall', send: 'echo(string.rep("\\n", 1000000))' },
+  { id: 'loud', pattern: 'loud', send: 'error(string.rep("E", 4e6))' },
+  { id: 'storm', pattern: 'storm', send: 'local function f() tempTimer(0, f) tempTimer(0, f) end f()' },
+].map((alias) => ({ ...alias, enabled: true, folder: '', lua: true }));
+
+let app: Desktop | null = null;
+let game: GameServer | null = null;
+
+afterEach(async () => {
+  await app?.stop();
+  await game?.close();
+  app = null;
+  game = null;
+});
+
+/** A home where Ann connects at launch, her profile carrying the aliases. */
+function aliasHome(port: number): TestHome {
+  const home = testGameHome(port, { settings: { welcomed: true, confirmQuit: false } });
+  const document = JSON.parse(readFileSync(home.saved, 'utf8'));
+  document.data.profiles[0].automation = { aliases: ALIASES };
+  writeFileSync(home.saved, JSON.stringify(document));
+  return home;
+}
+
+const savedStorage = (home: TestHome): string | undefined =>
+  JSON.parse(readFileSync(home.saved, 'utf8')).data.profiles[0].characters[0].storage;
+
+/** The app connected to the game, its command input focused. */
+async function connected(): Promise<{ desktop: Desktop; home: TestHome }> {
+  game = await GameServer.start({ script: [{ send: [COLOUR_LINES, GAME_PROMPT] }], lifetime: 110_000 });
+  const home = aliasHome(game.ports.tcp);
+  const desktop = (app = await Desktop.start({ home: home.home }));
+  await game.connection(1, 15_000);
+  await desktop.waitForScript('the input focused', `return document.activeElement?.getAttribute('aria-label') === 'Command input'`);
+  return { desktop, home };
+}
+
+async function type(desktop: Desktop, command: string): Promise<void> {
+  await desktop.keys(command, ENTER);
+}
+
+describe('careless Lua in the desktop app', () => {
+  it('keeps what three aliases counted in storage when the next one hangs in a C call', async () => {
+    const { desktop, home } = await connected();
+    for (const n of [1, 2, 3]) {
+      await type(desktop, 'inc');
+      await desktop.waitForScript(`n=${n}`, `return ${linesOf('script')}.includes('n=${n}')`);
+    }
+    await type(desktop, 'hang');
+    await desktop.waitForScript('the restart', `return ${linesOf('error')}.some((text) => text.includes('so Lua was restarted.'))`, 10_000);
+    expect((await desktop.run<string[]>(`return ${linesOf('error')}`)).at(-1)).toBe(
+      "A script ran too long (it was stuck where the time limit couldn't stop it), so Lua was restarted.",
+    );
+    await expect.poll(() => savedStorage(home), { timeout: 5000 }).toBe('{["n"]=3}');
+    await type(desktop, 'show');
+    await desktop.waitForScript('the count after the restart', `return ${linesOf('script')}.includes('n is 3')`, 10_000);
+  });
+
+  it('cuts a 16 MB echo, a million line breaks and a 4 MB error, saying so once each', async () => {
+    const { desktop } = await connected();
+    const cut = (what: string) => `Lua error in alias "${what}": printed`;
+    await type(desktop, 'wide');
+    await desktop.waitForScript('the wide cut', `return ${linesOf('error')}.some((text) => text.startsWith('${cut('wide')}'))`, 20_000);
+    const widest = await desktop.run<number>(`return Math.max(...${linesOf('script')}.map((text) => text.length))`);
+    expect(widest).toBe(16_384);
+    await type(desktop, 'tall');
+    await desktop.waitForScript('the tall cut', `return ${linesOf('error')}.some((text) => text.startsWith('${cut('tall')}'))`, 20_000);
+    await type(desktop, 'loud');
+    await desktop.waitForScript('the loud error', `return ${linesOf('error')}.some((text) => text.startsWith('${cut('loud')}'))`, 20_000);
+    const errors = await desktop.run<string[]>(`return ${linesOf('error')}`);
+    expect(errors.map((text) => (text.length > 200 ? `${text.slice(0, 40)}… ${text.length}` : text))).toEqual([
+      'Lua error in alias "wide": printed a line longer than 16,384 characters, so it was cut short',
+      'Lua error in alias "tall": printed more than 2,000 lines or 100,000 characters at once, so the rest was cut',
+      `Lua error in alias "loud", line 1: EEEE… ${'Lua error in alias "loud", line 1: '.length + 16_384}`,
+      'Lua error in alias "loud": printed a line longer than 16,384 characters, so it was cut short',
+    ]);
+    // The page still answers a typed command at once.
+    await type(desktop, 'inc');
+    await desktop.waitForScript('the next alias', `return ${linesOf('script')}.includes('n=1')`);
+  });
+
+  it('counts a timer storm on one error line and restarts Lua saying it printed too much', async () => {
+    const { desktop } = await connected();
+    await type(desktop, 'storm');
+    await desktop.waitForScript('the restart', `return ${linesOf('error')}.some((text) => text.includes('so Lua was restarted.'))`, 20_000);
+    const errors = await desktop.run<string[]>(`return ${linesOf('error')}`);
+    expect(errors).toHaveLength(2);
+    expect(errors[0]).toMatch(
+      /^Lua error in alias "storm", line 1: too many tempTimers are waiting \(500 at most\) \(repeated [\d,]+ times\)$/,
+    );
+    expect(errors[1]).toBe('A script printed too much (its timers made more than 2,000 lines in 2 seconds), so Lua was restarted.');
+    // The game's lines are still in the scrollback.
+    expect(await desktop.run<number>(`return ${linesOf('mud')}.length`)).toBeGreaterThan(0);
+  });
+});

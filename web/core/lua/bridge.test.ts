@@ -209,7 +209,7 @@ describe('LuaBridge output of timers', () => {
       s.fake().reply({ id: null, ops: [...printed(lines), ...Array.from({ length: 600 }, () => send('x'))] });
     }
     expect(s.deaths).toEqual(deaths);
-    expect(s.unsolicited).toHaveLength(batches.length);
+    expect(s.unsolicited).toHaveLength(batches.length - deaths.length);
   });
 });
 

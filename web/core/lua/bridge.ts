@@ -183,8 +183,9 @@ export class LuaBridge implements LuaBridgeApi {
       if (reply.ops === undefined) return;
       this.progressAt = Date.now();
       if (this.pending.size === 0) this.disarm();
-      this.onOps(reply.ops);
+      // The ops that pass the limit are not shown: the restart line is the last of the storm.
       if (this.printedTooMuch(reply.ops)) this.kill(PRINTED_TOO_MUCH_TEXT);
+      else this.onOps(reply.ops);
       return;
     }
     const waiting = this.pending.get(reply.id);

@@ -7,7 +7,7 @@ import { makeLoginWatcher } from '../web/core/login/login-watcher';
 import { NO_LOG_WRITER } from '../web/core/logs/log-writer-api';
 import { TabMap } from '../web/core/map/tab-map';
 import { TabMeter } from '../web/core/meter/tab-meter';
-import { placeholderParts } from '../web/core/placeholders';
+import { quietTabParts } from '../tests/fixtures/quiet-tab-parts';
 import { desktopBackend, webBackend, type DocumentBackend, type Invoke, type TextStorage } from '../web/core/store/backends';
 import { ClientStore } from '../web/core/store/client-store.svelte';
 import { StoreDocuments } from '../web/core/store/documents';
@@ -100,7 +100,7 @@ function storeOver(backend: DocumentBackend, desktop: boolean): ClientStore {
     makeTab: (owner, profileId, characterId) =>
       new Tab(owner, profileId, characterId, {
         parts: {
-          ...placeholderParts(),
+          ...quietTabParts(),
           login: makeLoginWatcher,
           log: NO_LOG_WRITER,
           map: (tab) => new TabMap(tab),

@@ -1,5 +1,5 @@
-// The page's composition root: it builds each subsystem (or its placeholder) and hands the store a
-// tab factory that gives every new tab its own parts.
+// The page's composition root: it builds each subsystem and hands the store a tab factory that
+// gives every new tab its own parts.
 import { mount } from 'svelte';
 import MainPage from './components/MainPage.svelte';
 import { pageAppearance } from './components/appearance/page-appearance';
@@ -11,7 +11,6 @@ import { invoke, isDesktop, setZoom } from './core/host';
 import { makeLoginWatcher } from './core/login/login-watcher';
 import { LogWriter } from './core/logs/log-writer';
 import { tabSound } from './core/sound/tab-sound';
-import { placeholderParts } from './core/placeholders';
 import { desktopBackend, webBackend } from './core/store/backends';
 import { ClientStore } from './core/store/client-store.svelte';
 import { StoreDocuments } from './core/store/documents';
@@ -83,7 +82,6 @@ const store = new ClientStore<Tab<OutputView>>({
     });
     const tab: Tab<OutputView> = new Tab<OutputView>(owner, profileId, characterId, {
       parts: {
-        ...placeholderParts(),
         ...sounds,
         login: makeLoginWatcher,
         luaBridge,

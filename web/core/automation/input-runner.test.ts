@@ -1,5 +1,4 @@
 import { describe, expect, it } from 'vitest';
-import { placeholderLuaAliasRunner } from '../placeholders';
 import { AutomationEngine, type ScopeSets } from './engine';
 import { InputRunner, NESTED_TOO_DEEP, TOO_MANY_LUA_RUNS, type LuaAliasRunner } from './input-runner';
 import { emptyAutomationSet, type AliasItem } from './items';
@@ -69,7 +68,7 @@ describe('InputRunner', () => {
   });
 
   it.each<[string, LuaAliasRunner<never>]>([
-    ['the placeholder', placeholderLuaAliasRunner],
+    ['no worker', { alive: false, runAlias: async () => [] }],
     ['a stopped worker', { alive: false, runAlias: () => Promise.reject(new Error('not asked')) }],
   ])('skips Lua aliases with %s, spending no run', async (_, worker) => {
     const scopes: ScopeSets = {

@@ -1,5 +1,5 @@
 // The parts one tab owns, made once at its construction by the page's composition root
-// (`web/main.ts`), which builds each from its subsystem or from its placeholder.
+// (`web/main.ts`), which builds each from its subsystem.
 import type { AutomationEngine } from '../automation/engine';
 import type { EngineLineSide } from '../automation/line-side';
 import type { LoginWatcherFactory } from '../login/login-watcher-api';

@@ -5,7 +5,7 @@ import { newRunContext, TRUNCATED_NOTICE } from '../automation/run-context';
 import { MASKED_ECHO } from './input-rules';
 import { NO_LOGIN_WATCHER } from '../login/login-watcher-api';
 import type { LuaOp } from '../lua/lua-bridge-api';
-import { placeholderEngineLineSide } from '../placeholders';
+import { quietEngineSide } from '../../../tests/fixtures/quiet-tab-parts';
 import { TOO_FAST_TEXT } from './tab-input';
 import { settle, tabWorld, type TabWorld } from './tab-test-support';
 import { IAC, WILL, OPT_ECHO as ECHO } from '../telnet/telnet-codes';
@@ -202,7 +202,7 @@ describe('a bound key', () => {
     ['F3', true, [], []],
     ['F4', false, [], []],
   ])('%s is handled: %s, echoes %j and sends %j, and is never remembered', async (combo, handled, echoes, sent) => {
-    const world = tabWorld({ parts: { engineSide: () => ({ ...placeholderEngineLineSide, key: (pressed) => keys[pressed] ?? null }) } });
+    const world = tabWorld({ parts: { engineSide: () => ({ ...quietEngineSide, key: (pressed) => keys[pressed] ?? null }) } });
     const { tab, view, link } = await connectedTab(world);
     expect(tab.pressKey(combo)).toBe(handled);
     await drain();
@@ -212,7 +212,7 @@ describe('a bound key', () => {
   });
 
   it('bound to Lua runs in the worker and echoes what it sent', async () => {
-    const engineSide = () => ({ ...placeholderEngineLineSide, usesLua: () => true, key: (pressed: string) => keys[pressed] ?? null });
+    const engineSide = () => ({ ...quietEngineSide, usesLua: () => true, key: (pressed: string) => keys[pressed] ?? null });
     const world = tabWorld({ lua: true, parts: { engineSide } });
     const { tab, view, link } = await connectedTab(world);
     world.bridges[0].answer = () => [{ op: 'send', text: 'x' }];

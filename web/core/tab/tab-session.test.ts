@@ -3,7 +3,7 @@ import { BUILTIN_PROFILE_ID, newCharacter, type ProfileConnection } from '../pro
 import { LUA_OFF_TEXT, SCRIPTS_RELOADED_TEXT, unreadableStorageText } from './lua-life';
 import { NO_LOGIN_WATCHER, type LoginWatcherFactory } from '../login/login-watcher-api';
 import { LuaStopped } from '../lua/lua-bridge-api';
-import { placeholderEngineLineSide } from '../placeholders';
+import { quietEngineSide } from '../../../tests/fixtures/quiet-tab-parts';
 import type { Tab } from './tab.svelte';
 import { GAME_PASSWORD_TEXT } from './tab-connection';
 import { gameText, gmcpSent, RecordingView, settle, tabWorld } from './tab-test-support';
@@ -196,7 +196,7 @@ describe('Lua life', () => {
     const failing = (error: Error) =>
       tabWorld({
         parts: {
-          engineSide: () => ({ ...placeholderEngineLineSide, usesLua: () => true }),
+          engineSide: () => ({ ...quietEngineSide, usesLua: () => true }),
           luaBridge: () => ({
             alive: false,
             start: () => Promise.reject(error),

@@ -2,6 +2,7 @@
 // test plays the game on, an output view that records its lines, and Lua bridges a test drives.
 import { vi } from 'vitest';
 import { FakeTransport } from '../../../tests/fixtures/connection-fakes';
+import { quietEngineSide, quietTabParts } from '../../../tests/fixtures/quiet-tab-parts';
 import { newCharacter, newProfile, type MudProfile } from '../profiles/profiles';
 import { desktopBackend } from '../store/backends';
 import { ClientStore } from '../store/client-store.svelte';
@@ -16,7 +17,6 @@ import { makeLoginWatcher } from '../login/login-watcher';
 import { NO_LOG_WRITER } from '../logs/log-writer-api';
 import { TabMap } from '../map/tab-map';
 import { TabMeter } from '../meter/tab-meter';
-import { placeholderEngineLineSide, placeholderParts } from '../placeholders';
 import type { TabParts } from './parts';
 import { Tab, type TabOptions } from './tab.svelte';
 import type { TabOutputView } from './tab-output';
@@ -223,7 +223,7 @@ export interface WorldOptions {
 /** A test tab's parts: the real login watcher, map and meter, no log, the rest stand-ins. */
 export function testTabParts(): TabParts {
   return {
-    ...placeholderParts(),
+    ...quietTabParts(),
     login: makeLoginWatcher,
     log: NO_LOG_WRITER,
     map: (tab) => new TabMap(tab),
@@ -262,7 +262,7 @@ export function tabWorld(options: WorldOptions = {}): TabWorld {
       ...testTabParts(),
       ...(options.lua
         ? {
-            engineSide: () => ({ ...placeholderEngineLineSide, usesLua: () => true }),
+            engineSide: () => ({ ...quietEngineSide, usesLua: () => true }),
             luaBridge: (onOps, onDied, onStorage) => {
               const bridge = new FakeBridge(onOps, onDied, options.holdLuaStart ?? false, onStorage);
               bridges.push(bridge);

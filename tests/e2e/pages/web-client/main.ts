@@ -10,7 +10,6 @@ import { invoke } from '../../../../web/core/host';
 import { systemClock } from '../../../../web/core/clock';
 import { makeLoginWatcher } from '../../../../web/core/login/login-watcher';
 import { NO_LOG_WRITER } from '../../../../web/core/logs/log-writer-api';
-import { placeholderParts } from '../../../../web/core/placeholders';
 import { tabSound } from '../../../../web/core/sound/tab-sound';
 import { webBackend } from '../../../../web/core/store/backends';
 import { ClientStore } from '../../../../web/core/store/client-store.svelte';
@@ -52,7 +51,6 @@ const store = new ClientStore<Tab<OutputView>>({
     });
     const tab: Tab<OutputView> = new Tab<OutputView>(owner, profileId, characterId, {
       parts: {
-        ...placeholderParts(),
         ...sounds,
         luaBridge,
         login: makeLoginWatcher,

@@ -116,7 +116,7 @@ describe('the Lua worker host', () => {
 const ok = (text: string) => ({ ok: text });
 const INC = 'storage.n = (storage.n or 0) + 1';
 
-/** A host whose clock stands still: writing the tables takes no time, so it never has to wait. */
+/** A host whose clock stands still: writing the tables takes no time. */
 const stillHost = () =>
   new LuaHost(
     () => LuaState.create(factory),
@@ -124,11 +124,22 @@ const stillHost = () =>
     () => 0,
   );
 
+/** Sends each request once the one before it is answered, as a player types. */
+async function playInTurn(requests: LuaRequestBody[], host: LuaHost): Promise<LuaReply[]> {
+  const replies: LuaReply[] = [];
+  const server = new LuaServer(host, (reply) => replies.push(reply));
+  for (const [i, req] of requests.entries()) {
+    server.receive({ id: i + 1, req });
+    while (replies.length <= i) await new Promise((done) => setTimeout(done, 5));
+  }
+  return replies;
+}
+
 describe('the storage texts handed over after each message', () => {
   it('carry the tables that player code changed, and only when it did', async () => {
     const host = stillHost();
     const run = (code: string): LuaRequestBody => ({ type: 'run', chunk: 'r', code });
-    const replies = await play(
+    const replies = await playInTurn(
       [
         { type: 'start', scripts: [{ id: 's', code: 'globalStorage.g = 1' }], storage: { character: '', mud: '', global: '' }, vars: {} },
         run(INC),
@@ -169,6 +180,17 @@ describe('the storage texts handed over after each message', () => {
       [null, undefined],
       [null, { mud: ok('{["n"]=1}') }],
     ]);
+  });
+
+  it('wait a little while more requests wait behind, though the clock cannot see the writing', async () => {
+    const host = stillHost();
+    const [start] = await playInTurn([{ type: 'start', scripts: [], storage: NO_STORAGE, vars: {} }], host);
+    expect(start.changed).toBeUndefined();
+    const replies = await play(
+      [{ type: 'vars', vars: {} }, ...[1, 2, 3].map((): LuaRequestBody => ({ type: 'run', chunk: 'r', code: INC }))],
+      host,
+    );
+    expect(replies.map((reply) => reply.changed)).toEqual([undefined, { mud: ok('{["n"]=1}') }, undefined, { mud: ok('{["n"]=3}') }]);
   });
 
   it('of a table slow to write wait their turn, then come by themselves', async () => {

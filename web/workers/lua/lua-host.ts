@@ -36,6 +36,11 @@ const VAR_NAME = /^[A-Za-z_][A-Za-z0-9_]*$/;
  * often than keeps that work to a tenth of the worker's time.
  */
 export const STORAGE_SPACING = 10;
+/**
+ * While more requests wait, a writing counts as taking at least this long: the page's clock in a
+ * worker may count whole milliseconds, and a cheap table then reads as free.
+ */
+export const STORAGE_GRAIN_MS = 1;
 
 const outcomeOf = (written: string): StorageOutcome => (written.startsWith('OK') ? { ok: written.slice(2) } : { error: written.slice(3) });
 
@@ -99,8 +104,9 @@ export class LuaHost {
   private cutChunk: string | null = null;
   /** The tab has a character, whose table is the `storage` global. */
   private hasCharacter = false;
-  /** The clock time from which the tables may be written again, and whether a writing waits for it. */
-  private storageDue = 0;
+  /** When the tables were last written and how long that took, and whether a writing waits. */
+  private storageAt = -Infinity;
+  private storageCost = 0;
   private storageWaiting = false;
 
   constructor(
@@ -183,12 +189,13 @@ export class LuaHost {
 
   /**
    * The tables whose text changed since the page last took it, once player code ran (`ran`) or a
-   * writing waits; null when none did, or when it is too soon after the last writing, which then waits.
+   * writing waits; null when none did, or when it is too soon after the last writing, which then
+   * waits. `busy`: more requests wait behind this one.
    */
-  changedStorage(ran: boolean): Partial<StorageResult> | null {
+  changedStorage(ran: boolean, busy: boolean): Partial<StorageResult> | null {
     if (!this.lua || !(ran || this.storageWaiting)) return null;
     const start = this.clock();
-    this.storageWaiting = start < this.storageDue;
+    this.storageWaiting = start < this.storageDue(busy);
     if (this.storageWaiting) return null;
     const scopes: StorageScope[] = this.hasCharacter ? ['character', 'mud', 'global'] : ['mud', 'global'];
     const [list] = this.lua.call(
@@ -197,7 +204,8 @@ export class LuaHost {
       scopes.map((scope) => STORAGE_TABLE_NAMES[scope]),
     );
     const end = this.clock();
-    this.storageDue = end + STORAGE_SPACING * (end - start);
+    this.storageAt = end;
+    this.storageCost = end - start;
     const changed: Partial<StorageResult> = {};
     if (Array.isArray(list)) {
       for (let i = 0; i + 1 < list.length; i += 2) {
@@ -210,7 +218,11 @@ export class LuaHost {
 
   /** Milliseconds until a waiting writing of the tables may run, or null when none waits. */
   storageWait(): number | null {
-    return this.storageWaiting ? Math.max(0, this.storageDue - this.clock()) : null;
+    return this.storageWaiting ? Math.max(STORAGE_GRAIN_MS, this.storageDue(true) - this.clock()) : null;
+  }
+
+  private storageDue(busy: boolean): number {
+    return this.storageAt + STORAGE_SPACING * (busy ? Math.max(this.storageCost, STORAGE_GRAIN_MS) : this.storageCost);
   }
 
   replaceStorage(name: string, expected: string | null, literal: string): boolean {

@@ -38,6 +38,8 @@ const messageOf = (error: unknown): string => (error instanceof Error ? error.me
 
 export class LuaServer {
   private chain: Promise<void> = Promise.resolve();
+  /** Jobs queued and not yet begun. */
+  private queued = 0;
   private storageTimer = false;
 
   constructor(
@@ -79,7 +81,7 @@ export class LuaServer {
    */
   private changed(ran: boolean): Pick<LuaReply, 'changed'> {
     try {
-      const changed = this.host.changedStorage(ran);
+      const changed = this.host.changedStorage(ran, this.queued > 0);
       return changed ? { changed } : {};
     } catch {
       return {};
@@ -110,7 +112,13 @@ export class LuaServer {
   }
 
   private enqueue(job: () => Promise<void> | void): void {
-    this.chain = this.chain.then(job).catch(() => {});
+    this.queued += 1;
+    this.chain = this.chain
+      .then(() => {
+        this.queued -= 1;
+        return job();
+      })
+      .catch(() => {});
   }
 }
 

@@ -406,7 +406,7 @@ export class PanelState {
   importText(text: string): void {
     const set = this.set;
     if (!set) return;
-    const outcome = importAutomation(set, text);
+    const outcome = importAutomation(set, text, undefined, this.slow);
     if (!outcome) {
       this.message = NOT_AN_EXPORT_TEXT;
       return;

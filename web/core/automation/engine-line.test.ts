@@ -1,10 +1,10 @@
 import { describe, expect, it } from 'vitest';
 import type { ScopeSets } from './engine';
-import { AutomationEngine, SLOW_PASS_QUIET_MS, SLOW_RULE_MS } from './engine';
+import { AutomationEngine, SLOW_RULE_MS } from './engine';
 import type { ActionItem, AutomationSet } from './items';
 import { WHOLE_LINE } from './line-effects';
 import { normalizeAutomation } from './normalize';
-import { matchRule } from './patterns';
+import { compilePattern } from './patterns';
 
 type Raw = Record<string, unknown>;
 
@@ -122,20 +122,15 @@ describe('line effects', () => {
   });
 });
 
-/**
- * An action whose match costs `ms` on the test clock: its memo is made first, so each match reads
- * its pattern once, and every reading moves the clock.
- */
+/** An action whose every search costs `ms` on the test clock: its compiled expression moves the clock. */
 function costly(clock: { now: number; matches: number }, pattern: string, ms: number): ActionItem {
   const action = set({ actions: [{ pattern, send: `saw ${pattern}` }] }).actions[0];
-  matchRule('', action);
-  Object.defineProperty(action, 'pattern', {
-    get: () => {
-      clock.now += ms;
-      clock.matches += 1;
-      return pattern;
-    },
-  });
+  const expression = compilePattern(pattern, action.match)!;
+  expression.exec = (text) => {
+    clock.now += ms;
+    clock.matches += 1;
+    return RegExp.prototype.exec.call(expression, text);
+  };
   return action;
 }
 
@@ -143,43 +138,39 @@ describe('the slow-rule guard', () => {
   it('switches off a 150 ms rule, lists it, and still applies its effects to the line', () => {
     const clock = { now: 0, matches: 0 };
     const global = set({ actions: [{ pattern: 'quick', send: 'fast' }] });
-    global.actions.push(costly(clock, 'orc', 150));
+    global.actions.push(costly(clock, 'slow orc', 150));
     const engine = engineWith({ global }, () => clock.now);
-    const effects = engine.onLine('quick orc');
-    expect(effects).toMatchObject({ slow: ['orc'], slowPass: false });
-    expect(effects.sends.map((send) => send.commands)).toEqual([['fast'], ['saw orc']]);
+    const effects = engine.onLine('quick slow orc');
+    expect(effects).toMatchObject({ slow: ['slow orc'], slowPass: false });
+    expect(clock.matches).toBe(1);
+    expect(effects.sends.map((send) => send.commands)).toEqual([['fast'], ['saw slow orc']]);
     expect(global.actions.map((action) => action.enabled)).toEqual([true, false]);
-    expect(engine.onLine('quick orc').sends).toHaveLength(1);
+    expect(engine.onLine('quick slow orc').sends).toHaveLength(1);
   });
 
-  it('keeps the first pass when many rules are slow together, and times none again for 10 s', () => {
+  it('says a pass is slow when many rules are slow together, switching none off and matching each once', () => {
     const clock = { now: 0, matches: 0 };
     const global = set();
-    for (const pattern of ['a', 'b', 'c']) global.actions.push(costly(clock, pattern, 40));
+    for (const pattern of ['slow a', 'slow b', 'slow c']) global.actions.push(costly(clock, pattern, 40));
     const engine = engineWith({ global }, () => clock.now);
 
-    const first = engine.onLine('a b c');
+    const first = engine.onLine('slow a slow b slow c');
     expect(first).toMatchObject({ slow: [], slowPass: true });
     expect(first.sends).toHaveLength(3);
+    expect(clock.matches).toBe(3);
+    expect(engine.onLine('slow a slow b slow c')).toMatchObject({ slow: [], slowPass: true });
     expect(clock.matches).toBe(6);
-
-    expect(engine.onLine('a b c')).toMatchObject({ slow: [], slowPass: false });
-    expect(clock.matches).toBe(9);
-
-    clock.now += SLOW_PASS_QUIET_MS;
-    expect(engine.onLine('a b c').slowPass).toBe(true);
-    expect(clock.matches).toBe(15);
     expect(global.actions.every((action) => action.enabled)).toBe(true);
   });
 
-  it.each<[number, string[]]>([
+  it.each<[number, number[]]>([
     [SLOW_RULE_MS, []],
-    [SLOW_RULE_MS + 1, ['a']],
+    [SLOW_RULE_MS + 1, [SLOW_RULE_MS + 1]],
   ])('a rule of %i ms on its own: switched off %j', (ms, slow) => {
     const clock = { now: 0, matches: 0 };
     const global = set();
-    global.actions.push(costly(clock, 'a', ms));
-    expect(engineWith({ global }, () => clock.now).onLine('a').slow).toEqual(slow);
+    global.actions.push(costly(clock, `slow ${ms}`, ms));
+    expect(engineWith({ global }, () => clock.now).onLine(`slow ${ms}`).slow).toEqual(slow.map((ms) => `slow ${ms}`));
   });
 });
 

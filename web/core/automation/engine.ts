@@ -5,9 +5,10 @@ import type { ActionItem, AliasItem, AutomationSet, HighlightItem, KeyItem, Scri
 import type { EngineLineSide, ItemLabel } from './line-side';
 import { noEffects, overlapsTaken, WHOLE_LINE, type LineEffects } from './line-effects';
 import { lineGrams, type LineGrams } from './line-grams';
-import { matchPattern, matchRule, type PatternMatch } from './patterns';
+import { matchPattern, matchRule, type PatternMatch, type SearchRunner } from './patterns';
 import { EXPANDS_TOO_FAR_NOTICE, MAX_COMMANDS, type RunContext } from './run-context';
 import type { Clock } from '../clock';
+import { SLOW_RULE_MS } from './line-limits';
 import { monotonic } from './slow-pattern';
 
 /** What a tab's automation engine works with, asked on every use so that edits apply at once. */
@@ -21,13 +22,7 @@ export interface ScopeSets {
 /** Alias expansions nest at most this deep; a piece reached here is sent without alias lookup. */
 export const ALIAS_DEPTH = 10;
 
-/** A line pass slower than this is repeated timing each rule; a rule whose match is slower is switched off. */
-export const SLOW_RULE_MS = 100;
-/**
- * After a slow pass whose timed repeat switched nothing off (many rules, none slow alone), passes
- * are not repeated for this long, so such a rule set does not match every line twice.
- */
-export const SLOW_PASS_QUIET_MS = 10_000;
+export { SLOW_RULE_MS } from './line-limits';
 
 /** One element of an expanded input: a command to send, or a Lua alias to run. */
 export type InputPiece = { cmd: string } | { alias: AliasItem; matches: string[] };
@@ -77,9 +72,6 @@ interface Expanding {
 }
 
 export class AutomationEngine implements EngineLineSide {
-  /** Until this time a slow pass is not repeated rule by rule. */
-  private untimedUntil = -Infinity;
-
   constructor(
     private readonly scopes: () => ScopeSets,
     private readonly clock: Pick<Clock, 'now'> = monotonic,
@@ -165,19 +157,15 @@ export class AutomationEngine implements EngineLineSide {
   }
 
   /**
-   * The effects of a finished game line. A pass slower than `SLOW_RULE_MS` is repeated timing each
-   * rule, and the rules slower than that are switched off; their matches still count for this line.
+   * The effects of a finished game line, each rule timed as it is matched: one slower than
+   * `SLOW_RULE_MS` is switched off, its match still counting for this line. A slow line is never
+   * matched a second time just to time it.
    */
   onLine(text: string): LineEffects {
     const started = this.clock.now();
-    const first = this.lineEffects(text, null);
-    const now = this.clock.now();
-    if (now - started <= SLOW_RULE_MS || now < this.untimedUntil) return first;
-    const timed = this.lineEffects(text, []);
-    if (timed.slow.length > 0) return timed;
-    this.untimedUntil = this.clock.now() + SLOW_PASS_QUIET_MS;
-    first.slowPass = true;
-    return first;
+    const effects = this.lineEffects(text, []);
+    effects.slowPass = effects.slow.length === 0 && this.clock.now() - started > SLOW_RULE_MS;
+    return effects;
   }
 
   /** The effects of a line; with a slow list each rule is timed and a slow one switched off and listed. */
@@ -186,10 +174,21 @@ export class AutomationEngine implements EngineLineSide {
     // Made for the first rule matched: most lines of a profile without rules never need them.
     let grams: LineGrams | undefined;
     const gramsOf = () => (grams ??= lineGrams(text));
-    const match =
-      slow === null
-        ? (line: string, rule: Rule) => matchRule(line, rule, gramsOf())
-        : (line: string, rule: Rule) => this.timedMatch(line, rule, gramsOf(), effects.slow);
+    // Only the searches that run are timed: most rules are ruled out by the line's grams for free.
+    let current: Rule | null = null;
+    const timed: SearchRunner = (search) => {
+      const started = this.clock.now();
+      const found = search();
+      if (this.clock.now() - started > SLOW_RULE_MS && current !== null) {
+        current.enabled = false;
+        effects.slow.push(current.pattern);
+      }
+      return found;
+    };
+    const match = (line: string, rule: Rule) => {
+      current = rule;
+      return matchRule(line, rule, gramsOf(), slow === null ? undefined : timed);
+    };
     const sets = this.sets();
     const lookup: VariableLookup = (name) => variableIn(sets, name);
     for (const set of sets) {
@@ -304,17 +303,6 @@ export class AutomationEngine implements EngineLineSide {
       const commands = this.expandSend(action.send, found.groups);
       if (commands.length > 0) effects.sends.push({ actionId: action.id, commands });
     }
-  }
-
-  /** A rule's match, timed; a rule slower than `SLOW_RULE_MS` is switched off and listed. */
-  private timedMatch(text: string, rule: Rule, grams: LineGrams, slow: string[]): PatternMatch | null {
-    const started = this.clock.now();
-    const found = matchRule(text, rule, grams);
-    if (this.clock.now() - started > SLOW_RULE_MS) {
-      rule.enabled = false;
-      slow.push(rule.pattern);
-    }
-    return found;
   }
 
   private aliasIn(sets: readonly AutomationSet[], text: string): AliasHit | null {

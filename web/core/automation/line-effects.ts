@@ -45,10 +45,7 @@ export interface LineEffects {
   lua: LuaActionHit[];
   /** Patterns switched off as too slow while handling this line. */
   slow: string[];
-  /**
-   * The pass was slow though no single rule was: many rules together take long on every line.
-   * Rules are not timed one by one again for a while.
-   */
+  /** The pass was slow though no single rule was: many rules together take long on every line. */
   slowPass: boolean;
 }
 

@@ -20,7 +20,8 @@ describe('compilePattern', () => {
     ['contains', '[x]*(y)?{2}|^$\\', '\\[x\\]\\*\\(y\\)\\?\\{2\\}\\|\\^\\$\\\\'],
     ['exact', 'k %1', '^k (.*)$'],
     ['start', '%2 hits %1', '^(.*?) hits (.*)'],
-    ['contains', "%1 tells you '%2'", "(.*?) tells you '(.*?)'"],
+    ['contains', "%1 tells you '%2'", "(?<=^|[\\n\\r\\u2028\\u2029])(.*?) tells you '(.*?)'"],
+    ['contains', 'a %1', 'a (.*)'],
     ['contains', '%0 and %%1', '%0 and %(.*)'],
     ['exact', '%1%2', '^(.*?)(.*)$'],
     ['regex', '^(\\w+) says', '^(\\w+) says'],
@@ -28,6 +29,20 @@ describe('compilePattern', () => {
     const { cache, sources } = countingCache();
     expect(cache.compile(pattern, mode)?.source).toBe(new RegExp(source).source);
     expect(sources).toEqual([source]);
+  });
+
+  it.each([
+    'Bob tells you hi',
+    'x tells you tells you',
+    'no one speaks',
+    'first\nBob tells you hi',
+    'a tells you\rb tells you',
+    'one\u2028two tells you',
+    'one\r\n',
+  ])('matches a leading wildcard in %j where a plain search for it would', (text) => {
+    const plain = /(.*?) tells you/i.exec(text);
+    const found = matchPattern(text, '%1 tells you', 'contains');
+    expect(found && [found.start, found.end, ...found.groups]).toEqual(plain && [plain.index, plain.index + plain[0].length, ...plain]);
   });
 
   it('compiles case-insensitively only, so anchors hold at the ends of the text', () => {

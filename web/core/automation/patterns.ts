@@ -30,10 +30,17 @@ function escapeLiteral(text: string): string {
   return text.replace(METACHARACTERS, '\\$&');
 }
 
+/**
+ * Where a leading wildcard's match can start: "." takes anything but a line break, so the leftmost
+ * match of "(.*?)rest" starts where a line of the text starts. Saying so spares the search a scan
+ * from every position, which on a long line without the rest is quadratic; the matches are the same.
+ */
+const LINE_START = '(?<=^|[\\n\\r\\u2028\\u2029])';
+
 /** The expression text of a pattern in one of the literal modes. */
 function literalSource(pattern: string, mode: MatchMode): string {
   const pieces = pattern.split(WILDCARD);
-  let source = escapeLiteral(pieces[0]);
+  let source = mode === 'contains' && pieces.length > 1 && pieces[0] === '' ? LINE_START : escapeLiteral(pieces[0]);
   for (let i = 1; i < pieces.length; i++) {
     const lastAndTrailing = i === pieces.length - 1 && pieces[i] === '';
     source += (lastAndTrailing ? '(.*)' : '(.*?)') + escapeLiteral(pieces[i]);
@@ -118,11 +125,15 @@ interface Memo {
 /** Held weakly, so that a deleted or replaced rule takes its memo with it. */
 const memos = new WeakMap<PatternRule, Memo>();
 
+/** Runs one search of a rule's expression; lets a caller time the searches that do happen. */
+export type SearchRunner = (search: () => PatternMatch | null) => PatternMatch | null;
+
 /**
  * Matches through a memo on the rule object, for the rules matched against every line. `grams`,
- * the text's `lineGrams` made once per line, lets a literal pattern the line cannot match skip its regex.
+ * the text's `lineGrams` made once per line, lets a literal pattern the line cannot match skip its
+ * regex; `runner`, when given, runs the search that is left.
  */
-export function matchRule(text: string, rule: PatternRule, grams?: LineGrams): PatternMatch | null {
+export function matchRule(text: string, rule: PatternRule, grams?: LineGrams, runner?: SearchRunner): PatternMatch | null {
   let memo = memos.get(rule);
   if (memo === undefined || memo.pattern !== rule.pattern || memo.match !== rule.match) {
     const expression = rule.pattern === '' ? null : compilePattern(rule.pattern, rule.match);
@@ -130,5 +141,7 @@ export function matchRule(text: string, rule: PatternRule, grams?: LineGrams): P
     memos.set(rule, memo);
   }
   if (grams !== undefined && !mayMatch(grams, memo.required)) return null;
-  return search(text, memo.expression);
+  const expression = memo.expression;
+  if (expression === null) return null;
+  return runner ? runner(() => search(text, expression)) : search(text, expression);
 }

@@ -1,8 +1,10 @@
 // Flags patterns too slow to run against every game line, by timing them on texts that make
-// backtracking show. Run when the automation panel saves a rule, never per line.
+// backtracking show. Run when the automation panel saves a rule or an import brings one, never per line.
 import type { Clock } from '../clock';
+import { LONGEST_LINE, SLOW_RULE_MS } from './line-limits';
 import type { MatchMode } from './match-mode';
 import { compilePattern } from './patterns';
+import { runTexts, type RunText } from './probe-runs';
 import { isRunawayRegex } from './runaway';
 
 /** Milliseconds one probe text may take. */
@@ -12,6 +14,16 @@ const MAX_PROBE_CHARACTERS = 6;
 /** Repeat counts of the probe texts: 8, 12, ... 40. */
 const PROBE_LENGTHS = Array.from({ length: 9 }, (_, i) => 8 + 4 * i);
 const DESCRIPTION = 'You see a long, rambling description of a room full of furniture and dust. '.repeat(6);
+/** Lengths of the growing runs: 64, 128, ... up to the longest line. */
+export const RUN_LENGTHS = Array.from({ length: Math.log2(LONGEST_LINE / 64) + 1 }, (_, i) => 64 << i);
+/** A run that takes this long is long enough to tell how its time grows with its length. */
+export const MEASURABLE_MS = 8;
+/** Timings of a measurable run and the one before it, the fastest kept: pauses of a busy machine fall away. */
+const RETIMINGS = 3;
+/** Times below this are taken as this much, the clock's grain in the slower web views. */
+const CLOCK_GRAIN_MS = 0.5;
+/** The steepest growth assumed: time as the fourth power of the length. */
+const MAX_GROWTH = 4;
 
 /** A monotonic clock in milliseconds, finer than one. */
 export const monotonic: Pick<Clock, 'now'> = { now: () => performance.now() };
@@ -34,9 +46,40 @@ export function slowProbes(pattern: string): string[] {
   return probes;
 }
 
+/** Milliseconds one search of the text takes; Infinity when the engine gives up on it. */
+export type SearchTime = (text: string) => number;
+
 /**
- * True when the compiled pattern takes longer than the budget on any probe text, or is a runaway
- * regex; false for a pattern that does not compile (its validity is reported apart).
+ * Whether a growing run would take longer than `SLOW_RULE_MS` on a line of `LONGEST_LINE`. Runs
+ * double until one is measurable; from it and the one before, the time on the longest line is
+ * foretold, so that a probe never itself takes as long as the line it foresees.
+ */
+export function growsTooSlow(text: RunText, time: SearchTime): boolean {
+  const fastest = (n: number, first: number) => {
+    let ms = first;
+    for (let i = 1; i < RETIMINGS; i++) ms = Math.min(ms, time(text(n)));
+    return ms;
+  };
+  let before = 0;
+  for (const n of RUN_LENGTHS) {
+    let ms = time(text(n));
+    if (ms > SLOW_RULE_MS) return true;
+    if (ms >= MEASURABLE_MS && n < LONGEST_LINE) {
+      ms = fastest(n, ms);
+      if (n > RUN_LENGTHS[0]) before = fastest(n / 2, before);
+      const growth = n > RUN_LENGTHS[0] ? Math.log2(ms / Math.max(before, CLOCK_GRAIN_MS)) : MAX_GROWTH;
+      const foreseen = ms * (LONGEST_LINE / n) ** Math.min(MAX_GROWTH, Math.max(1, growth));
+      return foreseen > SLOW_RULE_MS;
+    }
+    before = ms;
+  }
+  return false;
+}
+
+/**
+ * True when the compiled pattern takes longer than the budget on any probe text, would take longer
+ * than `SLOW_RULE_MS` on a long line of what its classes and wildcards match, or is a runaway regex;
+ * false for a pattern that does not compile (its validity is reported apart).
  */
 export function isSlowPattern(
   pattern: string,
@@ -47,15 +90,16 @@ export function isSlowPattern(
   if (mode === 'regex' && isRunawayRegex(pattern)) return true;
   const expression = compilePattern(pattern, mode);
   if (expression === null) return false;
-  for (const probe of slowProbes(pattern)) {
+  const time: SearchTime = (text) => {
     const started = clock.now();
     try {
-      expression.test(probe);
+      expression.test(text);
     } catch {
       // The engine gave up on the text: far too slow for every line.
-      return true;
+      return Infinity;
     }
-    if (clock.now() - started > budgetMs) return true;
-  }
-  return false;
+    return clock.now() - started;
+  };
+  for (const probe of slowProbes(pattern)) if (time(probe) > budgetMs) return true;
+  return runTexts(pattern, mode).some((text) => growsTooSlow(text, time));
 }

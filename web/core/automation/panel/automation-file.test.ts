@@ -42,7 +42,7 @@ describe('import', () => {
       }),
       counter(),
     );
-    expect(outcome).toEqual({ switchedOff: 3, hadScripts: true, offered: 4, taken: 4 });
+    expect(outcome).toEqual({ switchedOff: 3, hadScripts: true, offered: 4, taken: 4, slow: 0 });
     expect(set.aliases.map((alias) => [alias.id, alias.enabled])).toEqual([
       ['old', true],
       ['new-4', false],
@@ -69,7 +69,7 @@ describe('import', () => {
   it.each(['null', '{}', '[]', '{"automation": 5}'])('takes %s with nothing added and no message', (text) => {
     const set = emptyAutomationSet();
     const outcome = importAutomation(set, text, counter());
-    expect(outcome).toEqual({ switchedOff: 0, hadScripts: false, offered: 0, taken: 0 });
+    expect(outcome).toEqual({ switchedOff: 0, hadScripts: false, offered: 0, taken: 0, slow: 0 });
     expect(importMessage(outcome!)).toBe('');
     expect(set).toEqual(emptyAutomationSet());
   });
@@ -93,20 +93,58 @@ describe('import', () => {
     );
   });
 
+  it('leaves out a rule whose pattern is too slow, probing only what fits', () => {
+    const set = emptyAutomationSet();
+    const probed: string[] = [];
+    const slow = (pattern: string) => {
+      probed.push(pattern);
+      return pattern.startsWith('slow');
+    };
+    const outcome = importAutomation(
+      set,
+      exported({
+        actions: [{ pattern: 'slow one', gag: true } as never, { pattern: 'fine', gag: true } as never],
+        highlights: [{ pattern: 'slow two', fg: '#ff0000' } as never],
+        timers: [{ seconds: 5, send: 'look' } as never],
+      }),
+      counter(),
+      slow,
+    )!;
+    expect(probed).toEqual(['slow one', 'fine', 'slow two']);
+    expect([set.actions.map((action) => action.pattern), set.highlights, set.timers.length]).toEqual([['fine'], [], 1]);
+    expect(outcome).toMatchObject({ offered: 2, taken: 2, slow: 2 });
+    expect(importMessage(outcome)).toBe(
+      '2 items were left out: That pattern would be too slow to check on every line. Use fewer %N captures in a row, or a simpler regex. Imported. 2 items came in switched off: check each one, then switch on what you trust.',
+    );
+  });
+
+  it('leaves out a pattern one hostile line would freeze, timed for real', () => {
+    const set = emptyAutomationSet();
+    const outcome = importAutomation(set, exported({ actions: [{ pattern: '\\d+\\d+\\d+x', match: 'regex', gag: true } as never] }))!;
+    expect([outcome.slow, set.actions]).toEqual([1, []]);
+  });
+
   it('counts every item of a file past what the lists hold', () => {
     const set = emptyAutomationSet();
     for (let i = 0; i < 7; i++)
       set.aliases.push({ id: `a${i}`, enabled: true, folder: '', pattern: `p${i}`, match: 'exact', send: 'x', lua: false });
     const aliases = Array.from({ length: 60_000 }, (_, i) => ({ pattern: `q${i}`, send: 'y' }));
-    const outcome = importAutomation(set, exported({ aliases: aliases as never }), counter())!;
+    const outcome = importAutomation(set, exported({ aliases: aliases as never }), counter(), () => false)!;
     expect(set.aliases).toHaveLength(MAX_LIST_ITEMS);
     expect(set.aliases[MAX_LIST_ITEMS - 1].pattern).toBe(`q${MAX_LIST_ITEMS - 8}`);
     expect(importMessage(outcome).startsWith("Only 4993 of 60000 items fit (5,000 per list), so the rest weren't imported.")).toBe(true);
   });
 
   it.each<[ImportOutcome, string]>([
-    [{ switchedOff: 0, hadScripts: false, offered: 2, taken: 2 }, ''],
-    [{ switchedOff: 0, hadScripts: false, offered: 7, taken: 5 }, "Only 5 of 7 items fit (5,000 per list), so the rest weren't imported."],
+    [{ switchedOff: 0, hadScripts: false, offered: 2, taken: 2, slow: 0 }, ''],
+    [
+      { switchedOff: 0, hadScripts: false, offered: 7, taken: 5, slow: 0 },
+      "Only 5 of 7 items fit (5,000 per list), so the rest weren't imported.",
+    ],
+    [
+      { switchedOff: 0, hadScripts: false, offered: 1, taken: 1, slow: 2 },
+      '2 items were left out: That pattern would be too slow to check on every line. Use fewer %N captures in a row, or a simpler regex.',
+    ],
   ])('says %j as %j', (outcome, text) => {
     expect(importMessage(outcome)).toBe(text);
   });

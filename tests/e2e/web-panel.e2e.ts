@@ -97,6 +97,25 @@ describe('the automation panel', () => {
     await page.close();
   });
 
+  it('refuses with its message a regex that one long game line would freeze on', async () => {
+    const { page } = await openClient();
+    await openPanel(page);
+    await panel(page).getByRole('radio', { name: 'Actions' }).click();
+    for (const pattern of ['(\\w+)\\s*(\\w+) tells you', '^(\\w+)\\s?(\\w+)?\\s?(\\w+)? arrives', '\\d+\\d+\\d+x']) {
+      await panel(page).getByRole('button', { name: 'Add action' }).click();
+      await panel(page).getByRole('combobox', { name: 'How to match' }).selectOption('regex');
+      await panel(page).getByPlaceholder("%1 tells you '%2'").fill(pattern);
+      await panel(page).getByRole('checkbox', { name: 'Hide the line' }).check();
+      await panel(page).getByRole('button', { name: 'Save' }).click();
+      await expect
+        .poll(() => message(page).textContent())
+        .toBe('That pattern would be too slow to check on every line. Use fewer %N captures in a row, or a simpler regex.');
+      await panel(page).getByRole('button', { name: 'Cancel' }).click();
+    }
+    expect(await panel(page).locator('.item').count()).toBe(0);
+    await page.close();
+  });
+
   it("answers a timer's seconds with the panel's own check, rounding a fraction in range", async () => {
     const { page } = await openClient();
     await openPanel(page);

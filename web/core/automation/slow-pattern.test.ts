@@ -66,10 +66,16 @@ describe('isSlowPattern', () => {
     expect(reads()).toBe(fixedReads + 2 * runTexts('orc', 'contains').length * RUN_LENGTHS.length);
   });
 
-  it('stops at the first probe over the budget', () => {
-    const { clock, reads } = fakeClock((call) => (call === 5 ? 21 : 0));
+  it('stops at the first probe over the budget each time it is timed', () => {
+    // Readings 4 to 9 are the third probe, timed three times.
+    const { clock, reads } = fakeClock((call) => (call >= 5 && call <= 9 && call % 2 === 1 ? 21 : 0));
     expect(isSlowPattern('orc', 'contains', 20, clock)).toBe(true);
-    expect(reads()).toBe(6);
+    expect(reads()).toBe(10);
+  });
+
+  it('takes one pause of a busy machine during a probe for no slowness', () => {
+    const { clock } = fakeClock((call) => (call === 5 ? 500 : 0));
+    expect(isSlowPattern('orc', 'contains', 20, clock)).toBe(false);
   });
 
   it('lets a probe take exactly the budget', () => {
@@ -79,7 +85,7 @@ describe('isSlowPattern', () => {
 
   it('times the long description too', () => {
     const last = fixedReads - 1;
-    const { clock } = fakeClock((call) => (call === last ? 50 : 0));
+    const { clock } = fakeClock((call) => (call === last || call === last + 2 || call === last + 4 ? 50 : 0));
     expect(isSlowPattern('orc', 'contains', 20, clock)).toBe(true);
   });
 

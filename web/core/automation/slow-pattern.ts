@@ -18,7 +18,7 @@ const DESCRIPTION = 'You see a long, rambling description of a room full of furn
 export const RUN_LENGTHS = Array.from({ length: Math.log2(LONGEST_LINE / 64) + 1 }, (_, i) => 64 << i);
 /** A run that takes this long is long enough to tell how its time grows with its length. */
 export const MEASURABLE_MS = 8;
-/** Timings of a measurable run and the one before it, the fastest kept: pauses of a busy machine fall away. */
+/** Timings of a text that looks slow, the fastest kept: the pauses of a busy machine fall away. */
 const RETIMINGS = 3;
 /** Times below this are taken as this much, the clock's grain in the slower web views. */
 const CLOCK_GRAIN_MS = 0.5;
@@ -49,24 +49,27 @@ export function slowProbes(pattern: string): string[] {
 /** Milliseconds one search of the text takes; Infinity when the engine gives up on it. */
 export type SearchTime = (text: string) => number;
 
+/** The fastest of `RETIMINGS` timings of a text, the first of them given. */
+function fastest(time: SearchTime, text: string, first: number): number {
+  let ms = first;
+  for (let i = 1; i < RETIMINGS && ms !== Infinity; i++) ms = Math.min(ms, time(text));
+  return ms;
+}
+
 /**
  * Whether a growing run would take longer than `SLOW_RULE_MS` on a line of `LONGEST_LINE`. Runs
  * double until one is measurable; from it and the one before, the time on the longest line is
  * foretold, so that a probe never itself takes as long as the line it foresees.
  */
 export function growsTooSlow(text: RunText, time: SearchTime): boolean {
-  const fastest = (n: number, first: number) => {
-    let ms = first;
-    for (let i = 1; i < RETIMINGS; i++) ms = Math.min(ms, time(text(n)));
-    return ms;
-  };
   let before = 0;
   for (const n of RUN_LENGTHS) {
-    let ms = time(text(n));
+    const run = text(n);
+    let ms = time(run);
+    if (ms >= MEASURABLE_MS) ms = fastest(time, run, ms);
     if (ms > SLOW_RULE_MS) return true;
     if (ms >= MEASURABLE_MS && n < LONGEST_LINE) {
-      ms = fastest(n, ms);
-      if (n > RUN_LENGTHS[0]) before = fastest(n / 2, before);
+      if (n > RUN_LENGTHS[0]) before = fastest(time, text(n / 2), before);
       const growth = n > RUN_LENGTHS[0] ? Math.log2(ms / Math.max(before, CLOCK_GRAIN_MS)) : MAX_GROWTH;
       const foreseen = ms * (LONGEST_LINE / n) ** Math.min(MAX_GROWTH, Math.max(1, growth));
       return foreseen > SLOW_RULE_MS;
@@ -100,6 +103,9 @@ export function isSlowPattern(
     }
     return clock.now() - started;
   };
-  for (const probe of slowProbes(pattern)) if (time(probe) > budgetMs) return true;
+  for (const probe of slowProbes(pattern)) {
+    const ms = time(probe);
+    if (ms > budgetMs && fastest(time, probe, ms) > budgetMs) return true;
+  }
   return runTexts(pattern, mode).some((text) => growsTooSlow(text, time));
 }

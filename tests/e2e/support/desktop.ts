@@ -8,7 +8,7 @@ import { join, resolve } from 'node:path';
 
 /** WebDriver's key of an element reference, and the code points of the special keys. */
 const ELEMENT_KEY = 'element-6066-11e4-a52e-4f735466cecf';
-export const KEYS = { tab: '\uE004', escape: '\uE00C' };
+export const KEYS = { tab: '\uE004', escape: '\uE00C', left: '\uE012', up: '\uE013', right: '\uE014', down: '\uE015' };
 
 export const APP = resolve(process.env.QM_APP ?? 'build/test/quillmere');
 

@@ -26,7 +26,8 @@ export function focusFirstField(container: HTMLElement): void {
   requestAnimationFrame(() => {
     if (!container.isConnected || container.contains(document.activeElement)) return;
     const marked = container.querySelector<HTMLElement>('[autofocus], [data-autofocus], [aria-current="true"]');
-    (marked ?? container.querySelector<HTMLElement>(FOCUSABLE) ?? container).focus();
+    // Shown as keyboard focus: WebKit draws no ring on a focus given by script otherwise.
+    (marked ?? container.querySelector<HTMLElement>(FOCUSABLE) ?? container).focus({ focusVisible: true });
   });
 }
 

@@ -195,7 +195,7 @@ describe('the automation panel', () => {
     await panel(page).getByRole('radio', { name: 'Actions' }).click();
     await expect.poll(() => panel(page).locator('.item .main').allTextContents()).toEqual(['hungry', 'thirsty', 'hungry', 'thirsty']);
     const enabled = await panel(page)
-      .getByRole('checkbox', { name: 'Enabled' })
+      .getByRole('checkbox', { name: /^Enable action / })
       .evaluateAll((boxes) => boxes.map((box) => (box as HTMLInputElement).checked));
     expect(enabled).toEqual([true, true, false, false]);
 
@@ -241,11 +241,14 @@ describe('the automation panel', () => {
       expect(await focused()).toBe(text);
     };
     expect(await seriousAxeFindings(page, 'aside')).toEqual([]);
-    await tabTo('Keys');
-    await page.keyboard.press('Enter');
+    // The kind switch is one stop; its arrows choose.
+    await tabTo('Aliases');
+    for (let step = 0; step < 4; step++) await page.keyboard.press('ArrowRight');
+    expect(await focused()).toBe('Keys');
     await tabTo('Add key');
     await page.keyboard.press('Enter');
-    await tabTo('Click, then press a key');
+    // The new key's first field has the focus.
+    expect(await focused()).toBe('Click, then press a key');
     // A key the client keeps for itself is refused and ends the capture; Escape keeps the old key.
     await page.keyboard.press('Enter');
     await page.keyboard.press('Control+k');
@@ -282,6 +285,97 @@ describe('the automation panel', () => {
     await expect.poll(() => panel(page).getByRole('heading', { name: 'Sending and printing' }).count()).toBe(0);
     await page.keyboard.press('Escape');
     await expect.poll(() => panel(page).count()).toBe(0);
+    await page.close();
+  });
+
+  it('keeps the keys in the panel: the first field of a new item, the row after an edit, the command input after closing', async () => {
+    const { page, link } = await openClient({ aliases: [{ id: 'k1', pattern: 'foo', send: 'kill %1' }] });
+    await openPanel(page);
+    const focused = () =>
+      page.evaluate(() => {
+        const element = document.activeElement;
+        if (!element || element === document.body) return 'the page';
+        return element.getAttribute('aria-label') ?? element.getAttribute('placeholder') ?? element.textContent!.trim();
+      });
+    const form = panel(page).locator('form');
+
+    await panel(page).getByRole('button', { name: 'Add alias' }).click();
+    expect(await focused()).toBe('k %1');
+    // The keys are the new alias's, and Enter does not reach the game.
+    await page.keyboard.type('zap');
+    await page.keyboard.press('Enter');
+    expect(await page.getByTestId('command').inputValue()).toBe('');
+    expect(await panel(page).getByPlaceholder('k %1').inputValue()).toBe('zap');
+    await expect.poll(() => message(page).textContent()).toBe('Enter what to send.');
+    // Escape asks, a second Escape keeps editing; discarding leaves the focus on Add.
+    await page.keyboard.press('Escape');
+    await panel(page).getByRole('alertdialog').waitFor();
+    await page.keyboard.press('Escape');
+    await expect.poll(() => panel(page).getByRole('alertdialog').count()).toBe(0);
+    expect(await focused()).toBe('k %1');
+    await page.keyboard.press('Escape');
+    await panel(page).getByRole('button', { name: 'Discard' }).click();
+    await expect.poll(() => form.count()).toBe(0);
+    await expect.poll(focused).toBe('Add alias');
+
+    // An existing item: ending its edit gives the focus back to its row.
+    await panel(page).locator('.item .open').click();
+    expect(await focused()).toBe('k %1');
+    await page.keyboard.press('Escape');
+    await expect.poll(() => form.count()).toBe(0);
+    await expect.poll(focused).toBe('foo kill %1');
+    await page.keyboard.press('ArrowLeft');
+    expect(await focused()).toBe('Enable alias foo');
+    await page.keyboard.press('ArrowRight');
+    await page.keyboard.press('ArrowRight');
+    expect(await focused()).toBe('Delete alias foo');
+
+    // Tab from the top: one stop for each switch, the list, Add and each row.
+    await panel(page).getByRole('button', { name: 'Lua reference' }).focus();
+    const stops: string[] = [];
+    for (let step = 0; step < 8; step++) {
+      await page.keyboard.press('Tab');
+      stops.push(await focused());
+    }
+    expect(stops).toEqual(['Close (Ctrl+K)', 'Dovetide', 'Aliases', 'Aliases', 'Add alias', 'foo kill %1', 'Import', 'Export']);
+
+    // Escape closes the panel, and the keys go to the command input again.
+    await panel(page).getByRole('button', { name: 'Add alias' }).focus();
+    await page.keyboard.press('Escape');
+    await expect.poll(() => panel(page).count()).toBe(0);
+    await expect.poll(focused).toBe('Command input');
+    await page.keyboard.type('look');
+    await page.keyboard.press('Enter');
+    await expect.poll(() => lines(link)).toContain('look');
+    await page.close();
+  });
+
+  it("keeps the list usable in a small window, and the script form's Save within reach", async () => {
+    const { page } = await openClient({ aliases: [{ id: 'k1', pattern: 'foo', send: 'kill %1' }] });
+    const list = () => panel(page).getByRole('region').boundingBox();
+    /** Save scrolled into view lies wholly inside the list, which shows it. */
+    const saveInView = async () => {
+      const save = panel(page).getByRole('button', { name: 'Save' });
+      await save.scrollIntoViewIfNeeded();
+      const [box, area] = await Promise.all([save.boundingBox(), list()]);
+      return box!.y >= area!.y && box!.y + box!.height <= area!.y + area!.height;
+    };
+    for (const [width, height] of [
+      [520, 360],
+      [1280, 800],
+    ]) {
+      await page.setViewportSize({ width, height });
+      await openPanel(page);
+      for (const kind of ['Aliases', 'Keys', 'Scripts']) {
+        await panel(page).getByRole('radio', { name: kind }).click();
+        expect((await list())!.height, `${kind} at ${width}x${height}`).toBeGreaterThanOrEqual(100);
+      }
+      await panel(page).getByRole('button', { name: 'Add script' }).click();
+      expect(await saveInView(), `Save at ${width}x${height}`).toBe(true);
+      await panel(page).getByRole('button', { name: 'Cancel' }).click();
+      await page.keyboard.press('Control+k');
+      await expect.poll(() => panel(page).count()).toBe(0);
+    }
     await page.close();
   });
 });

@@ -14,6 +14,8 @@ import type { PanelTab } from './panel-tab';
 export const UNDO_MS = 8000;
 export const GONE_TEXT = "The MUD or character this was opened for is gone, so it can't be saved.";
 export const LIST_FULL_TEXT = `This list is full: it keeps at most ${MAX_LIST_ITEMS.toLocaleString('en')} items. Delete some first.`;
+/** The form's field that takes the focus first. */
+export const FIRST_FIELD = '[data-first-field]';
 export const SWITCHED_TO_SEND_TEXT = 'Switched to Send: each line of the code became a command separated by ;.';
 
 /** Where an edit belongs, taken when editing began. */
@@ -58,6 +60,8 @@ export class PanelState {
   reference = $state(false);
   soundNames = $state.raw<string[]>([]);
   dragged = $state<string | null>(null);
+  /** An edit has just begun: its form takes the focus once it is drawn. */
+  focusForm = false;
 
   #undoTimer: unknown = null;
 
@@ -196,6 +200,7 @@ export class PanelState {
     this.isNew = isNew;
     this.snapshot = JSON.stringify(item);
     this.capturing = false;
+    this.focusForm = true;
     this.origin = {
       scope: this.scope,
       profileId: active?.profileId ?? null,

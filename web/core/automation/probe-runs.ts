@@ -2,15 +2,17 @@
 // of a pattern matches, as a hostile line would bring them, so that backtracking over them shows.
 import type { MatchMode } from './match-mode';
 
-/** Characters tried, in this order, for one that a class or escape matches. */
-const CANDIDATES = ['a', '1', ' ', 'A', '_', ...Array.from({ length: 94 }, (_, i) => String.fromCharCode(33 + i))];
+/** Characters tried, in this order, for one that a class or escape matches: plain ones first. */
+const CANDIDATES = [...'a1 bcdefghijklmnopqrstuvwxyz023456789_', ...Array.from({ length: 94 }, (_, i) => String.fromCharCode(33 + i))];
 /** Distinct run characters at most, the first found in the pattern. */
 const MAX_RUN_CHARACTERS = 8;
 /** An escape, a class or a dot: the atoms that match more than one character. */
 const WIDE_ATOM = /\\[dDwWsS]|\[(?:\^?\])?(?:\\[^]|[^\]])*\]|\./g;
 const WILDCARD = /%[1-9]/g;
 const LETTER_OR_DIGIT = /[A-Za-z0-9]/g;
-/** The longest piece of plain text in a pattern, for a near miss of it. */
+/** An escape that stands for no letter itself: \\b, \\1, \\x41 and the like. */
+const LETTER_ESCAPE = /\\[A-Za-z0-9]/g;
+/** Plain text in a pattern whose classes and escapes are gone, for a near miss of it. */
 const LITERAL_PIECE = /(?:\\[^A-Za-z0-9]|[^\\[\](){}|^$.*+?])+/g;
 
 /** The first candidate that the atom matches as a whole, case-insensitively; null when none does. */
@@ -40,7 +42,10 @@ export function runCharacters(pattern: string, mode: MatchMode): string[] {
 
 /** The longest plain text of the pattern with its last character spoiled: a line that nearly matches. */
 export function nearMiss(pattern: string, mode: MatchMode): string {
-  const pieces = mode === 'regex' ? (pattern.match(LITERAL_PIECE) ?? []).map((piece) => piece.replace(/\\/g, '')) : pattern.split(/%[1-9]/);
+  const pieces =
+    mode === 'regex'
+      ? (pattern.replace(WIDE_ATOM, '(').replace(LETTER_ESCAPE, '(').match(LITERAL_PIECE) ?? []).map((piece) => piece.replace(/\\/g, ''))
+      : pattern.split(WILDCARD);
   const longest = pieces.reduce((a, b) => (b.length > a.length ? b : a), '');
   return longest === '' ? '' : `${longest.slice(0, -1)}\u0001`;
 }

@@ -14,8 +14,9 @@ const MAX_PROBE_CHARACTERS = 6;
 /** Repeat counts of the probe texts: 8, 12, ... 40. */
 const PROBE_LENGTHS = Array.from({ length: 9 }, (_, i) => 8 + 4 * i);
 const DESCRIPTION = 'You see a long, rambling description of a room full of furniture and dust. '.repeat(6);
-/** Lengths of the growing runs: 64, 128, ... up to the longest line. */
-export const RUN_LENGTHS = Array.from({ length: Math.log2(LONGEST_LINE / 64) + 1 }, (_, i) => 64 << i);
+/** The shortest growing run; each next one is twice as long, the last as long as the longest line. */
+const FIRST_RUN = 64;
+export const RUN_LENGTHS = Array.from({ length: Math.log2(LONGEST_LINE / FIRST_RUN) + 1 }, (_, i) => FIRST_RUN << i);
 /** A run that takes this long is long enough to tell how its time grows with its length. */
 export const MEASURABLE_MS = 8;
 /** Timings of a text that looks slow, the fastest kept: the pauses of a busy machine fall away. */
@@ -69,8 +70,8 @@ export function growsTooSlow(text: RunText, time: SearchTime): boolean {
     if (ms >= MEASURABLE_MS) ms = fastest(time, run, ms);
     if (ms > SLOW_RULE_MS) return true;
     if (ms >= MEASURABLE_MS && n < LONGEST_LINE) {
-      if (n > RUN_LENGTHS[0]) before = fastest(time, text(n / 2), before);
-      const growth = n > RUN_LENGTHS[0] ? Math.log2(ms / Math.max(before, CLOCK_GRAIN_MS)) : MAX_GROWTH;
+      if (n > FIRST_RUN) before = fastest(time, text(n / 2), before);
+      const growth = n > FIRST_RUN ? Math.log2(ms / Math.max(before, CLOCK_GRAIN_MS)) : MAX_GROWTH;
       const foreseen = ms * (LONGEST_LINE / n) ** Math.min(MAX_GROWTH, Math.max(1, growth));
       return foreseen > SLOW_RULE_MS;
     }

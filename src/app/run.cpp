@@ -86,7 +86,8 @@ int run(int argc, char** argv) {
   };
   add_update_bodies(bodies, std::make_shared<Updater>(updates, std::make_shared<UpdateState>(), download_capped),
                     runtime.blocking_runner(), platform::end_application);
-  add_document_bodies(bodies, [] { return platform::app_data_dir(build::kAppIdentifier); });
+  add_document_bodies(
+      bodies, [] { return platform::app_data_dir(build::kAppIdentifier); }, platform::home_dir());
   add_log_bodies(bodies, folders.logs, runtime.blocking_runner());
   platform::SecretServiceStore secret_service(build::kAppIdentifier);
   SecretCommands secrets(secret_service, build::kProductName);

@@ -1,19 +1,9 @@
 #include "lib/commands.h"
 
 namespace qm {
-namespace {
-
-Body or_unavailable(const Body& body) {
-  if (body) return body;
-  return [](const Call& call) { call.reply.fail(kNotAvailable); };
-}
-
-}  // namespace
 
 std::vector<Command> host_commands(const CommandBodies& b) {
-  const auto entry = [](const char* name, Runs runs, const Body& body) {
-    return Command{name, runs, or_unavailable(body)};
-  };
+  const auto entry = [](const char* name, Runs runs, const Body& body) { return Command{name, runs, body}; };
   return {
       entry("tcp_connect", Runs::Task, b.tcp_connect),
       entry("tcp_send", Runs::Inline, b.tcp_send),
@@ -34,6 +24,7 @@ std::vector<Command> host_commands(const CommandBodies& b) {
       entry("history_load", Runs::Task, b.history_load),
       entry("profiles_save", Runs::Task, b.profiles_save),
       entry("profiles_load", Runs::Task, b.profiles_load),
+      entry("documents_kept", Runs::Inline, b.documents_kept),
   };
 }
 

@@ -58,13 +58,13 @@ TEST(Dispatch, InlineCommandsRunOnTheCallingThreadTasksElsewhere) {
   EXPECT_NE(task_thread, std::this_thread::get_id());
 }
 
-TEST(Dispatch, InlineAndTaskCommandsAreTheTablesSeven) {
+TEST(Dispatch, InlineAndTaskCommandsAreTheTablesEight) {
   std::vector<std::string> inline_names;
   for (const Command& c : host_commands({}))
     if (c.runs == Runs::Inline) inline_names.push_back(c.name);
   EXPECT_EQ(inline_names, (std::vector<std::string>{"tcp_send", "tcp_close", "secret_get", "secret_set",
-                                                    "secret_delete", "app_info", "update_install"}));
-  EXPECT_EQ(host_commands({}).size(), 19u);
+                                                    "secret_delete", "app_info", "update_install", "documents_kept"}));
+  EXPECT_EQ(host_commands({}).size(), 20u);
 }
 
 TEST(Dispatch, EachCallIsAnsweredExactlyOnce) {
@@ -93,10 +93,6 @@ TEST(Dispatch, EachCallIsAnsweredExactlyOnce) {
   auto forgotten = answers_of("secret_get", "{}");
   ASSERT_EQ(forgotten.size(), 1u);
   EXPECT_EQ(forgotten[0].kind, Answer::Kind::Error);
-
-  auto unbuilt = answers_of("sound_list", "{}");
-  ASSERT_EQ(unbuilt.size(), 1u);
-  EXPECT_EQ(unbuilt[0].text, kNotAvailable);
 }
 
 TEST(Dispatch, TaskAnswersEvenWhenThePageIsGone) {

@@ -24,7 +24,8 @@ TEST(DocumentCommands, EachPairKeepsItsOwnFileInTheFolderOfTheMoment) {
   ASSERT_NE(::mkdtemp(base.data()), nullptr);
   fs::path folder = fs::path(base) / "first";
   CommandBodies bodies;
-  add_document_bodies(bodies, [&] { return folder; });
+  add_document_bodies(
+      bodies, [&] { return folder; }, "/nowhere");
 
   EXPECT_EQ(answer_of(bodies.profiles_load, Json::object()).text, "null");
   EXPECT_EQ(answer_of(bodies.profiles_save, {{"data", {{"version", 1}}}}).text, "null");
@@ -52,7 +53,8 @@ TEST(DocumentCommands, ADamagedStoreDocumentKeepsTheHistoryUntouchedForTheRun) {
   ASSERT_NE(::mkdtemp(base.data()), nullptr);
   const fs::path folder(base);
   CommandBodies bodies;
-  add_document_bodies(bodies, [&] { return folder; });
+  add_document_bodies(
+      bodies, [&] { return folder; }, "/nowhere");
   ASSERT_EQ(answer_of(bodies.history_save, {{"data", {{"a/-", {"look"}}}}}).text, "null");
   const std::string history = document_text({{"a/-", {"look"}}});
   std::ofstream(folder / "profiles.json") << "{ damaged";
@@ -69,10 +71,39 @@ TEST(DocumentCommands, ADamagedStoreDocumentKeepsTheHistoryUntouchedForTheRun) {
 
   // The next run, whose store document is readable, saves its history again.
   CommandBodies next;
-  add_document_bodies(next, [&] { return folder; });
+  add_document_bodies(
+      next, [&] { return folder; }, "/nowhere");
   EXPECT_EQ(Json::parse(answer_of(next.profiles_load, Json::object()).text), (Json{{"version", 1}}));
   EXPECT_EQ(answer_of(next.history_save, {{"data", Json::object()}}).text, "null");
   EXPECT_EQ(Json::parse(answer_of(next.history_load, Json::object()).text), Json::object());
+  fs::remove_all(base);
+}
+
+TEST(DocumentCommands, TellWhereTheDamagedDocumentsOfTheRunAreKept) {
+  std::string base = (fs::temp_directory_path() / "qm-doc-commands-XXXXXX").string();
+  ASSERT_NE(::mkdtemp(base.data()), nullptr);
+  const fs::path home(base);
+  const fs::path folder = home / ".config" / "app";
+  fs::create_directories(folder);
+  CommandBodies bodies;
+  add_document_bodies(
+      bodies, [&] { return folder; }, home);
+  const auto kept = [&] { return Json::parse(answer_of(bodies.documents_kept, Json::object()).text); };
+
+  // Readable or missing documents keep nothing.
+  std::ofstream(folder / "history.json") << document_text({{"a/-", {"look"}}});
+  EXPECT_EQ(answer_of(bodies.profiles_load, Json::object()).text, "null");
+  EXPECT_EQ(answer_of(bodies.history_load, Json::object()).kind, Answer::Kind::Json);
+  EXPECT_EQ(kept(), (Json{{"profiles", nullptr}, {"history", nullptr}}));
+
+  for (const std::string damaged : {std::string("[1,2]"), std::string(1000, '\0'), std::string("{\"data\": {\"ver")}) {
+    std::ofstream(folder / "profiles.json") << damaged;
+    std::ofstream(folder / "history.json") << damaged;
+    EXPECT_EQ(answer_of(bodies.profiles_load, Json::object()).text, "null");
+    EXPECT_EQ(answer_of(bodies.history_load, Json::object()).text, "null");
+    EXPECT_EQ(kept(),
+              (Json{{"profiles", "~/.config/app/profiles.json.bad"}, {"history", "~/.config/app/history.json.bad"}}));
+  }
   fs::remove_all(base);
 }
 

@@ -33,13 +33,35 @@ async function runOnce(home: string, whileOpen: (app: Desktop) => Promise<void> 
 }
 
 describe('the store documents of the desktop app', () => {
-  it('keeps a truncated profiles.json through a run that saves the defaults', async () => {
-    const truncated = '{\n  "data": {\n    "declinedSaves": [],\n    "profiles": [\n      {\n        "id": "dovet';
-    const { home, folder } = homeWith(truncated);
-    await runOnce(home);
-    expect(readFileSync(join(folder, 'profiles.json.bad'), 'utf8')).toBe(truncated);
+  it.each([
+    ['truncated', '{\n  "data": {\n    "declinedSaves": [],\n    "profiles": [\n      {\n        "id": "dovet'],
+    ['a list', '[1,2]'],
+    ['1,000 NUL bytes', '\0'.repeat(1000)],
+  ])('keeps a profiles.json that is %s through a run that saves the defaults, and says where', async (_, damaged) => {
+    const { home, folder } = homeWith(damaged);
+    await runOnce(home, async (desktop) => {
+      const notice = await desktop.waitForScript<string>('the notice', "return document.querySelector('.notice')?.textContent");
+      expect(notice).toBe(
+        `Your saved profiles couldn't be read, so Quillmere started with the defaults. A copy of them is kept in ~/.config/${APP_IDENTIFIER}/profiles.json.bad.`,
+      );
+    });
+    expect(readFileSync(join(folder, 'profiles.json.bad'), 'utf8')).toBe(damaged);
     const saved = JSON.parse(readFileSync(join(folder, 'profiles.json'), 'utf8'));
     expect(saved.data).toMatchObject({ version: 1, profiles: [{ id: 'dovetide' }], history: {} });
+  });
+
+  it('keeps a damaged history.json and says where, while the profiles load as saved', async () => {
+    // Not asking before quitting: the built-in game's tab may be connecting when the window closes.
+    const settings = { welcomed: true, confirmQuit: false };
+    const { home, folder } = homeWith(JSON.stringify({ data: { version: 1, profiles: [], settings } }));
+    writeFileSync(join(folder, 'history.json'), '{"data": {"dovetide/-": ["lo');
+    await runOnce(home, async (desktop) => {
+      const notice = await desktop.waitForScript<string>('the notice', "return document.querySelector('.notice')?.textContent");
+      expect(notice).toBe(
+        `Your command history couldn't be read, so it starts empty. A copy of it is kept in ~/.config/${APP_IDENTIFIER}/history.json.bad.`,
+      );
+    });
+    expect(readFileSync(join(folder, 'history.json.bad'), 'utf8')).toBe('{"data": {"dovetide/-": ["lo');
   });
 
   it('leaves a newer profiles.json as it is and says nothing will be saved', async () => {

@@ -20,10 +20,13 @@ async function runWith(text: string): Promise<Page> {
 const stored = (page: Page, key: string) => page.evaluate((name) => localStorage.getItem(name), key);
 
 describe('the store documents of the web client', () => {
-  it('keeps unreadable profiles text under its own key and saves the defaults', async () => {
+  it('keeps unreadable profiles text under its own key, says where, and saves the defaults', async () => {
     const page = await runWith('{"version": 1, "profiles": [{"id": "dove');
     await expect.poll(async () => JSON.parse((await stored(page, 'quillmere.profiles')) ?? 'null')?.version).toBe(1);
     expect(await stored(page, 'quillmere.profiles.bad')).toBe('{"version": 1, "profiles": [{"id": "dove');
+    expect(await page.textContent('.notice')).toBe(
+      `Your saved profiles couldn't be read, so Quillmere started with the defaults. A copy of them is kept in this browser's storage for Quillmere, under "quillmere.profiles.bad".`,
+    );
     await page.close();
   });
 

@@ -1,5 +1,6 @@
 // Where the two documents live: the desktop host's files (through its commands) or, in the web
 // client, the browser's local storage. A read answers the stored value, null for none, or throws.
+import { isRecord } from '../values';
 
 export type Invoke = <T = unknown>(cmd: string, args?: Record<string, unknown>) => Promise<T>;
 
@@ -7,6 +8,12 @@ export type Invoke = <T = unknown>(cmd: string, args?: Record<string, unknown>) 
 export interface TextStorage {
   getItem(key: string): string | null;
   setItem(key: string, value: string): void;
+}
+
+/** Where the loads of this run kept a document they could not read, in the player's words; null when none. */
+export interface KeptCopies {
+  profiles: string | null;
+  history: string | null;
 }
 
 /**
@@ -18,12 +25,26 @@ export interface DocumentBackend {
   loadHistory(): Promise<unknown>;
   saveStore(data: unknown): Promise<void>;
   saveHistory(data: unknown): Promise<void>;
+  /** Asked after the loads: an unreadable document loads as none, its copy kept aside. */
+  keptCopies(): Promise<KeptCopies>;
 }
 
 export const STORE_KEY = 'quillmere.profiles';
 export const HISTORY_KEY = 'quillmere.history';
-/** Where an unreadable store text is kept, so that the next save cannot destroy it. */
+/** Where an unreadable stored text is kept, so that the next save cannot destroy it. */
 export const BAD_STORE_KEY = 'quillmere.profiles.bad';
+export const BAD_HISTORY_KEY = 'quillmere.history.bad';
+
+export const NOTHING_KEPT: Readonly<KeptCopies> = { profiles: null, history: null };
+
+/** The host's answer, field by field: anything but a text counts as nothing kept. */
+function keptOf(answer: unknown): KeptCopies {
+  const field = (name: keyof KeptCopies) => {
+    const value = isRecord(answer) ? answer[name] : null;
+    return typeof value === 'string' && value !== '' ? value : null;
+  };
+  return { profiles: field('profiles'), history: field('history') };
+}
 
 export function desktopBackend(invoke: Invoke): DocumentBackend {
   return {
@@ -31,29 +52,30 @@ export function desktopBackend(invoke: Invoke): DocumentBackend {
     loadHistory: () => invoke('history_load', {}),
     saveStore: async (data) => void (await invoke('profiles_save', { data })),
     saveHistory: async (data) => void (await invoke('history_save', { data })),
+    keptCopies: async () => keptOf(await invoke('documents_kept', {})),
   };
 }
 
 export function webBackend(storage: TextStorage): DocumentBackend {
-  const read = (key: string): unknown => {
+  const kept: KeptCopies = { ...NOTHING_KEPT };
+  // A text that is not JSON is kept aside, like the desktop host keeps "profiles.json.bad", and
+  // loads as none; when keeping it fails, the read fails.
+  const read = (key: string, badKey: string, document: keyof KeptCopies): unknown => {
     const text = storage.getItem(key);
-    return text === null ? null : JSON.parse(text);
+    if (text === null) return null;
+    try {
+      return JSON.parse(text);
+    } catch {
+      storage.setItem(badKey, text);
+      kept[document] = `this browser's storage for Quillmere, under "${badKey}"`;
+      return null;
+    }
   };
   return {
-    async loadStore() {
-      const text = storage.getItem(STORE_KEY);
-      if (text === null) return null;
-      try {
-        return JSON.parse(text);
-      } catch {
-        // Kept aside like the desktop host keeps "profiles.json.bad"; if that fails, the read fails.
-        storage.setItem(BAD_STORE_KEY, text);
-        console.error(`The saved profiles couldn't be read; their text is kept under "${BAD_STORE_KEY}"`);
-        return null;
-      }
-    },
-    loadHistory: async () => read(HISTORY_KEY),
+    loadStore: async () => read(STORE_KEY, BAD_STORE_KEY, 'profiles'),
+    loadHistory: async () => read(HISTORY_KEY, BAD_HISTORY_KEY, 'history'),
     saveStore: async (data) => storage.setItem(STORE_KEY, JSON.stringify(data)),
     saveHistory: async (data) => storage.setItem(HISTORY_KEY, JSON.stringify(data)),
+    keptCopies: async () => ({ ...kept }),
   };
 }

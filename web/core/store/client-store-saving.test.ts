@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { OTHER_VERSION_TEXT, QUIT_FLUSH_MS } from './client-store.svelte';
+import { keptHistoryText, keptProfilesText, OTHER_VERSION_TEXT, QUIT_FLUSH_MS } from './client-store.svelte';
 import { SAVE_FAILED_TEXT } from './saving';
 import { defaultStoreData } from './store-data';
 import { testStore, type TestStore } from './test-support';
@@ -94,6 +94,18 @@ describe('saving', () => {
     expect(lines).toEqual([SAVE_FAILED_TEXT, SAVE_FAILED_TEXT]);
   });
 
+  it('shows the failed-save warning where the page shows notices while no tab is open, once', async () => {
+    const t = await startedStore();
+    t.store.close(t.store.tabs[0]);
+    t.host.fail('profiles_save', 'no space left on device (os error 28)');
+    await t.store.saveNow();
+    await t.store.saveNow();
+    t.store.saving.saveWarned = false;
+    await t.store.saveNow();
+    expect(t.store.notices).toEqual([SAVE_FAILED_TEXT]);
+    expect(t.tabs[0].lines).toEqual([]);
+  });
+
   it('never shows a failed history write', async () => {
     const t = await startedStore();
     t.host.fail('history_save', 'no space left on device (os error 28)');
@@ -148,6 +160,38 @@ describe('a store document that must not be replaced', () => {
     expect(JSON.stringify(t.host.files.profiles)).toBe(newer);
     expect(t.storage.getItem('quillmere.profiles')).toBe(newer);
     expect(t.tabs[0].lines).toEqual([]);
+  });
+});
+
+describe('saved documents that could not be read', () => {
+  const kept = { profiles: '~/.config/q/profiles.json.bad', history: '~/.config/q/history.json.bad' };
+  it.each([
+    ['profiles', { profiles: kept.profiles, history: null }, [keptProfilesText(kept.profiles)]],
+    ['history', { profiles: null, history: kept.history }, [keptHistoryText(kept.history)]],
+    ['both', kept, [keptProfilesText(kept.profiles), keptHistoryText(kept.history)]],
+    ['neither', { profiles: null, history: null }, []],
+  ])('tell the player once, at start, where the copy of the %s is kept', async (_, answer, notices) => {
+    const t = await startedStore({}, (t) => t.host.handlers.set('documents_kept', () => answer));
+    expect(t.store.notices).toEqual(notices);
+    // The defaults are saved over the unreadable document, whose copy the host keeps.
+    await t.store.saveNow();
+    expect(writes(t)).toEqual([1, 1]);
+    expect(t.store.notices).toEqual(notices);
+  });
+
+  it('in the web client keep the unreadable texts under their own keys, and say so', async () => {
+    const t = await startedStore({ desktop: false }, (t) => {
+      t.storage.setItem('quillmere.profiles', '\0'.repeat(1000));
+      t.storage.setItem('quillmere.history', '{"dovetide/-": ["lo');
+    });
+    expect(t.store.notices).toEqual([
+      keptProfilesText(`this browser's storage for Quillmere, under "quillmere.profiles.bad"`),
+      keptHistoryText(`this browser's storage for Quillmere, under "quillmere.history.bad"`),
+    ]);
+    expect([t.storage.getItem('quillmere.profiles.bad'), t.storage.getItem('quillmere.history.bad')]).toEqual([
+      '\0'.repeat(1000),
+      '{"dovetide/-": ["lo',
+    ]);
   });
 });
 

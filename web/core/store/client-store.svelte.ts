@@ -30,6 +30,14 @@ export const CLOCK_TICK_MS = 1000;
 export const OTHER_VERSION_TEXT =
   "Your saved profiles are from another version of Quillmere, so this one started with the defaults and won't save anything this time.";
 
+export function keptProfilesText(where: string): string {
+  return `Your saved profiles couldn't be read, so Quillmere started with the defaults. A copy of them is kept in ${where}.`;
+}
+
+export function keptHistoryText(where: string): string {
+  return `Your command history couldn't be read, so it starts empty. A copy of it is kept in ${where}.`;
+}
+
 /** The open yes/no question. */
 export interface Question {
   title: string;
@@ -109,7 +117,7 @@ export class ClientStore<T extends StoreTab = StoreTab> implements TabStore {
       this.clock,
       this.documents,
       () => this.#document,
-      (text) => this.active?.system(text),
+      (text) => this.warn(text),
     );
   }
 
@@ -141,11 +149,14 @@ export class ClientStore<T extends StoreTab = StoreTab> implements TabStore {
 
   async init(): Promise<void> {
     this.data = await this.documents.loadStoreData();
-    if (this.documents.otherVersion) {
+    const { otherVersion, kept } = this.documents;
+    if (otherVersion) {
       this.notices.push(OTHER_VERSION_TEXT);
       // The user has been told; the storage-full warning would only mislead.
       this.saving.saveWarned = true;
     }
+    if (kept.profiles !== null) this.notices.push(keptProfilesText(kept.profiles));
+    if (kept.history !== null) this.notices.push(keptHistoryText(kept.history));
     this.appearanceChanged(false);
     this.loaded = true;
 
@@ -170,6 +181,13 @@ export class ClientStore<T extends StoreTab = StoreTab> implements TabStore {
       page.onLeaveQuestion(() => this.data.settings.confirmQuit && this.connectedCount > 0);
     }
     this.openAtLaunch();
+  }
+
+  /** A failed save is told in the active tab; without one, where the page shows its notices. */
+  private warn(text: string): void {
+    const tab = this.active;
+    if (tab) tab.system(text);
+    else if (!this.notices.includes(text)) this.notices.push(text);
   }
 
   private openAtLaunch(): void {

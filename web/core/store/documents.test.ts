@@ -56,6 +56,27 @@ describe('the desktop documents', () => {
     expect(host.count('profiles_save') + host.count('history_save')).toBe(0);
   });
 
+  it.each([
+    ['both loads answered', { profiles: true, history: true }, false],
+    ['the store document loaded as none', { profiles: false, history: true }, true],
+    ['the history loaded as none', { profiles: true, history: false }, true],
+  ])('asks where unreadable documents were kept only when %s', async (_, present, asks) => {
+    const { host, documents } = desktop();
+    if (present.profiles) host.files.profiles = document();
+    if (present.history) host.files.history = { 'dovetide/-': ['look'] };
+    host.handlers.set('documents_kept', () => ({ profiles: '~/q/profiles.json.bad', history: null }));
+    await documents.loadStoreData();
+    expect(host.count('documents_kept')).toBe(asks ? 1 : 0);
+    expect(documents.kept).toEqual(asks ? { profiles: '~/q/profiles.json.bad', history: null } : { profiles: null, history: null });
+  });
+
+  it.each([null, [1, 2], { profiles: 5, history: '' }, 'profiles'])('takes the host answer %j as nothing kept', async (answer) => {
+    const { host, documents } = desktop();
+    host.handlers.set('documents_kept', () => answer);
+    await documents.loadStoreData();
+    expect(documents.kept).toEqual({ profiles: null, history: null });
+  });
+
   it('starts from the defaults and saves when there is no document', async () => {
     const { host, documents } = desktop();
     const data = await documents.loadStoreData();

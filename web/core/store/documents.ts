@@ -2,7 +2,7 @@
 // be read, or that this page cannot use, stops every write for the run: the user's file is never
 // replaced by the defaults.
 import { isRecord } from '../values';
-import type { DocumentBackend } from './backends';
+import { NOTHING_KEPT, type DocumentBackend, type KeptCopies } from './backends';
 import { isReadableStoreDocument, normalizeStoreData, type HistoryData, type NormalizeOptions, type StoreData } from './store-data';
 
 export class StoreDocuments {
@@ -10,6 +10,8 @@ export class StoreDocuments {
   savesBlocked = false;
   /** The store document was readable but from another version (or not a store document at all). */
   otherVersion = false;
+  /** Where this run's loads kept a document they could not read. */
+  kept: KeptCopies = { ...NOTHING_KEPT };
 
   constructor(
     private readonly backend: DocumentBackend,
@@ -37,6 +39,14 @@ export class StoreDocuments {
       console.error("Couldn't read the command history", error);
     }
     if (document !== null && isRecord(history)) document = { ...(document as object), history };
+    // A document that could not be read loads as none; only then may a copy have been kept.
+    if ((document === null && !this.savesBlocked) || history === null) {
+      try {
+        this.kept = await this.backend.keptCopies();
+      } catch (error) {
+        console.error("Couldn't learn where unreadable saved documents were kept", error);
+      }
+    }
     return normalizeStoreData(document, this.options);
   }
 

@@ -54,6 +54,29 @@ describe('in a narrow window', () => {
   });
 });
 
+describe('a window that narrows', () => {
+  it.each([
+    { opened: ['Room map', 'Damage meter'], stays: 'Damage meter' },
+    { opened: ['Damage meter', 'Room map'], stays: 'Room map' },
+  ])('with both panes open keeps the one opened last ($stays)', async ({ opened, stays }) => {
+    const world = pageWorld();
+    render(MainPage, { props: { store: world.store, updates: world.updates } });
+    await settle();
+    for (const name of opened) await fireEvent.click(screen.getByRole('button', { name }));
+    await settle();
+    expect(screen.getAllByRole('complementary').map((pane) => pane.getAttribute('aria-label'))).toEqual(['Room map', 'Damage meter']);
+    try {
+      Object.defineProperty(window, 'innerWidth', { configurable: true, value: 520 });
+      window.dispatchEvent(new Event('resize'));
+      await settle();
+      expect(screen.getAllByRole('complementary').map((pane) => pane.getAttribute('aria-label'))).toEqual([stays]);
+      expect(screen.getByRole('button', { name: opened[0] }).getAttribute('aria-pressed')).toBe('false');
+    } finally {
+      Object.defineProperty(window, 'innerWidth', { configurable: true, value: 1024 });
+    }
+  });
+});
+
 describe('the meter pane', () => {
   const show = (meter: MeterState, sheet = false) => {
     const tab = { meter, meterSelect: vi.fn() };

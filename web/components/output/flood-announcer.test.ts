@@ -6,7 +6,7 @@ import type { Frames } from './frames';
 import { OutputView } from './OutputView';
 
 /** Frames that never come: the log gets its lines whether or not they are drawn. */
-const noFrames: Frames = { request: () => 1, cancel: () => {}, now: () => Date.now() };
+const noFrames: Frames = { request: () => 1, cancel: () => {}, now: () => Date.now(), after: () => () => {} };
 
 const line = (chars: number) => [{ text: 'x'.repeat(chars - 1) + ' \n', style: defaultStyle() }];
 

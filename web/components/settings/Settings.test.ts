@@ -276,8 +276,14 @@ describe('Logs', () => {
 describe('the desktop folders', () => {
   it('Sound and Logs name the folders the host gives, and the usual ones until it has answered', async () => {
     const { world, ui } = await openAt('sound');
-    const packs = () => ui.getByText(/^Sounds come from the MUD/).textContent;
-    expect(packs()).toContain("Sound packs go in ~/Documents/Quillmere/sounds, in a folder named after the MUD's profile.");
+    const packs = () =>
+      ui
+        .getByText(/^Sounds come from the MUD/)
+        .textContent!.replace(/\s+/g, ' ')
+        .trim();
+    expect(packs()).toBe(
+      "Sounds come from the MUD, from your actions and from scripts. Sound packs go in ~/Documents/Quillmere/sounds, in a folder named after the MUD's profile.",
+    );
     world.updates.info = {
       flavour: 'website',
       version: '0.9.21',

@@ -39,7 +39,7 @@ const PROGRAMS: Record<PeerName, { file: string; command: (host: string, port: n
 
 /** Installs the peers that are missing with apt-get, once. */
 export function ensurePeers(names: PeerName[]): void {
-  const missing = names.filter((name) => !existsSync(PROGRAMS[name].file)).map((name) => (name === 'tintin' ? 'tintin++' : name));
+  const missing: string[] = names.filter((name) => !existsSync(PROGRAMS[name].file)).map((name) => (name === 'tintin' ? 'tintin++' : name));
   if (names.includes('tintin') && spawnSync('sh', ['-c', 'command -v xterm']).status !== 0) missing.push('xterm');
   if (missing.length === 0) return;
   const run = spawnSync('apt-get', ['install', '-y', '-q', ...missing], {

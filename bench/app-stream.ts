@@ -190,7 +190,10 @@ async function streaming(peerFigures: PeerFigures[]): Promise<void> {
     const [burstCpu, hostCpu, burstFrames] = [treeCpuMs(pids), cpuMs(host), await frames(app)];
     const burstStart = Date.now();
     link.write(marked(BURST, 'END OF BURST'));
-    const [burstEnd, burstQuiet] = await Promise.all([markDrawn(app, 'END OF BURST'), quiet(host, PHASE_MS)]);
+    const burstEnd = await markDrawn(app, 'END OF BURST');
+    // On a loaded machine a starved process can look quiet for a moment: the app is not done
+    // before its last line is drawn.
+    const burstQuiet = await quiet(host, PHASE_MS);
     const hostBurstCpu = cpuMs(host) - hostCpu;
     const drawnFrames = await app.run<number | undefined>('return window.__qmStream.markFrames["END OF BURST"]');
     await new Promise((r) => setTimeout(r, SETTLE_MS));

@@ -1,6 +1,7 @@
 #include <fcntl.h>
 #include <gio/gunixfdlist.h>
 #include <libsoup/soup.h>
+#include <malloc.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -214,13 +215,40 @@ void on_scheme_request(WebKitURISchemeRequest* request, gpointer data) {
 
 // --- host pushes to the page ---
 
+// A flood's batches, freed, stay in malloc's arenas (7 MB of the host's after a 3.5 MiB burst); once the
+// queue has carried this much and then stayed empty this long, they go back to the system.
+constexpr std::size_t kTrimAfterBytes = 1024 * 1024;
+constexpr guint kTrimDelayMs = 2000;
+
+gboolean on_trim(gpointer data) {
+  auto& shell = *static_cast<Shell*>(data);
+  shell.trim_timer = 0;
+  shell.pushed_since_trim = 0;
+  malloc_trim(0);
+  return G_SOURCE_REMOVE;
+}
+
+void trim_after_flood(Shell& shell) {
+  if (shell.pushed_since_trim >= kTrimAfterBytes && shell.trim_timer == 0)
+    shell.trim_timer = g_timeout_add(kTrimDelayMs, on_trim, &shell);
+}
+
 // Each batch goes to the page extension in the web view's process as raw bytes; its
 // answer says the page has taken it.
 void drain_push(Shell& shell) {
   if (shell.pushes_in_flight >= kPushesInFlight || !shell.view) return;
   std::vector<PushEntry> batch = shell.push.take(kPushBatch);
-  if (batch.empty()) return;
+  if (batch.empty()) {
+    if (shell.pushes_in_flight == 0) trim_after_flood(shell);
+    return;
+  }
   PushCosts costs = PushQueue::costs_of(batch);
+  for (const PushCost& each : costs) shell.pushed_since_trim += each.cost;
+  // Given back only once the flood is over, not between its reads.
+  if (shell.trim_timer != 0) {
+    g_source_remove(shell.trim_timer);
+    shell.trim_timer = 0;
+  }
   GVariant* params = owned_bytestring(encode_push_batch(batch));
   ++shell.pushes_in_flight;
   struct Pending {

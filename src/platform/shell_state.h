@@ -3,6 +3,7 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <cstddef>
 #include <optional>
 #include <string_view>
 
@@ -26,6 +27,8 @@ struct Shell {
   bool page_loaded = false;
   bool quit_requested = false;  // a signal asked the process to end
   int pushes_in_flight = 0;
+  std::size_t pushed_since_trim = 0;  // bytes pushed since freed memory was last given back
+  guint trim_timer = 0;
 };
 
 // True for an address of the application's own pages.

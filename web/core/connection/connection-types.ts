@@ -57,6 +57,8 @@ export interface ConnectionListener {
   /** IAC GA or IAC EOR arrived (after the pacing has counted it). */
   prompt?(): void;
   system(text: string): void;
+  /** The link failed ("Disconnected: " and the reason): told as an error, not as news. */
+  error?(text: string): void;
   status(status: ConnectionStatus): void;
   /** True: the game echoes, so typed text is a password. */
   echo(on: boolean): void;

@@ -54,11 +54,11 @@ describe('status and system lines', () => {
     const { conn, link, listener } = fakeConnection();
     conn.connect();
     link().end('could not reach the server');
-    expect(listener.of('status', 'system')).toEqual([
+    expect(listener.of('status', 'system', 'error')).toEqual([
       'status connecting',
       'system Connecting to Test…',
       'status disconnected',
-      'system Disconnected: could not reach the server.',
+      'error Disconnected: could not reach the server.',
     ]);
   });
 

@@ -150,7 +150,7 @@ export class MudConnection {
       close: (reason) => {
         if (this.transport !== transport) return;
         this.transport = null;
-        this.end(reason ? `Disconnected: ${reason}.` : 'Disconnected.');
+        this.end(reason ? `Disconnected: ${reason}.` : 'Disconnected.', !!reason);
       },
     });
   }
@@ -364,7 +364,7 @@ export class MudConnection {
   }
 
   /** Every end of a link comes here exactly once, after the transport was forgotten. */
-  private end(line: string): void {
+  private end(line: string, failed = false): void {
     this.clearPending();
     this.show(this.decoder.decode());
     this.inflater?.end();
@@ -375,7 +375,8 @@ export class MudConnection {
     this.listener.protocols?.({ gmcp: false, mccp: false });
     this.setEcho(false);
     this.setStatus('disconnected');
-    this.listener.system(line);
+    if (failed && this.listener.error) this.listener.error(line);
+    else this.listener.system(line);
   }
 
   private newTelnet(): TelnetParser {

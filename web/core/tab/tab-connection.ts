@@ -275,6 +275,9 @@ export class TabConnection {
         if (this.series.attempting && (text === `Connecting to ${profile.name}…` || text.startsWith('Disconnected'))) return;
         tab.system(text);
       },
+      error: (text) => {
+        if (!this.series.attempting) tab.output?.error(text);
+      },
       status: (status) => this.status(status),
       echo(on) {
         tab.hidden = on;

@@ -25,6 +25,20 @@ async function droppedTab(random = 0.5) {
   return { ...world, tab, view };
 }
 
+describe('the end of a link', () => {
+  it.each([
+    { reason: 'the server refused the connection', line: { kind: 'error', text: 'Disconnected: the server refused the connection.' } },
+    { reason: undefined, line: { kind: 'system', text: 'Disconnected.' } },
+  ])('ended with reason $reason shows $line.kind "$line.text"', async ({ reason, line }) => {
+    const world = tabWorld();
+    const { tab, view } = world.open();
+    tab.connect();
+    await settle();
+    world.link().end(reason);
+    expect(view.lines.at(-1)).toMatchObject(line);
+  });
+});
+
 describe('the reconnect delay', () => {
   it.each([
     [0, 0, 3.5],

@@ -59,6 +59,20 @@ describe('the web client in a narrow window', () => {
       const overflow = (await page.evaluate(SETTINGS_OVERFLOW)) as string[];
       if (overflow.length > 0) found[section] = overflow;
       if (section === 'Appearance') await page.screenshot({ path: 'build/screenshots/web-settings-520.png' });
+      if (section === 'Sound') {
+        // The check box in the theme's accent, not the browser's blue.
+        const colours = await dialog(page)
+          .getByRole('checkbox', { name: 'Quiet when Quillmere is in the background' })
+          .evaluate((box) => {
+            const probe = document.createElement('span');
+            probe.style.color = 'var(--accent)';
+            document.body.append(probe);
+            const accent = getComputedStyle(probe).color;
+            probe.remove();
+            return [getComputedStyle(box).accentColor, accent];
+          });
+        expect(colours[0]).toBe(colours[1]);
+      }
     }
     expect(found).toEqual({});
     await page.close();

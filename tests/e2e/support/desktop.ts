@@ -174,6 +174,12 @@ export class Desktop {
     await this.command('POST', '/actions', { actions: [{ type: 'key', id: 'keyboard', actions }] });
   }
 
+  /** Sets the window's outer size, as a user dragging its edge does, and waits until the page has it. */
+  async resize(width: number, height: number): Promise<void> {
+    await this.command('POST', '/window/rect', { width, height });
+    await this.waitForScript('the resize', `return window.outerWidth === ${width} && window.outerHeight === ${height}`);
+  }
+
   waitForScript<T>(what: string, script: string, ms?: number): Promise<T> {
     return waitFor(
       what,

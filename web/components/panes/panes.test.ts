@@ -1,11 +1,13 @@
 // @vitest-environment happy-dom
 import { cleanup, fireEvent, render, screen, within } from '@testing-library/svelte';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { drawMap } from '../../core/map/geometry';
 import { parseRoomMap } from '../../core/map/room-map';
 import { parseCombat } from '../../core/meter/combat';
 import { emptyMeter, foldCombat, togglePin, type MeterState } from '../../core/meter/fold';
 import MainPage from '../MainPage.svelte';
 import { pageWorld } from '../page/test-world.svelte';
+import MapBoard from './MapBoard.svelte';
 import MapPane from './MapPane.svelte';
 import MeterPane from './MeterPane.svelte';
 import { settle } from '../page/page-test-support';
@@ -168,6 +170,15 @@ describe('the map pane', () => {
     expect(spoken(screen.getByRole('status'))).toBe(
       'Room 1 · you are here: field, outdoors, and the law keeps the peace. Safe: no fighting, a shop, a groupmate. north: Salt Marsh · east: Room 2 · south: Room 37 · west: Room 30',
     );
+  });
+
+  it("draws the zone names over the rooms, so a neighbour's box never hides one", () => {
+    const drawing = drawMap(parseRoomMap(mapValue(1))!, [], 360, 360, null);
+    const { container } = render(MapBoard, { props: { drawing, dark: true, grey: false, onpick() {} } });
+    const names = [...container.querySelectorAll('text.zone')];
+    expect(names.map((name) => name.textContent)).toContain('Salt Marsh');
+    const lastRoom = [...container.querySelectorAll('g.room')].at(-1)!;
+    for (const name of names) expect(lastRoom.compareDocumentPosition(name) & Node.DOCUMENT_POSITION_FOLLOWING).toBeTruthy();
   });
 
   it('closes with Escape and from its close button', async () => {

@@ -10,6 +10,16 @@ std::string text_at(const Json& object, const char* key) {
   return found != object.end() && found->is_string() ? found->get<std::string>() : std::string();
 }
 
+// A percent-encoded dot or slash: a server that decodes an address before it resolves its dot
+// segments takes "%2e%2e" for a step out of the update folder.
+bool has_encoded_dot_or_slash(std::string_view address) {
+  for (std::size_t at = address.find('%'); at != std::string_view::npos; at = address.find('%', at + 1)) {
+    const std::string_view code = address.substr(at + 1, 2);
+    if (code == "2e" || code == "2E" || code == "2f" || code == "2F") return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 Outcome<FeedEntry> parse_feed(const Bytes& bytes, std::string_view base_url) {
@@ -24,7 +34,8 @@ Outcome<FeedEntry> parse_feed(const Bytes& bytes, std::string_view base_url) {
                   platform ? text_at(*platform, "signature") : ""};
   if (entry.version.empty() || entry.url.empty() || entry.signature.empty())
     return UpdateError{"the update information is incomplete"};
-  if (!entry.url.starts_with(base_url) || entry.url.find("..") != std::string::npos)
+  if (!entry.url.starts_with(base_url) || entry.url.find("..") != std::string::npos ||
+      has_encoded_dot_or_slash(entry.url))
     return UpdateError{"the update comes from somewhere it shouldn't"};
   return entry;
 }

@@ -30,6 +30,16 @@ TEST(ParseFeed, ReadsTheEntryOfThisPlatform) {
   EXPECT_EQ(e.signature, "c2ln");
 }
 
+TEST(ParseFeed, OtherPercentEscapesStayInTheFolder) {
+  for (const char* url : {"https://updates.example.org/quillmere/quillmere%5f0.9.22_amd64.deb",
+                          "https://updates.example.org/quillmere/new%20builds/quillmere_0.9.22_amd64.deb",
+                          "https://updates.example.org/quillmere/a%2"}) {
+    const auto entry = parse_feed(bytes_of(feed_with(url)), kBase);
+    ASSERT_FALSE(failure(entry)) << url;
+    EXPECT_EQ(std::get<FeedEntry>(entry).url, url);
+  }
+}
+
 TEST(ParseFeed, NotesOfAnotherTypeAreEmpty) {
   for (const char* notes : {R"("notes": 5, )", R"("notes": null, )", R"("notes": ["a"], )", ""}) {
     const auto entry = parse_feed(
@@ -65,6 +75,19 @@ TEST(ParseFeed, RefusesWithTheTextOfTheFirstFault) {
        "the update comes from somewhere it shouldn't"},
       {feed_with("https://updates.example.org/quillmere/a..deb"), "the update comes from somewhere it shouldn't"},
       {feed_with("https://updates.example.org.evil.example/quillmere/a.deb"),
+       "the update comes from somewhere it shouldn't"},
+      // Dot segments and slashes that a server would decode before resolving them.
+      {feed_with("https://updates.example.org/quillmere/%2e%2e/elsewhere/quillmere_0.9.22_amd64.deb"),
+       "the update comes from somewhere it shouldn't"},
+      {feed_with("https://updates.example.org/quillmere/%2E%2E/elsewhere/quillmere_0.9.22_amd64.deb"),
+       "the update comes from somewhere it shouldn't"},
+      {feed_with("https://updates.example.org/quillmere/.%2e/elsewhere/quillmere_0.9.22_amd64.deb"),
+       "the update comes from somewhere it shouldn't"},
+      {feed_with("https://updates.example.org/quillmere/%2e./elsewhere/quillmere_0.9.22_amd64.deb"),
+       "the update comes from somewhere it shouldn't"},
+      {feed_with("https://updates.example.org/quillmere/a%2F..%2Fb.deb"),
+       "the update comes from somewhere it shouldn't"},
+      {feed_with("https://updates.example.org/quillmere/%2e%2E%2fquillmere_0.9.22_amd64.deb"),
        "the update comes from somewhere it shouldn't"},
   };
   for (const auto& c : cases) {

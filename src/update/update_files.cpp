@@ -15,9 +15,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::string_view kPackageStart = "quillmere_";
-constexpr std::string_view kPackageEnd = "_amd64.deb";
-
 std::string save_error(const std::string& cause) { return "couldn't save the update (" + cause + ")"; }
 std::string read_error(const std::string& cause) { return "couldn't read the update (" + cause + ")"; }
 

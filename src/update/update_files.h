@@ -15,6 +15,9 @@ inline constexpr const char* kDownloadPrefix = "quillmere-update-";
 inline constexpr const char* kInstallPrefix = "quillmere-install-";
 inline constexpr int kFolderAttempts = 8;
 
+// A package's file name: kPackageStart + the safe version + kPackageEnd.
+inline constexpr std::string_view kPackageStart = "quillmere_";
+inline constexpr std::string_view kPackageEnd = "_amd64.deb";
 // "quillmere_" + the safe version + "_amd64.deb".
 std::string package_name(std::string_view version);
 

@@ -54,23 +54,34 @@ std::optional<std::string> Updater::download() {
   if (!offer) return "no update to download";
   if (!is_newer(offer->version, settings_.running_version)) return "the update isn't newer than this version";
   if (auto failed = prepare_update_root(settings_.root)) return failed;
-
-  auto path = reusable(*offer);
-  if (!path) {
-    const auto bytes = download_(offer->url, kPackageLimit);
-    if (const auto* failed = failure(bytes)) return failed->text;
-    if (auto refused = verify(std::get<Bytes>(bytes), offer->signature, offer->version)) return refused;
-    const auto dir = free_update_dir(settings_.root, kDownloadPrefix);
-    if (const auto* failed = failure(dir)) return save_failed(failed->text);
-    path = std::get<fs::path>(dir) / package_name(offer->version);
-    if (auto failed = write_new_file(*path, std::get<Bytes>(bytes))) return save_failed(*failed);
+  // `path` becomes the download and every other saved package goes: of two downloads at once, the
+  // later to finish is kept.
+  const auto keep = [&](const fs::path& path) {
+    remove_downloads(settings_.root, path.parent_path());
+    state_->set_downloaded({path, offer->version, offer->signature});
+  };
+  {
+    const std::lock_guard hold(files_lock_);
+    if (const auto path = reusable(*offer)) {
+      keep(*path);
+      return std::nullopt;
+    }
   }
-  remove_downloads(settings_.root, path->parent_path());
-  state_->set_downloaded({*path, offer->version, offer->signature});
+  const auto bytes = download_(offer->url, kPackageLimit);
+  if (const auto* failed = failure(bytes)) return failed->text;
+  if (auto refused = verify(std::get<Bytes>(bytes), offer->signature, offer->version)) return refused;
+  const std::lock_guard hold(files_lock_);
+  const auto dir = free_update_dir(settings_.root, kDownloadPrefix);
+  if (const auto* failed = failure(dir)) return save_failed(failed->text);
+  const fs::path path = std::get<fs::path>(dir) / package_name(offer->version);
+  if (auto failed = write_new_file(path, std::get<Bytes>(bytes))) return save_failed(*failed);
+  keep(path);
   return std::nullopt;
 }
 
 std::optional<std::string> Updater::install(std::function<void(std::optional<std::string>)> ended) {
+  // A download that finishes meanwhile removes the package taken here only after it is read.
+  std::unique_lock files(files_lock_);
   const auto downloaded = state_->downloaded();
   if (!downloaded) return "the update hasn't downloaded yet";
   if (installing_.exchange(true)) return "the update is already being installed";
@@ -80,6 +91,7 @@ std::optional<std::string> Updater::install(std::function<void(std::optional<std
   };
   // Read once through one descriptor; the bytes checked are the bytes installed.
   auto bytes = read_own_file(downloaded->path, kPackageLimit);
+  files.unlock();
   if (const auto* failed = failure(bytes)) return refuse(failed->text);
   if (auto refused = verify(std::get<Bytes>(bytes), downloaded->signature, downloaded->version))
     return refuse(*refused);
@@ -104,6 +116,9 @@ std::optional<std::string> Updater::install(std::function<void(std::optional<std
   return std::nullopt;
 }
 
-void Updater::prune() const { prune_update_folders(settings_.root, settings_.running_version); }
+void Updater::prune() const {
+  const std::lock_guard hold(files_lock_);
+  prune_update_folders(settings_.root, settings_.running_version);
+}
 
 }  // namespace qm

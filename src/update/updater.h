@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -59,6 +60,9 @@ class Updater {
   std::shared_ptr<UpdateState> state_;
   Download download_;
   std::atomic<bool> installing_{false};
+  // Held while saved packages are looked at, written or removed (never across the network), so
+  // one download never removes a package another has just saved or is saving.
+  mutable std::mutex files_lock_;
 };
 
 }  // namespace qm

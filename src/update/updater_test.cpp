@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <fstream>
 #include <future>
 
@@ -165,6 +166,36 @@ TEST(Updater, ADownloadThatFailsItsChecksSavesNothing) {
   rig.server.asked.clear();
   EXPECT_EQ(updater->download(), "the update isn't newer than this version");
   EXPECT_TRUE(rig.server.asked.empty());
+}
+
+TEST(Updater, OfTwoDownloadsAtOnceTheLaterToFinishIsKeptWhole) {
+  // Enough rounds for the two saves to overlap in every order.
+  constexpr int kRounds = 20;
+  const Bytes package = fixture_bytes("payload.bin");
+  for (int round = 0; round < kRounds; ++round) {
+    Rig rig;
+    // Each fetch waits for the other, so both downloads save at once.
+    std::mutex lock;
+    std::condition_variable met;
+    int fetching = 0;
+    Updater updater(UpdateSettings{"0.9.21", kBase, test_key(), {}, rig.root()}, rig.state,
+                    [&](const std::string&, std::size_t) -> Outcome<Bytes> {
+                      std::unique_lock hold(lock);
+                      ++fetching;
+                      met.notify_all();
+                      met.wait(hold, [&] { return fetching == 2; });
+                      return package;
+                    });
+    rig.state->set_offer({"0.9.22", kPackageUrl, signature_of("payload.minisig")});
+    auto first = std::async(std::launch::async, [&] { return updater.download(); });
+    auto second = std::async(std::launch::async, [&] { return updater.download(); });
+    EXPECT_EQ(first.get(), std::nullopt) << round;
+    EXPECT_EQ(second.get(), std::nullopt) << round;
+    const auto kept = rig.state->downloaded();
+    ASSERT_TRUE(kept) << round;
+    EXPECT_EQ(bytes_of(text_of(kept->path)), package) << round;
+    EXPECT_EQ(saved_packages(rig.root(), "0.9.22"), std::vector<fs::path>{kept->path}) << round;
+  }
 }
 
 TEST(Updater, ALaterRunReusesTheVerifiedPackageAndDropsOlderOnes) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "lib/unicode_text.h"
+#include "update/update_files.h"
 
 namespace qm {
 namespace {
@@ -115,15 +116,15 @@ bool signature_holds(const Bytes& bytes, const Signature& sig, const PublicKey& 
   return crypto_sign_verify_detached(sig.global_signature.data(), global.data(), global.size(), key.key.data()) == 0;
 }
 
-// Some TAB-separated field "file:…" holds "_" + version + "_", as "quillmere_0.9.22_amd64.deb" does.
-bool names_version(std::string_view comment, std::string_view version) {
+// Some TAB-separated field is exactly "file:quillmere_" + version + "_amd64.deb": a package signed
+// for another program, machine or installer must not pass for ours.
+bool names_package(std::string_view comment, std::string_view version) {
   if (version.empty()) return false;
-  const std::string wanted = "_" + std::string(version) + "_";
+  const std::string wanted =
+      std::string(kFileField) + std::string(kPackageStart) + std::string(version) + std::string(kPackageEnd);
   while (true) {
     const std::size_t tab = comment.find('\t');
-    const std::string_view field = comment.substr(0, tab);
-    if (field.starts_with(kFileField) && field.substr(kFileField.size()).find(wanted) != std::string_view::npos)
-      return true;
+    if (comment.substr(0, tab) == wanted) return true;
     if (tab == std::string_view::npos) return false;
     comment.remove_prefix(tab + 1);
   }
@@ -143,7 +144,7 @@ std::optional<std::string> verify_update(const Bytes& bytes, std::string_view si
   const auto sig = read_signature(*signature_text);
   if (!sig) return kSignatureDamaged;
   if (!signature_holds(bytes, *sig, *key)) return kNotOurs;
-  if (!names_version(sig->trusted_comment, version))
+  if (!names_package(sig->trusted_comment, version))
     return "the update offered as " + std::string(version) +
            " was signed as a different version, so it wasn't installed";
   return std::nullopt;

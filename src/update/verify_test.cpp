@@ -87,8 +87,10 @@ TEST(VerifyUpdate, TheTrustedCommentMustNameThePackageOfTheOfferedVersion) {
   const std::string signature = signature_of("payload.minisig");
   for (const char* version : {"0.9.2", "v0.9.22", "0.9", "9.22", ""})
     EXPECT_EQ(verify_update(payload, signature, version, test_key()), different_version(version)) << version;
-  EXPECT_EQ(verify_update(payload, signature_of("payload-no-file.minisig"), "0.9.22", test_key()),
-            different_version("0.9.22"));
+  // Signed by us for another program, machine or installer, or with no "file:" field at all.
+  for (const char* file :
+       {"payload-other-tool.minisig", "payload-arm64.minisig", "payload-setup-exe.minisig", "payload-no-file.minisig"})
+    EXPECT_EQ(verify_update(payload, signature_of(file), "0.9.22", test_key()), different_version("0.9.22")) << file;
 }
 
 TEST(VerifyUpdate, ADamagedKeyOrSignatureIsNamed) {

@@ -86,14 +86,17 @@ Json arg_json(const Call& call, std::string_view key) {
   return lookup(call, key);
 }
 
-std::string arg_document_text(const Call& call, std::string_view key) {
+std::optional<std::string> arg_document_text(const Call& call, std::string_view key, std::size_t limit) {
+  JsonLayout layout = kDocumentLayout;
+  layout.limit = limit;
   if (const std::string* text = text_of(call, key)) {
-    auto laid_out = relaid_json(*text, kDocumentLayout);
-    if (!laid_out) invalid_text(call, key);
-    return std::move(*laid_out);
+    auto laid_out = relaid_json(*text, layout);
+    // A value that is JSON but does not fit is too large, not invalid.
+    if (!laid_out && !Json::accept(*text)) invalid_text(call, key);
+    return laid_out;
   }
   // A value read by the JSON writer is always JSON text again.
-  return *relaid_json(lookup(call, key).dump(), kDocumentLayout);
+  return relaid_json(lookup(call, key).dump(), layout);
 }
 
 ChannelPtr arg_channel(const Call& call, std::string_view key) {

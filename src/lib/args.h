@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -22,8 +23,9 @@ std::uint32_t arg_u32(const Call& call, std::string_view key);
 bool arg_bool(const Call& call, std::string_view key);
 Bytes arg_bytes(const Call& call, std::string_view key);
 Json arg_json(const Call& call, std::string_view key);
-// Any JSON value as text laid out for a saved document (see `kDocumentLayout`).
-std::string arg_document_text(const Call& call, std::string_view key);
+// Any JSON value as text laid out for a saved document (see `kDocumentLayout`), or none when that
+// text would pass `limit` bytes or the value is nested deeper than `kNestingLimit`.
+std::optional<std::string> arg_document_text(const Call& call, std::string_view key, std::size_t limit);
 ChannelPtr arg_channel(const Call& call, std::string_view key);
 
 // A saved document's value sits at level 1 of its envelope, indented by two spaces a level.

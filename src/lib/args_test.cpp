@@ -89,12 +89,13 @@ TEST(ArgumentRules, ATextArgumentIsReadWhenItsCommandAsks) {
   const auto with_text = [](const char* text) {
     return Call{"profiles_save", Json::object(), Reply([](Answer) {}), nullptr, {{"data", text}}};
   };
-  EXPECT_EQ(arg_document_text(with_text(R"({"b":[1,{}],"a":2})"), "data"),
+  constexpr std::size_t kRoomy = 1 << 20;
+  EXPECT_EQ(arg_document_text(with_text(R"({"b":[1,{}],"a":2})"), "data", kRoomy),
             "{\n    \"a\": 2,\n    \"b\": [\n      1,\n      {}\n    ]\n  }");
   EXPECT_EQ(arg_json(with_text(R"({"b":1})"), "data"), (Json{{"b", 1}}));
   for (const char* text : {"[1,, 2]", "{\"a\": }", "\"\xFF\"", ""}) {
     for (const auto& read : std::vector<std::function<void(const Call&)>>{
-             [](const Call& c) { arg_document_text(c, "data"); }, [](const Call& c) { arg_json(c, "data"); }}) {
+             [](const Call& c) { arg_document_text(c, "data", kRoomy); }, [](const Call& c) { arg_json(c, "data"); }}) {
       try {
         read(with_text(text));
         FAIL() << "accepted " << text;

@@ -8,8 +8,9 @@ namespace {
 
 using Json = nlohmann::json;
 
-// Appends `text` as a JSON string, escaped as the JSON writer does. The parser has already
-// refused text that is not UTF-8. Runs that need no escape go in whole: most text is such a run.
+}  // namespace
+
+// Runs that need no escape go in whole: most text is such a run.
 void append_quoted(std::string& out, std::string_view text) {
   static constexpr char kHex[] = "0123456789abcdef";
   const auto plain = [](char ch) { return static_cast<unsigned char>(ch) >= 0x20 && ch != '"' && ch != '\\'; };
@@ -53,6 +54,8 @@ void append_quoted(std::string& out, std::string_view text) {
   out += '"';
 }
 
+namespace {
+
 // Writes each value's text into one buffer as the parser reads it. An object's members go in
 // as they come; when it closes out of key order, only its own text is put in key order again.
 // The buffers are kept for the whole text, so a document of megabytes costs few allocations
@@ -65,7 +68,7 @@ class Relayer : public nlohmann::json_sax<Json> {
   Relayer(JsonLayout layout, bool root_members, std::size_t text_size) : layout_(layout), root_members_(root_members) {
     // Room for a compact text laid out with line breaks, which can nearly double it; room that is
     // never written costs nothing, while growing a buffer of megabytes copies it to fresh memory.
-    out_.reserve(layout.indent < 0 ? text_size : 2 * text_size);
+    out_.reserve(std::min(layout.indent < 0 ? text_size : 2 * text_size, layout.limit));
   }
 
   bool null() override { return leaf("null"); }
@@ -76,7 +79,7 @@ class Relayer : public nlohmann::json_sax<Json> {
   bool string(string_t& value) override {
     enter_value();
     append_quoted(out_, value);
-    return leave_value();
+    return leave_value() && within_limit();
   }
   bool binary(binary_t&) override { return false; }
 
@@ -94,7 +97,7 @@ class Relayer : public nlohmann::json_sax<Json> {
     out_ += layout_.indent < 0 ? ":" : ": ";
     m.value_at = out_.size();
     frame.members.push_back(m);
-    return true;
+    return within_limit();
   }
   bool end_object() override {
     Frame& frame = frames_[--open_];
@@ -108,7 +111,7 @@ class Relayer : public nlohmann::json_sax<Json> {
     if (!frame.members.empty()) line_break(level_of(open_));
     out_ += '}';
     release(frame);
-    return leave_value();
+    return leave_value() && within_limit();
   }
   bool start_array(std::size_t) override { return open(false); }
   bool end_array() override {
@@ -116,7 +119,7 @@ class Relayer : public nlohmann::json_sax<Json> {
     if (frame.items > 0) line_break(level_of(open_));
     out_ += ']';
     release(frame);
-    return leave_value();
+    return leave_value() && within_limit();
   }
   bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
 
@@ -202,8 +205,12 @@ class Relayer : public nlohmann::json_sax<Json> {
   bool leaf(std::string_view text) {
     enter_value();
     out_ += text;
-    return leave_value();
+    return leave_value() && within_limit();
   }
+
+  // Checked after every step, each of which adds at most one line and one value: a deep text's
+  // indenting alone can take gigabytes long before it is done.
+  bool within_limit() const { return out_.size() <= layout_.limit; }
 
   // A closed frame keeps small buffers for the next value at its level, not large ones: deep
   // nesting would otherwise hold every level's keys at once.
@@ -215,6 +222,7 @@ class Relayer : public nlohmann::json_sax<Json> {
   bool open(bool object) {
     // Members were asked for: the root must be an object.
     if (open_ == 0 && root_members_ && !object) return false;
+    if (open_ == kNestingLimit) return false;
     enter_value();
     if (open_ == frames_.size()) frames_.emplace_back();
     Frame& frame = frames_[open_++];
@@ -225,7 +233,7 @@ class Relayer : public nlohmann::json_sax<Json> {
     frame.members.clear();
     out_ += object ? '{' : '[';
     frame.body_at = out_.size();
-    return true;
+    return within_limit();
   }
 
   // The level of the frame at `index`: the frames around it, from the layout's depth; when

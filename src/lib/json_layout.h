@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -9,15 +11,28 @@
 namespace qm {
 
 // How a JSON text is laid out: compact, or indented by `indent` spaces a level with the
-// value itself starting at level `depth` (its closing bracket indented that far).
+// value itself starting at level `depth` (its closing bracket indented that far), in at most
+// `limit` bytes.
 struct JsonLayout {
   int indent = -1;  // negative: compact
   int depth = 0;
+  std::size_t limit = std::numeric_limits<std::size_t>::max();
 };
+
+// Values nested deeper are refused. Far deeper than any saved document can be (indenting makes
+// a document's size grow with the square of its depth), it bounds what the parser keeps open.
+inline constexpr std::size_t kNestingLimit = 65'536;
+
+// Most bytes `append_quoted` adds for a text of `size` bytes: each may become a six-byte escape.
+inline constexpr std::size_t quoted_size_limit(std::size_t size) { return 6 * size + 2; }
+
+// Appends `text`, valid UTF-8, as a JSON string, escaped as the JSON writer does.
+void append_quoted(std::string& out, std::string_view text);
 
 // The JSON text `text` laid out afresh, the members of every object in ascending byte order
 // of their keys (a repeated key keeps its last value), without building the value in memory;
-// none when `text` is not one JSON value.
+// none when `text` is not one JSON value, is nested deeper than `kNestingLimit`, or its laid-out
+// text would pass the layout's limit (the work stops there).
 std::optional<std::string> relaid_json(std::string_view text, JsonLayout layout);
 
 // The members of the JSON object `text`, each value laid out as `relaid_json` does, in key

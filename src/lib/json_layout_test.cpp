@@ -84,6 +84,36 @@ TEST(JsonLayout, TakesDeepNestingWithoutRecursion) {
   EXPECT_EQ(relaid_json(deep, {}), deep);
 }
 
+TEST(JsonLayout, StopsWhereTheLaidOutTextWouldPassItsLimit) {
+  const std::string text = R"({"b": [1, 2], "a": "x"})";
+  const std::string laid = *relaid_json(text, {2, 1});
+  const std::string deep = std::string(40'000, '[') + std::string(40'000, ']');
+  struct Case {
+    const char* what;
+    std::string text;
+    JsonLayout layout;
+    bool laid_out;
+  };
+  for (const Case& c : {
+           Case{"exactly at the limit", text, {2, 1, laid.size()}, true},
+           Case{"one byte over", text, {2, 1, laid.size() - 1}, false},
+           Case{"a long string over", "\"" + std::string(100, 'x') + "\"", {-1, 0, 101}, false},
+           // 80 kB of text whose indenting alone would take gigabytes.
+           Case{"deep and indented", deep, {2, 1, 64 << 20}, false},
+           Case{"deep and compact", deep, {-1, 0, deep.size()}, true},
+       })
+    EXPECT_EQ(relaid_json(c.text, c.layout).has_value(), c.laid_out) << c.what;
+}
+
+TEST(JsonLayout, RefusesNestingPastItsLimit) {
+  for (const std::size_t depth : {kNestingLimit, kNestingLimit + 1}) {
+    const std::string array = std::string(depth, '[') + std::string(depth, ']');
+    EXPECT_EQ(relaid_json(array, {}).has_value(), depth == kNestingLimit) << depth;
+    const std::string object = "{\"data\":" + std::string(depth - 1, '[') + std::string(depth - 1, ']') + "}";
+    EXPECT_EQ(relaid_members(object, {}).has_value(), depth == kNestingLimit) << depth;
+  }
+}
+
 TEST(JsonLayout, AnswersTheMembersOfAnObjectOnly) {
   const auto members = relaid_members(R"({"data": {"b": 2, "a": 1}, "x": [1], "data": {"c": 3}})", {2, 1});
   ASSERT_TRUE(members.has_value());

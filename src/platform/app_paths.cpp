@@ -18,16 +18,20 @@ std::filesystem::path home() {
   return h.empty() ? std::filesystem::path("/") : h;
 }
 
+// $XDG_CONFIG_HOME, else ~/.config; empty when neither is known.
 std::filesystem::path config_home() {
   const char* c = std::getenv("XDG_CONFIG_HOME");
   if (c && *c == '/') return c;
-  return home() / ".config";
+  const auto h = known_home();
+  return h.empty() ? h : h / ".config";
 }
 
 // The value of a folder's key (XDG_DOCUMENTS_DIR, ...) in user-dirs.dirs, with $HOME expanded;
 // empty when absent.
 std::filesystem::path from_user_dirs(std::string_view name) {
-  std::ifstream in(config_home() / "user-dirs.dirs");
+  const auto config = config_home();
+  if (config.empty()) return {};
+  std::ifstream in(config / "user-dirs.dirs");
   std::string line;
   const std::string key = std::string(name) + "=\"";
   while (std::getline(in, line)) {
@@ -46,7 +50,10 @@ std::filesystem::path from_user_dirs(std::string_view name) {
 
 std::filesystem::path home_dir() { return known_home(); }
 
-std::filesystem::path app_data_dir(std::string_view app_identifier) { return config_home() / app_identifier; }
+std::filesystem::path app_data_dir(std::string_view app_identifier) {
+  const auto config = config_home();
+  return config.empty() ? config : config / app_identifier;
+}
 
 std::filesystem::path cache_dir() {
   const char* c = std::getenv("XDG_CACHE_HOME");

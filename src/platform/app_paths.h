@@ -9,7 +9,8 @@ namespace qm::platform {
 std::filesystem::path home_dir();
 
 // The application's data folder: the XDG config home ($XDG_CONFIG_HOME, else
-// ~/.config) joined with the application identifier. Read again on every call.
+// ~/.config) joined with the application identifier; empty when neither is known (no HOME).
+// Read again on every call.
 std::filesystem::path app_data_dir(std::string_view app_identifier);
 
 // The user's cache folder: $XDG_CACHE_HOME, else ~/.cache. Read again on every call.

@@ -1,5 +1,6 @@
 #include "platform/window_state.h"
 
+#include <cerrno>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -56,6 +57,7 @@ std::optional<WindowState> parse_window_state(const std::string& text) {
 }
 
 std::optional<WindowState> load_window_state(const std::filesystem::path& dir) {
+  if (dir.empty()) return std::nullopt;
   std::ifstream in(dir / kWindowStateFile, std::ios::binary);
   if (!in) return std::nullopt;
   std::ostringstream text;
@@ -64,6 +66,7 @@ std::optional<WindowState> load_window_state(const std::filesystem::path& dir) {
 }
 
 int save_window_state(const std::filesystem::path& dir, const WindowState& state) {
+  if (dir.empty()) return ENOENT;
   if (const int error = make_private_dirs(dir)) return error;
   return replace_file_privately(dir / kWindowStateFile, window_state_json(state));
 }

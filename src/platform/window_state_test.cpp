@@ -61,6 +61,22 @@ TEST(AppPaths, FollowTheXdgFoldersOnEveryCall) {
   EXPECT_EQ(app_data_dir("org.example.App"), "/home/player/.config/org.example.App");
 }
 
+TEST(AppPaths, WithoutAHomeOrAConfigHomeTheDataFolderIsUnknown) {
+  struct Case {
+    const char* home;  // null: unset
+    const char* config_home;
+    const char* expected;
+  };
+  for (const Case& c : {Case{nullptr, nullptr, ""}, Case{"", "", ""}, Case{nullptr, "relative/ignored", ""},
+                        Case{nullptr, "/tmp/qm-config", "/tmp/qm-config/org.example.App"}}) {
+    c.home ? setenv("HOME", c.home, 1) : unsetenv("HOME");
+    c.config_home ? setenv("XDG_CONFIG_HOME", c.config_home, 1) : unsetenv("XDG_CONFIG_HOME");
+    EXPECT_EQ(app_data_dir("org.example.App"), c.expected)
+        << (c.home ? c.home : "(unset)") << " " << (c.config_home ? c.config_home : "(unset)");
+  }
+  setenv("HOME", "/home/player", 1);
+}
+
 TEST(AppPaths, DocumentsComeFromTheUserDirsFileElseTheHomeFolder) {
   const auto config = std::filesystem::temp_directory_path() / "qm-user-dirs-test";
   std::filesystem::create_directories(config);

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "lib/args.h"
+#include "lib/os_error.h"
 #include "lib/shown_path.h"
 #include "profiles/document_store.h"
 
@@ -40,7 +41,9 @@ class KeptCopies {
 Body load_body(AppDataFolder folder, const char* file, StoreMovedAside moved_aside, std::shared_ptr<KeptCopies> kept,
                std::filesystem::path home) {
   return [folder = std::move(folder), file, moved_aside, kept, home = std::move(home)](const Call& call) {
-    const std::filesystem::path path = data_file_path(folder(), file);
+    const std::filesystem::path dir = folder();
+    if (dir.empty()) return call.reply.fail(kUnknownPath);
+    const std::filesystem::path path = data_file_path(dir, file);
     Loaded loaded = load_document(path);
     if (loaded.error) return call.reply.fail(*loaded.error);
     if (loaded.moved_aside) {
@@ -54,8 +57,11 @@ Body load_body(AppDataFolder folder, const char* file, StoreMovedAside moved_asi
 Body save_body(AppDataFolder folder, const char* file, StoreMovedAside skip) {
   return [folder = std::move(folder), file, skip](const Call& call) {
     if (skip && *skip) return call.reply.ok(nullptr);
-    std::string data = arg_document_text(call, "data");
-    if (const auto error = save_document_text(data_file_path(folder(), file), std::move(data)))
+    const std::filesystem::path dir = folder();
+    if (dir.empty()) return call.reply.fail(kUnknownPath);
+    auto data = arg_document_text(call, "data", kValueLimit);
+    if (!data) return call.reply.fail(kTooLarge);
+    if (const auto error = save_document_text(data_file_path(dir, file), std::move(*data)))
       return call.reply.fail(*error);
     call.reply.ok(nullptr);
   };

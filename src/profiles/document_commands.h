@@ -7,7 +7,7 @@
 
 namespace qm {
 
-// The app data folder, looked up again on every call.
+// The app data folder, looked up again on every call; empty when the system names none.
 using AppDataFolder = std::function<std::filesystem::path()>;
 
 inline constexpr const char* kProfilesFile = "profiles.json";

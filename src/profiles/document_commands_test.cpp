@@ -48,6 +48,58 @@ TEST(DocumentCommands, EachPairKeepsItsOwnFileInTheFolderOfTheMoment) {
   fs::remove_all(base);
 }
 
+// The page's text, as the page router hands it to the command.
+Answer answer_of_text(const Body& body, std::string text) {
+  Answer answer{Answer::Kind::Error, "unanswered", {}};
+  run_body(body, {"command",
+                  Json::object(),
+                  Reply([&](Answer a) { answer = std::move(a); }),
+                  nullptr,
+                  {{"data", std::move(text)}}});
+  return answer;
+}
+
+TEST(DocumentCommands, ADeepValueIsTooLargeBeforeItsIndentingFillsTheMemory) {
+  std::string base = (fs::temp_directory_path() / "qm-doc-commands-XXXXXX").string();
+  ASSERT_NE(::mkdtemp(base.data()), nullptr);
+  const fs::path folder(base);
+  CommandBodies bodies;
+  add_document_bodies(
+      bodies, [&] { return folder; }, "/nowhere");
+  ASSERT_EQ(answer_of_text(bodies.history_save, R"({"a/-": ["look"]})").text, "null");
+  const std::string saved = document_text({{"a/-", {"look"}}});
+
+  const auto nested = [](std::size_t depth) { return std::string(depth, '[') + "\"look\"" + std::string(depth, ']'); };
+  struct Case {
+    const char* what;
+    std::string text;
+  };
+  for (const Case& c : {Case{"40,000 deep in 80 kB", nested(40'000)}, Case{"100,000 deep", nested(100'000)},
+                        Case{"past the nesting limit", nested(kNestingLimit + 1)}}) {
+    const Answer answer = answer_of_text(bodies.history_save, c.text);
+    EXPECT_EQ(answer.kind, Answer::Kind::Error) << c.what;
+    EXPECT_EQ(answer.text, kTooLarge) << c.what;
+  }
+  std::ostringstream on_disk;
+  on_disk << std::ifstream(folder / "history.json").rdbuf();
+  EXPECT_EQ(on_disk.str(), saved);
+  EXPECT_FALSE(fs::exists(folder / "history.json.tmp"));
+  // As deep as the indented text still fits is saved.
+  EXPECT_EQ(answer_of_text(bodies.history_save, nested(2'000)).text, "null");
+  fs::remove_all(base);
+}
+
+TEST(DocumentCommands, WithoutAnAppDataFolderEveryCommandAnswersUnknownPath) {
+  CommandBodies bodies;
+  add_document_bodies(
+      bodies, [] { return fs::path(); }, "/nowhere");
+  for (const Body* body : {&bodies.profiles_load, &bodies.profiles_save, &bodies.history_load, &bodies.history_save}) {
+    const Answer answer = answer_of(*body, {{"data", {{"version", 1}}}});
+    EXPECT_EQ(answer.kind, Answer::Kind::Error);
+    EXPECT_EQ(answer.text, "unknown path");
+  }
+}
+
 TEST(DocumentCommands, ADamagedStoreDocumentKeepsTheHistoryUntouchedForTheRun) {
   std::string base = (fs::temp_directory_path() / "qm-doc-commands-XXXXXX").string();
   ASSERT_NE(::mkdtemp(base.data()), nullptr);

@@ -19,9 +19,6 @@ namespace {
 
 constexpr std::size_t kReadChunk = 64 * 1024;
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-// The envelope around a document's value, as this program writes it.
-constexpr std::string_view kHead = "{\n  \"data\": ";
-constexpr std::string_view kTail = "\n}";
 
 // One lock per document, so two saves (a timed one and the flush on close) never
 // share the temporary file, and a load never moves aside a document a save just wrote.
@@ -72,8 +69,10 @@ FileBytes read_all(const std::filesystem::path& path) {
 // A document in the layout this program writes, whose value only needs checking, not laying
 // out again: for a document of megabytes that is most of the load's time.
 bool in_own_layout(std::string_view bytes) {
-  if (bytes.size() < kHead.size() + kTail.size() || !bytes.starts_with(kHead) || !bytes.ends_with(kTail)) return false;
-  return Json::accept(bytes.substr(kHead.size(), bytes.size() - kHead.size() - kTail.size()));
+  if (bytes.size() < kEnvelopeHead.size() + kEnvelopeTail.size() || !bytes.starts_with(kEnvelopeHead) ||
+      !bytes.ends_with(kEnvelopeTail))
+    return false;
+  return Json::accept(bytes.substr(kEnvelopeHead.size(), bytes.size() - kEnvelopeHead.size() - kEnvelopeTail.size()));
 }
 
 // The document's value as JSON text, or nothing when the bytes are no document; a document in
@@ -81,8 +80,8 @@ bool in_own_layout(std::string_view bytes) {
 std::optional<std::string> document_value(std::string& bytes) {
   if (std::string_view(bytes).starts_with(kByteOrderMark)) return std::nullopt;
   if (in_own_layout(bytes)) {
-    bytes.erase(bytes.size() - kTail.size());
-    bytes.erase(0, kHead.size());
+    bytes.erase(bytes.size() - kEnvelopeTail.size());
+    bytes.erase(0, kEnvelopeHead.size());
     return std::move(bytes);
   }
   auto members = relaid_members(bytes, JsonLayout{});
@@ -117,7 +116,7 @@ std::string document_text(const Json& value) { return document_text_of(*relaid_j
 
 std::string document_text_of(std::string laid_out_value) {
   // In place: the laid-out text usually has the room, and a fresh copy of megabytes is slow.
-  return std::move(laid_out_value.insert(0, kHead).append(kTail));
+  return std::move(laid_out_value.insert(0, kEnvelopeHead).append(kEnvelopeTail));
 }
 
 Loaded load_document(const std::filesystem::path& path) {
@@ -132,7 +131,11 @@ Loaded load_document(const std::filesystem::path& path) {
 }
 
 std::optional<std::string> save_document(const std::filesystem::path& path, const Json& value) {
-  return save_document_text(path, *relaid_json(value.dump(), kDocumentLayout));
+  JsonLayout layout = kDocumentLayout;
+  layout.limit = kValueLimit;
+  auto laid_out = relaid_json(value.dump(), layout);
+  if (!laid_out) return kTooLarge;
+  return save_document_text(path, std::move(*laid_out));
 }
 
 std::optional<std::string> save_document_text(const std::filesystem::path& path, std::string laid_out_value) {

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "lib/reply.h"
 
@@ -12,6 +13,11 @@ namespace qm {
 // The most JSON text one document may hold, envelope included.
 inline constexpr std::size_t kDocumentLimit = 67'108'864;
 inline constexpr const char* kTooLarge = "the saved data is too large";
+// The envelope around a document's value, as this program writes it, and the most text the
+// value may take inside it.
+inline constexpr std::string_view kEnvelopeHead = "{\n  \"data\": ";
+inline constexpr std::string_view kEnvelopeTail = "\n}";
+inline constexpr std::size_t kValueLimit = kDocumentLimit - kEnvelopeHead.size() - kEnvelopeTail.size();
 
 // Where a document that cannot be read as one is kept, beside it: name.bad, then the older
 // copies name.bad.1 and name.bad.2.

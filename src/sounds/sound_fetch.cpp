@@ -1,16 +1,10 @@
 #include "sounds/sound_fetch.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
-#include "lib/os_error.h"
 #include "net/http_agent.h"
 #include "sounds/sound_address.h"
+#include "sounds/sound_save.h"
 
 namespace qm {
 namespace fs = std::filesystem;
@@ -21,30 +15,6 @@ constexpr const char* kTooBig = "the sound is over 50 MB";
 
 bool at(const Bytes& bytes, std::size_t offset, std::string_view text) {
   return bytes.size() >= offset + text.size() && std::memcmp(bytes.data() + offset, text.data(), text.size()) == 0;
-}
-
-std::optional<std::string> write_all(int fd, const Bytes& bytes) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return os_error_text(errno);
-    done += static_cast<std::size_t>(n);
-  }
-  return std::nullopt;
-}
-
-// A short name of its own (created exclusively, mode 0600) beside the sound, which the
-// listing never shows, moved over the sound in one step; deleted whenever that fails.
-std::optional<std::string> save_beside(const fs::path& file, const Bytes& bytes) {
-  std::string temp = (file.parent_path() / ".qm-XXXXXX.part").native();
-  const int fd = ::mkstemps(temp.data(), 5);
-  if (fd < 0) return os_error_text(errno);
-  std::optional<std::string> error = write_all(fd, bytes);
-  if (::close(fd) != 0 && !error) error = os_error_text(errno);
-  if (!error && std::rename(temp.c_str(), file.c_str()) != 0) error = os_error_text(errno);
-  if (error) ::unlink(temp.c_str());
-  return error;
 }
 
 }  // namespace
@@ -79,10 +49,8 @@ BytesResult fetch_sound(std::string_view address, std::string_view mud_host, con
   }
   if (!looks_like_audio(answer.body)) return {{}, "what came back isn't an audio file"};
 
-  std::error_code error;
-  fs::create_directories(file.parent_path(), error);
-  if (error) return {{}, os_error_text(error)};
-  if (auto failed = save_beside(file, answer.body)) return {{}, std::move(*failed)};
+  if (auto failed = save_sound(mud_folder, file.lexically_relative(mud_folder), answer.body))
+    return {{}, std::move(*failed)};
   return {std::move(answer.body), std::nullopt};
 }
 

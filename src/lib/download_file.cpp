@@ -1,6 +1,7 @@
 #include "lib/download_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -37,7 +38,7 @@ ReservedFile reserve_download_file(const std::filesystem::path& dir, std::string
   int error = 0;
   for (int n = 1; n <= kMostChoices; ++n) {
     const auto path = dir / numbered_name(plain, n);
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kSavedFileMode);
     if (fd >= 0) {
       ::close(fd);
       return {path, 0};

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -13,6 +15,9 @@ std::string plain_download_name(std::string_view suggested);
 // The n-th choice of a name: "a.json", "a (2).json", "a (3).json"...; the number goes before
 // the last extension (a name that only starts with "." has none).
 std::string numbered_name(std::string_view name, int n);
+
+// What the page saves (an export of the player's automation) is theirs alone to read.
+inline constexpr mode_t kSavedFileMode = 0600;
 
 struct ReservedFile {
   std::filesystem::path path;  // empty on failure

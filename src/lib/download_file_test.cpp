@@ -57,6 +57,8 @@ TEST_F(DownloadFolder, NeverReplacesAFileAlreadyThere) {
   const auto third = reserve_download_file(dir, "quillmere-every-mud.json");
   EXPECT_EQ(second.path, dir / "quillmere-every-mud (2).json");
   EXPECT_EQ(third.path, dir / "quillmere-every-mud (3).json");
+  // Only the user may read what the page saves.
+  EXPECT_EQ(fs::status(second.path).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
   std::ifstream first(dir / "quillmere-every-mud.json");
   std::string text;
   first >> text;

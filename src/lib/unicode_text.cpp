@@ -61,4 +61,16 @@ bool valid_utf8(std::string_view text) {
   return true;
 }
 
+std::string without_nul(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (const char c : text) {
+    if (c == '\0')
+      out += "\uFFFD";
+    else
+      out += c;
+  }
+  return out;
+}
+
 }  // namespace qm

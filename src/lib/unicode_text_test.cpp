@@ -24,5 +24,19 @@ TEST(ValidUtf8, RefusesMalformedSequences) {
     EXPECT_FALSE(valid_utf8(bad)) << bad;
 }
 
+TEST(WithoutNul, KeepsTheWholeTextPastANul) {
+  using namespace std::string_literals;
+  const struct {
+    std::string text;
+    std::string want;
+  } cases[] = {
+      {"not a valid log file name: a\0b.txt"s, "not a valid log file name: a\uFFFDb.txt"},
+      {"\0\0"s, "\uFFFD\uFFFD"},
+      {"plain é", "plain é"},
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(without_nul(c.text), c.want) << c.want;
+}
+
 }  // namespace
 }  // namespace qm

@@ -8,6 +8,7 @@
 #include <cerrno>
 
 #include "lib/os_error.h"
+#include "lib/private_file.h"
 #include "logs/log_names.h"
 
 namespace qm {
@@ -73,9 +74,7 @@ std::filesystem::path logs_dir(const std::filesystem::path& documents) {
 
 std::optional<std::string> append_to_log(const std::filesystem::path& folder, std::string_view name,
                                          std::string_view text) {
-  std::error_code made;
-  std::filesystem::create_directories(folder, made);
-  if (made) return os_error_text(made);
+  if (const int failed = make_private_dirs(folder)) return os_error_text(failed);
   const std::filesystem::path path = folder / name;
   const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, kLogMode);
   if (fd < 0) return os_error_text(errno);

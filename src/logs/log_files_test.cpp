@@ -46,6 +46,9 @@ TEST_F(LogFolderTest, AppendsCreateTheFoldersAndKeepEveryByteInOrder) {
   EXPECT_EQ(read(logs_ / "game 2024-03-31.txt"), "a\r\nb\r\n");
   EXPECT_EQ(fs::status(logs_ / "game 2024-03-31.txt").permissions() & fs::perms::all,
             fs::perms::owner_read | fs::perms::owner_write);
+  // The folders it made are the user's alone too.
+  for (const fs::path& folder : {logs_, logs_.parent_path()})
+    EXPECT_EQ(fs::status(folder).permissions() & fs::perms::all, fs::perms::owner_all) << folder;
   EXPECT_EQ(append_to_log(logs_, "game 2024-03-31.txt", ""), std::nullopt);
   EXPECT_EQ(read(logs_ / "game 2024-03-31.txt"), "a\r\nb\r\n");
 }

@@ -1,5 +1,7 @@
 #include "platform/downloads.h"
 
+#include <sys/stat.h>
+
 #include <cstring>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -66,6 +68,9 @@ void on_finished(WebKitDownload* download, gpointer data) {
   const auto* path = static_cast<const char*>(g_object_get_data(G_OBJECT(download), kPathKey));
   if (!path || g_object_get_data(G_OBJECT(download), kReportedKey)) return;
   g_object_set_data(G_OBJECT(download), kReportedKey, GINT_TO_POINTER(1));
+  // WebKit writes a file of its own in place of the one reserved; what the page saves is the
+  // player's alone to read.
+  ::chmod(path, kSavedFileMode);
   tell_page(shell, {{"path", path}});
 }
 

@@ -14,6 +14,7 @@
 #include "lib/page_router.h"
 #include "lib/permissions.h"
 #include "lib/push_batch.h"
+#include "lib/unicode_text.h"
 #include "platform/bridge_names.h"
 #include "platform/link_opener.h"
 #include "platform/main_thread.h"
@@ -52,7 +53,7 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMess
         webkit_script_message_reply_return_value(message_reply, result);
         g_object_unref(result);
       } else if (answer.kind == Answer::Kind::Error) {
-        webkit_script_message_reply_return_error_message(message_reply, answer.text.c_str());
+        webkit_script_message_reply_return_error_message(message_reply, without_nul(answer.text).c_str());
       } else {
         webkit_script_message_reply_return_error_message(message_reply, "this command answers bytes");
       }

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "secrets/secret_text.h"
+
 namespace qm {
 namespace {
 
@@ -86,7 +88,10 @@ PasswordRead Credentials::get_secret(const std::string& account) const {
   if (auto error = check_account(account)) return {std::nullopt, std::move(error)};
   StoredSecret stored = store_.lookup(key(account));
   if (stored.failure) return {std::nullopt, failure_text(*stored.failure)};
-  if (stored.bytes && !valid_utf8(*stored.bytes)) return {std::nullopt, kNotUtf8};
+  if (stored.bytes && !valid_utf8(*stored.bytes)) {
+    SecretText::wipe(*stored.bytes);
+    return {std::nullopt, kNotUtf8};
+  }
   return {std::move(stored.bytes), std::nullopt};
 }
 

@@ -4,7 +4,7 @@
 // focus goes to the new item's first field and stays in the panel, one Tab stop per switch and row;
 // at 200% zoom the list keeps its height, and a script's Save can be reached.
 import { afterEach, describe, expect, it } from 'vitest';
-import { existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdirSync, readFileSync, statSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { GameServer } from '../fixtures/game-server';
 import { GAME_PROMPT } from '../fixtures/scenarios';
@@ -98,6 +98,8 @@ describe('the automation panel in the desktop app', () => {
       ),
     ).toBe(`Saved ${saved}`);
     expect(readFileSync(join(downloads, 'quillmere-test-mud.json'), 'utf8')).toBe('mine');
+    // Only the user may read it.
+    expect(statSync(saved).mode & 0o777).toBe(0o600);
     const exported = JSON.parse(readFileSync(saved, 'utf8'));
     expect(exported.automation.actions.map((action: { pattern: string }) => action.pattern)).toEqual(['%1 attacks you']);
     expect(exported.automation.scripts).toHaveLength(1);

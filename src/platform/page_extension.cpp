@@ -171,8 +171,25 @@ gboolean on_message(WebKitWebPage* page, WebKitUserMessage* message, gpointer) {
   return TRUE;
 }
 
+// What the page may load itself: its own files and commands, what it made in memory (blob: and
+// data:), and WebSocket game connections. Everything else, a loopback web server above all, is
+// the host's to fetch; the content policy says so too, but it lets ws: sources match http:.
+bool page_may_request(const char* uri) {
+  const char* scheme = uri ? g_uri_peek_scheme(uri) : nullptr;
+  if (!scheme) return false;
+  for (const char* allowed : {qm::platform::kScheme, "blob", "data", "ws", "wss"})
+    if (g_strcmp0(scheme, allowed) == 0) return true;
+  return false;
+}
+
+// Answering TRUE stops the request before it leaves the web view's process.
+gboolean on_send_request(WebKitWebPage*, WebKitURIRequest* request, WebKitURIResponse*, gpointer) {
+  return !page_may_request(webkit_uri_request_get_uri(request));
+}
+
 void on_page_created(WebKitWebExtension*, WebKitWebPage* page, gpointer) {
   g_signal_connect(page, "user-message-received", G_CALLBACK(on_message), nullptr);
+  g_signal_connect(page, "send-request", G_CALLBACK(on_send_request), nullptr);
 }
 
 }  // namespace

@@ -75,4 +75,19 @@ describe('the window keeps the client', () => {
       true,
     ]);
   });
+
+  // An address the page made itself: a document of it would replace the client all the same.
+  it.each([
+    ['blob:', `URL.createObjectURL(new Blob(['<p>replaced</p>'], { type: 'text/html' }))`],
+    ['data:', `'data:text/html,<p>replaced</p>'`],
+  ])('refuses to show a %s document in its place', async (_kind, address) => {
+    app = await Desktop.start();
+    await app.run(`window.__stillHere = true; location.href = ${address}; return true;`);
+    await new Promise((done) => setTimeout(done, 500));
+    expect(await app.run('return [location.href, window.__stillHere === true, !!document.querySelector("#app *")]')).toEqual([
+      'quillmere://app/index.html',
+      true,
+      true,
+    ]);
+  });
 });

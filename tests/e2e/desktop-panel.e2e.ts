@@ -1,5 +1,5 @@
 // The automation panel in the real app: Ctrl+K, an action the next game line fires, a runaway
-// regex refused, a script's error line marked, and an export the host saves into the XDG Download
+// regex and one a long game line would freeze on refused, a script's error line marked, and an export the host saves into the XDG Download
 // folder without replacing a file there, imported back through the file input; and by keyboard: the
 // focus goes to the new item's first field and stays in the panel, one Tab stop per switch and row;
 // at 200% zoom the list keeps its height, and a script's Save can be reached.
@@ -221,5 +221,31 @@ describe('the automation panel in the desktop app', () => {
       const list = ${PANEL}.querySelector('[role="region"]').getBoundingClientRect();
       return box.top >= list.top && box.bottom <= list.bottom;`);
     expect(inView).toBe(true);
+  });
+
+  it('refuses with its message a regex that one long game line would freeze the app on', async () => {
+    game = await GameServer.start({ script: [{ send: GAME_PROMPT }, { respond: 'echo', prompt: GAME_PROMPT }], lifetime: 110_000 });
+    const { home } = testGameHome(game.ports.tcp);
+    app = await Desktop.start({ home });
+    const desktop = app;
+    await game.connection(1);
+    await desktop.waitForScript('the input focused', `return document.activeElement?.getAttribute('aria-label') === 'Command input'`);
+    const button = async (text: string) => desktop.click(await desktop.element(byText('button'), text));
+    await desktop.chord(KEY.control, 'k');
+    await desktop.waitForScript('the panel', `return !!${PANEL}`);
+    await button('Actions');
+    for (const pattern of ['(\\w+)\\s*(\\w+) tells you', '\\d+\\d+\\d+x']) {
+      await button('Add action');
+      await desktop.run(
+        `const select = ${PANEL}.querySelector('select[aria-label="How to match"]'); select.value = 'regex'; select.dispatchEvent(new Event('change'));`,
+      );
+      await desktop.type(await desktop.element(`return ${PANEL}.querySelector('input[placeholder="%1 tells you \\'%2\\'"]')`), pattern);
+      await desktop.type(await desktop.element(`return ${PANEL}.querySelector('input[placeholder="get @weapon;wield @weapon"]')`), 'x');
+      await button('Save');
+      expect(
+        await desktop.waitForScript<string>('the refusal', `const text = ${message.slice(7)}; return text.startsWith('That') ? text : ''`),
+      ).toBe('That pattern would be too slow to check on every line. Use fewer %N captures in a row, or a simpler regex.');
+      await button('Cancel');
+    }
   });
 });

@@ -262,9 +262,10 @@ export function connectionCases(driver: () => ProbeDriver): void {
       () => probe.call<string[]>('events'),
       (lines) => lines.includes('status disconnected'),
     );
-    expect(seen.filter((line) => line.startsWith('system '))).toEqual([
+    // The reason is a failure, so it comes as an error line, not as progress.
+    expect(seen.filter((line) => line.startsWith('system ') || line.startsWith('error '))).toEqual([
       'system Connecting to Test…',
-      expect.stringMatching(/^system Disconnected: \S.*\.$/),
+      expect.stringMatching(/^error Disconnected: \S.*\.$/),
     ]);
   });
 }

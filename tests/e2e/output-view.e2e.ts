@@ -81,6 +81,14 @@ async function frames(count = 2): Promise<void> {
   }, count);
 }
 
+/**
+ * Until the view has drawn the line into the pane. Text that comes soon after a drawing waits out
+ * the flood's gap on a timer, and so may take more than a frame or two to go in.
+ */
+async function drawn(text: string): Promise<void> {
+  await page.waitForFunction((text) => [...document.querySelectorAll('.pane .line')].some((line) => line.textContent === text), text);
+}
+
 /** How far the pane is from its bottom, and what the tail shows. */
 async function scrollState(): Promise<{ gap: number; top: number; tail: boolean; preview: string[] }> {
   return page.evaluate(() => {
@@ -188,7 +196,7 @@ describe('following the newest text', () => {
 
     // New text while reading back neither moves the view nor hides the tail; the preview follows it.
     await write(numbered(301, 3) + 'partial prompt> ');
-    await frames();
+    await drawn('line 303');
     const still = await scrollState();
     expect(still.top).toBe(back.top);
     expect(still.preview).toEqual(['line 299', 'line 300', 'line 301', 'line 302', 'line 303', 'partial prompt> ']);
@@ -535,7 +543,7 @@ describe('reading back while the window changes', () => {
     await frames();
     await scrollBack();
     await write(numbered(301, 4) + `a long line ${'that wraps '.repeat(60)}end\nthe newest line\n`);
-    await frames();
+    await drawn('the newest line');
     const fit = await page.evaluate(() => {
       const preview = document.querySelector<HTMLElement>('.tail-preview')!.getBoundingClientRect();
       const lines = [...document.querySelectorAll('.tail-preview > *')];

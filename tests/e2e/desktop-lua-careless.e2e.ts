@@ -3,7 +3,7 @@
 // page is cut with one line saying so, and a timer storm leaves one counted error line and a
 // restart line saying why.
 import { afterEach, describe, expect, it } from 'vitest';
-import { readFileSync, writeFileSync } from 'node:fs';
+import { readFileSync } from 'node:fs';
 import { GameServer } from '../fixtures/game-server';
 import { COLOUR_LINES, GAME_PROMPT } from '../fixtures/scenarios';
 import { Desktop } from './support/desktop';
@@ -35,11 +35,7 @@ afterEach(async () => {
 
 /** A home where Ann connects at launch, her profile carrying the aliases. */
 function aliasHome(port: number): TestHome {
-  const home = testGameHome(port, { settings: { welcomed: true, confirmQuit: false } });
-  const document = JSON.parse(readFileSync(home.saved, 'utf8'));
-  document.data.profiles[0].automation = { aliases: ALIASES };
-  writeFileSync(home.saved, JSON.stringify(document));
-  return home;
+  return testGameHome(port, { settings: { welcomed: true, confirmQuit: false }, profile: { automation: { aliases: ALIASES } } });
 }
 
 const savedStorage = (home: TestHome): string | undefined =>

@@ -2,7 +2,7 @@
 // recolours and rewrites a tell, a GMCP handler that echoes the hit points, an alias that sends
 // GMCP and one that sets a one-second timer.
 import { afterEach, describe, expect, it } from 'vitest';
-import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { mkdirSync } from 'node:fs';
 import { GameServer } from '../fixtures/game-server';
 import { Desktop } from './support/desktop';
 import { LUA_AUTOMATION, TELL_LINE, type TellLine } from './support/lua-game';
@@ -23,11 +23,7 @@ afterEach(async () => {
 
 /** A fresh home whose test game profile carries the Lua automation. */
 function luaHome(port: number): string {
-  const { home, saved } = testGameHome(port);
-  const document = JSON.parse(readFileSync(saved, 'utf8')) as { data: { profiles: { automation?: unknown }[] } };
-  document.data.profiles[0].automation = LUA_AUTOMATION;
-  writeFileSync(saved, JSON.stringify(document));
-  return home;
+  return testGameHome(port, { profile: { automation: LUA_AUTOMATION } }).home;
 }
 
 describe('Lua in the desktop app', () => {

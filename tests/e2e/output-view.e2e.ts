@@ -618,11 +618,11 @@ describe('reading back while the window changes', () => {
   });
 });
 
-describe('far text kept as markup', () => {
+describe('far text kept off the page', () => {
   /** Stowing waits for a quiet spell and then works in slices: a loaded machine takes longer. */
   const STOWED_WITHIN = { timeout: 5000 };
 
-  /** Chunks kept as markup, and line elements in the page. */
+  /** Chunks kept off the page, and line elements in it. */
   const stowState = () =>
     page.evaluate(() => ({
       stowed: document.querySelectorAll('.chunk.stowed').length,
@@ -636,7 +636,7 @@ describe('far text kept as markup', () => {
       return chunk.classList.contains('stowed') ? null : chunk.innerHTML;
     });
 
-  it('keeps far chunks as markup and builds them again as they come near, text, colours and links as they were', async () => {
+  it('keeps far chunks off the page and brings them back as they come near, text, colours and links as they were', async () => {
     await page.evaluate(() => ((window as unknown as Harness).qm.state.settings.output.links = true));
     await frames();
     const hostile = '<img src=x onerror="window.hacked = 1">&amp; "quoted" \u00a0';
@@ -671,7 +671,7 @@ describe('far text kept as markup', () => {
     expect(await page.evaluate(() => (window as unknown as Harness).qm.state.links)).toEqual(['https://example.org/2?a=1&b=2']);
     expect((await stowState()).stowed).toBeGreaterThan(20);
 
-    // Back at the bottom, the top's chunks go to markup again.
+    // Back at the bottom, the top's chunks leave the page again.
     await page.evaluate(() => (document.querySelector('.pane')!.scrollTop = 1e9));
     await expect.poll(firstChunk, STOWED_WITHIN).toBeNull();
   });

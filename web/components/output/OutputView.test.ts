@@ -6,6 +6,7 @@ import { CALM_AFTER_MS, SUMMARY_LABEL } from './flood-announcer';
 import { lowerKeepingOffsets } from './find';
 import type { Frames } from './frames';
 import { replaceRange } from './line-paint';
+import { FALLBACK_LINE_PX } from './measure';
 import { MAX_PART_PIECES, OutputView, UNMEASURED_ROWS } from './OutputView';
 import type { LineVerdict } from '../../core/tab/tab-output';
 import type { LineKind } from './types';
@@ -338,9 +339,16 @@ describe('blocks', () => {
   });
 });
 
+/** A chunk's lines: those in the page, or for one kept off it, the one-row lines its height holds room for. */
+function chunkLines(chunk: Element): number | string {
+  return chunk.classList.contains('stowed')
+    ? `${parseFloat((chunk as HTMLElement).style.height) / FALLBACK_LINE_PX} off`
+    : chunk.childElementCount;
+}
+
 describe('chunks and trimming', () => {
   function lineCount(view: OutputView): number {
-    return drawn(view).querySelectorAll('.chunk > *').length;
+    return [...drawn(view).querySelectorAll('.chunk')].reduce((sum, chunk) => sum + parseFloat(String(chunkLines(chunk))), 0);
   }
 
   it.each([
@@ -351,14 +359,14 @@ describe('chunks and trimming', () => {
     h.view.maxLines = 10_000;
     h.view.write([plain('x\n'.repeat(written))]);
     expect(lineCount(h.view)).toBe(left);
-    expect(drawn(h.view).querySelector('.chunk')!.childElementCount).toBe(100);
+    expect(chunkLines(drawn(h.view).querySelector('.chunk')!)).toBe('100 off');
   });
 
-  it('seals every chunk but the current one, 100 lines each', () => {
+  it('seals every chunk but the current one, 100 lines each, and keeps only the newest screens in the page', () => {
     h.view.write([plain('x\n'.repeat(250))]);
     const chunks = [...drawn(h.view).querySelectorAll('.chunk')];
-    expect(chunks.map((chunk) => [chunk.childElementCount, chunk.classList.contains('sealed')])).toEqual([
-      [100, true],
+    expect(chunks.map((chunk) => [chunkLines(chunk), chunk.classList.contains('sealed')])).toEqual([
+      ['100 off', true],
       [100, true],
       [50, false],
     ]);
@@ -375,7 +383,7 @@ describe('chunks and trimming', () => {
 
 describe('drawing', () => {
   /** The sizes of the chunks in the page now, without drawing a frame. */
-  const inPage = () => [...h.view.element.querySelectorAll('.chunk')].map((chunk) => chunk.childElementCount);
+  const inPage = () => [...h.view.element.querySelectorAll('.chunk')].map(chunkLines);
 
   it('puts new chunks in the page at the next frame, and in a flood at most every gap, whole ones first', () => {
     h.view.write([plain('x\n'.repeat(50))]);
@@ -388,7 +396,7 @@ describe('drawing', () => {
     h.frames.draw(ATTACH_GAP_MS);
     expect(inPage()).toEqual([100, 100]);
     h.frames.draw(ATTACH_GAP_MS);
-    expect(inPage()).toEqual([100, 100, 50]);
+    expect(inPage()).toEqual(['100 off', 100, 50]);
   });
 
   it('asks for no frame while a flood waits for its gap, at once for an echo, and at the next one once it is quiet', () => {
@@ -412,12 +420,12 @@ describe('drawing', () => {
     h.view.write([plain('x\n'.repeat(200))]);
     h.view.echo('look');
     h.frames.draw(16);
-    expect(inPage()).toEqual([100, 100, 51]);
+    expect(inPage()).toEqual(['100 off', 100, 51]);
     expect(h.view.element.querySelector('.chunk:last-child > .line:last-child')!.textContent).toBe('look');
     // The flood goes on at its own pace after it.
     h.view.write([plain('x\n'.repeat(100))]);
     h.frames.draw(16);
-    expect(inPage()).toEqual([100, 100, 100]);
+    expect(inPage()).toEqual(['100 off', 100, 100]);
   });
 
   it("follows the reply to a command typed while scrolled back, though it comes before the echo's scroll event", () => {

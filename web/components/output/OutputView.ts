@@ -1,6 +1,7 @@
 // The scrollback of one tab: the only writer of the lines the user sees there. Lines are plain
-// DOM owned here, grouped in chunks, and chunks far from what shows are kept as markup; nothing
-// reads layout while lines are written, and the view scrolls at most once per animation frame.
+// DOM owned here, grouped in chunks; only the chunks near what shows are in the page, the others
+// keep their lines off it. Nothing reads layout while lines are written, and the view scrolls at
+// most once per animation frame.
 import './output-view.css';
 import { readableOnTheme } from '../../core/text/colors';
 import type { EchoSegment } from '../../core/text/echo-segment';
@@ -15,9 +16,9 @@ import { windowFrames, type Frames } from './frames';
 import { HoverStamp } from './hover-stamp';
 import { echoSpan, gameLine, otherLine, repeatedText, scriptLine, SpanTemplates, splitSegmentLines, textSpan } from './line-markup';
 import { linkLine } from './link-markup';
-import { measurePane } from './measure';
+import { FarChunks, type LineGeometry } from './far-chunks';
+import { FALLBACK_LINE_PX, measurePane } from './measure';
 import { Stage } from './staging';
-import { Stowage } from './stowage';
 import { newestLines, Tail } from './tail';
 import type { LineVerdict, TabOutputView } from '../../core/tab/tab-output';
 import type { FindResult, LineKind, TerminalMeasure } from './types';
@@ -34,8 +35,9 @@ export const MAX_PART_PIECES = 1000;
 /** One page of scrolling, as a share of the visible height. */
 export const PAGE_SHARE = 0.9;
 export const DEFAULT_MAX_LINES = 10_000;
-/** Rows taken as one screen before the pane was first measured. */
+/** Rows and columns taken as one screen before the pane was first measured. */
 export const UNMEASURED_ROWS = 24;
+export const UNMEASURED_COLS = 80;
 export const OUTPUT_LABEL = 'Game output';
 
 function isHighSurrogate(code: number): boolean {
@@ -75,7 +77,7 @@ export class OutputView implements TabOutputView {
   private readonly stamp: HoverStamp;
   private readonly copied: CopiedNotice;
   private readonly stage: Stage;
-  private readonly stowage: Stowage;
+  private readonly far: FarChunks;
   private readonly finder: Finder;
   private readonly queue: CommitQueue;
   private readonly follower: BottomFollower;
@@ -101,8 +103,9 @@ export class OutputView implements TabOutputView {
   /** Lines ever added, and where each system line came among them, so `retext` knows what still shows. */
   private added = 0;
   private readonly placed = new WeakMap<Element, number>();
-  /** The rows of one screen, as last measured. */
+  /** The rows of one screen and the lines' geometry, as last measured. */
   private rows = UNMEASURED_ROWS;
+  private geometry: LineGeometry = { cols: UNMEASURED_COLS, linePx: FALLBACK_LINE_PX };
   /** The line added last, and the error line it is when errors repeat, with its text and count. */
   private lastAdded: HTMLElement | null = null;
   private repeated: { line: HTMLElement; text: string; times: number } | null = null;
@@ -141,11 +144,13 @@ export class OutputView implements TabOutputView {
     this.announcer = new FloodAnnouncer(this.doc, this.pane, this.now);
     this.wrap.append(this.zone, this.pane, this.stamp.element, this.copied.element, this.tail.button, this.announcer.region);
     this.stage = new Stage(this.wrap, this.lines);
-    this.stowage = new Stowage(this.lines, this.pane, {
-      stowable: (chunk) => !chunk.querySelector('.pending') && !this.selects(chunk),
+    this.far = new FarChunks(this.lines, this.pane, {
+      stowable: (chunk) => !this.selects(chunk),
       recolor: (chunk) => this.recolor(chunk),
+      geometry: () => this.geometry,
+      hidingEcho: () => !this.showEcho,
     });
-    this.finder = new Finder(this.lines, this.pane, this.stowage);
+    this.finder = new Finder(this.lines, this.pane, this.far);
     this.queue = new CommitQueue((element, kind) => this.onCommit?.(element, kind));
     this.follower = new BottomFollower(
       this.pane,
@@ -187,6 +192,8 @@ export class OutputView implements TabOutputView {
       else if (pending) {
         element.classList.remove('pending');
         if (this.links && this.holds(element)) linkLine(element);
+        const stowedIn = this.far.chunkOf(element);
+        if (stowedIn) this.far.changed(stowedIn);
       }
       this.queue.settle(element, drop);
     });
@@ -197,7 +204,7 @@ export class OutputView implements TabOutputView {
     this.shownSpans.clear();
     this.loggedSpans.clear();
     this.recolor(this.lines);
-    this.stowage.recolored();
+    this.far.recolored();
     this.tail.refreshColors();
   }
 
@@ -348,9 +355,10 @@ export class OutputView implements TabOutputView {
   }
 
   measure(): TerminalMeasure {
-    const measured = measurePane(this.pane, this.lines);
-    this.rows = measured.rows;
-    return measured;
+    const { cols, rows, charW, linePx } = measurePane(this.pane, this.lines);
+    this.rows = rows;
+    this.geometry = { cols, linePx };
+    return { cols, rows, charW };
   }
 
   /** The user reads older text: the split with the newest lines shows. */
@@ -384,7 +392,7 @@ export class OutputView implements TabOutputView {
     this.frame = 0;
     this.endGapWait();
     this.attachNow();
-    this.stowage.disconnect();
+    this.far.disconnect();
     this.stamp.hide();
     this.copied.dispose();
     this.announcer.dispose();
@@ -467,7 +475,8 @@ export class OutputView implements TabOutputView {
 
   private attach(now: number, filling: Element | null = null): boolean {
     const grew = this.arrivals.attach(now, filling);
-    if (grew) this.stowage.attached();
+    // A hidden tab shows nothing: it keeps only its newest lines in the page, as if following.
+    if (grew) this.far.attached(this.rows, this.follower.sticking || !this.shown);
     return grew;
   }
 
@@ -481,9 +490,10 @@ export class OutputView implements TabOutputView {
     for (const span of root.querySelectorAll<HTMLElement>('[data-fg]')) span.style.color = readableOnTheme(span.getAttribute('data-fg')!);
   }
 
-  /** Whether the element is in the view, shown or waiting to be. */
+  /** Whether the element is in the view: in the page, waiting to go in, or kept off it. */
   private holds(element: Node): boolean {
-    return this.lines.contains(element) || this.arrivals.holds(element);
+    if (this.lines.contains(element) || this.arrivals.holds(element)) return true;
+    return this.far.chunkOf(element)?.parentElement === this.lines;
   }
 
   private showTail(): void {
@@ -520,7 +530,7 @@ export class OutputView implements TabOutputView {
   private startChunk(): void {
     if (this.chunk && !this.unsealable.has(this.chunk)) {
       this.chunk.classList.add('sealed');
-      this.stowage.seal(this.chunk);
+      this.far.seal(this.chunk);
     }
     this.chunk = this.div('chunk');
     this.chunkSize = 0;
@@ -530,25 +540,26 @@ export class OutputView implements TabOutputView {
 
   /** Removes a line still in the view; an old chunk left empty goes with it. */
   private removeLine(line: HTMLElement): void {
-    const chunk = line.parentElement;
+    const stowedIn = this.far.chunkOf(line);
+    const chunk = stowedIn ?? line.parentElement;
     if (!chunk || (chunk.parentElement !== this.lines && !this.arrivals.holds(chunk))) return;
     line.remove();
     this.lineCount--;
     if (chunk === this.chunk) this.chunkSize--;
-    else if (chunk.childElementCount === 0) {
+    else if (this.far.lineCount(chunk) === 0) {
       chunk.remove();
-      this.stowage.forget(chunk);
-    }
+      this.far.forget(chunk);
+    } else if (stowedIn) this.far.changed(stowedIn);
   }
 
   /** Whole chunks go from the top once the count passes `maxLines` plus a chunk of slack. */
   private trim(): void {
     if (this.lineCount <= this.maxLines + CHUNK_LINES) return;
     for (let first = this.oldestChunk(); first && first !== this.chunk; first = this.oldestChunk()) {
-      const count = this.stowage.lineCount(first);
+      const count = this.far.lineCount(first);
       if (this.lineCount - count < this.maxLines) break;
       first.remove();
-      this.stowage.forget(first);
+      this.far.forget(first);
       this.lineCount -= count;
     }
   }

@@ -6,7 +6,7 @@ export const MAX_FIND_MATCHES = 10_000;
 export const FIND_HIGHLIGHT = 'qm-find';
 const FIND_HIGHLIGHT_CSS = `::highlight(${FIND_HIGHLIGHT}){background-color:var(--accent);color:var(--on-accent)}`;
 
-/** A match by its chunk and line: a chunk kept as markup gets new elements each time it is built. */
+/** A match by its chunk and line: lines move between the page and the chunk's store off it. */
 interface Match {
   chunk: Element;
   line: number;
@@ -14,9 +14,9 @@ interface Match {
   end: number;
 }
 
-/** What find needs of the chunks kept as markup. */
+/** What find needs of the chunks whose lines may be off the page. */
 export interface StowedChunks {
-  texts(chunk: Element): readonly string[] | null;
+  linesOf(chunk: Element): HTMLCollection;
   unstow(chunk: Element): void;
 }
 
@@ -130,7 +130,7 @@ export class Finder {
     return this.move(-1, true);
   }
 
-  /** The match's line, built again if it was stowed; null when it no longer holds the match. */
+  /** The match's line, put back into the page if it was off it; null when it no longer holds the match. */
   private element(match: Match): Element | null {
     if (match.chunk.parentElement !== this.lines) return null;
     this.stowed.unstow(match.chunk);
@@ -177,13 +177,7 @@ export class Finder {
     };
     for (const chunk of this.lines.children) {
       if (chunk.classList.contains('before-stage')) continue;
-      // A stowed chunk holds no line still deferred or behind a stage.
-      const texts = this.stowed.texts(chunk);
-      if (texts) {
-        for (let line = 0; line < texts.length; line++) if (!add(chunk, line, texts[line])) return matches;
-        continue;
-      }
-      const elements = chunk.children;
+      const elements = this.stowed.linesOf(chunk);
       for (let line = 0; line < elements.length; line++) {
         const element = elements[line];
         if (element.classList.contains('before-stage') || element.classList.contains('pending')) continue;

@@ -9,7 +9,8 @@ export const FALLBACK_LINE_PX = 20;
 export const MIN_COLS = 20;
 export const MIN_ROWS = 5;
 
-export function measurePane(pane: HTMLElement, lines: HTMLElement): TerminalMeasure {
+/** The measure, with the line height in px that it counted rows by. */
+export function measurePane(pane: HTMLElement, lines: HTMLElement): TerminalMeasure & { linePx: number } {
   const probe = pane.ownerDocument.createElement('span');
   probe.className = 'measure';
   probe.textContent = 'M'.repeat(MEASURE_CHARS);
@@ -24,5 +25,6 @@ export function measurePane(pane: HTMLElement, lines: HTMLElement): TerminalMeas
     cols: Math.max(MIN_COLS, Math.floor(width / charW)),
     rows: Math.max(MIN_ROWS, Math.floor(height / lineHeight)),
     charW,
+    linePx: lineHeight,
   };
 }

@@ -1,12 +1,13 @@
 // @vitest-environment happy-dom
-// The rules for keeping chunks as markup, through the view. happy-dom lays nothing out, so an
-// observer stands in for the browser's and the test says which chunks are far.
+// The rules for keeping chunks' lines off the page, through the view. happy-dom lays nothing out,
+// so an observer stands in for the browser's and the test says which chunks are far.
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { readableOnTheme, setThemeColors } from '../../core/text/colors';
 import { defaultStyle, rgbColor, type StyledRun } from '../../core/text/styles';
 import type { Frames } from './frames';
 import { CHUNK_LINES, OutputView } from './OutputView';
-import { QUIET_MS, STOW_SLICE_MS } from './stowage';
+import { QUIET_MS, STOW_SLICE_MS } from './far-chunks';
+import { FALLBACK_LINE_PX } from './measure';
 
 const DARK = ['#0f1115', '#c9ccd3'] as const;
 
@@ -88,42 +89,89 @@ const chunks = () => [...view.element.querySelectorAll('.lines > .chunk')];
 const stowed = () => chunks().map((chunk) => chunk.classList.contains('stowed'));
 /** Every line the view holds, stowed or not, as find counts them. */
 const held = () => view.find('line', 1).total;
+const heightOf = (chunk: Element) => parseFloat((chunk as HTMLElement).style.height);
+/** The player scrolls back to read older text. */
+const scrollBack = () => view.element.dispatchEvent(new WheelEvent('wheel', { deltaY: -100 }));
 
-describe('chunks kept as markup', () => {
-  it('stows far sealed chunks but the newest two, and builds them again when they come near', () => {
+describe('chunks kept off the page', () => {
+  it('while the newest text is followed, keeps only the newest screens in the page, and the same lines come back when near', () => {
+    let first: Element | null = null;
+    view.onLine = (element, text) => void (text === 'line 1' && (first = element));
     view.write([numbered(1, 5 * CHUNK_LINES + 10)]);
     attach();
-    report(false);
     expect(stowed()).toEqual([true, true, true, true, false, false]);
     expect(chunks()[0].childElementCount).toBe(0);
-    expect((chunks()[0] as HTMLElement).style.height).toBe('1900px');
+    expect(heightOf(chunks()[0])).toBe(CHUNK_LINES * FALLBACK_LINE_PX);
     expect(held()).toBe(5 * CHUNK_LINES + 10);
 
     report(true);
     expect(stowed()).toEqual([false, false, false, false, false, false]);
+    expect(chunks()[0].firstElementChild).toBe(first);
     expect(chunks()[0].firstElementChild!.textContent).toBe('line 1');
     expect((chunks()[0] as HTMLElement).style.height).toBe('');
   });
 
-  it('stows nothing while chunks keep going in, then all of them in slices once it is quiet', () => {
-    view.write([numbered(1, 10 * CHUNK_LINES)]);
+  it('holds the room wrapped, hidden and deferred lines take', () => {
+    let deferred: HTMLElement | null = null;
+    view.onLine = (element, text) => {
+      if (text !== 'held back') return false;
+      deferred = element;
+      return 'defer';
+    };
+    view.write([plain('w'.repeat(200) + '\nheld back\n'), numbered(3, 3 * CHUNK_LINES)]);
+    attach();
+    // 200 characters wrap to three rows of 80; the deferred line takes none until it shows.
+    expect(heightOf(chunks()[0])).toBe((CHUNK_LINES + 2 - 1) * FALLBACK_LINE_PX);
+    view.resolve(deferred!, false);
+    expect(heightOf(chunks()[0])).toBe((CHUNK_LINES + 2) * FALLBACK_LINE_PX);
+    expect(deferred!.classList.contains('pending')).toBe(false);
+    expect(view.find('held back', 1).total).toBe(1);
+  });
+
+  it('a deferred line off the page is dropped from its chunk, and the lines behind it are committed', () => {
+    const commits: string[] = [];
+    view.onCommit = (element) => commits.push(element.textContent ?? '');
+    let deferred: HTMLElement | null = null;
+    view.onLine = (element, text) => {
+      if (text !== 'held back') return false;
+      deferred = element;
+      return 'defer';
+    };
+    view.write([numbered(1, 4), plain('held back\n'), numbered(6, 4 * CHUNK_LINES - 5)]);
+    attach();
+    expect(stowed()[0]).toBe(true);
+    expect(commits).toEqual(['line 1', 'line 2', 'line 3', 'line 4']);
+    view.resolve(deferred!, true);
+    expect(commits).toHaveLength(4 * CHUNK_LINES - 1);
+    expect(view.find('held back', 1).total).toBe(0);
+    expect(heightOf(chunks()[0])).toBe((CHUNK_LINES - 1) * FALLBACK_LINE_PX);
+  });
+
+  it('while the player reads older text, only the chunks that come go off the page, and the rest in slices once it is quiet', () => {
+    view.write([numbered(1, 3 * CHUNK_LINES)]);
+    attach();
+    report(true);
+    scrollBack();
+    view.write([numbered(3 * CHUNK_LINES + 1, 4 * CHUNK_LINES)]);
     view.find('', 1);
+    expect(stowed()).toEqual([false, false, true, true, true, false, false]);
+
     observer.report(false);
     vi.advanceTimersByTime(QUIET_MS - 10);
-    view.write([numbered(10 * CHUNK_LINES + 1, CHUNK_LINES)]);
+    view.write([numbered(7 * CHUNK_LINES + 1, CHUNK_LINES)]);
     view.find('', 1);
     vi.advanceTimersByTime(QUIET_MS - 10);
-    expect(stowed().filter(Boolean)).toEqual([]);
+    expect(stowed().slice(0, 2)).toEqual([false, false]);
 
-    // Each chunk's markup takes a millisecond of this clock: a slice holds only a few.
+    // Each chunk takes a millisecond of this clock: a slice holds only a few.
     let clock = 0;
     vi.spyOn(performance, 'now').mockImplementation(() => (clock += 1));
     vi.advanceTimersByTime(10);
     const first = stowed().filter(Boolean).length;
-    expect(first).toBeGreaterThan(0);
-    expect(first).toBeLessThanOrEqual(STOW_SLICE_MS);
+    expect(first).toBeGreaterThan(3);
+    expect(first).toBeLessThan(3 + STOW_SLICE_MS);
     vi.runAllTimers();
-    expect(stowed().filter(Boolean).length).toBe(9);
+    expect(stowed()).toEqual([true, true, true, true, true, true, false, false]);
   });
 
   it('counts stowed lines when trimming, so the scrollback keeps its length', () => {
@@ -131,37 +179,16 @@ describe('chunks kept as markup', () => {
     for (let from = 1; from <= 1000; from += CHUNK_LINES) {
       view.write([numbered(from, CHUNK_LINES)]);
       attach();
-      report(false);
     }
     expect(held()).toBeGreaterThanOrEqual(300);
     expect(held()).toBeLessThanOrEqual(300 + CHUNK_LINES);
     expect(stowed().filter(Boolean).length).toBeGreaterThan(0);
   });
 
-  it('keeps a chunk with a line still being decided until it is decided', () => {
-    let deferred: HTMLElement | null = null;
-    view.onLine = (element, text) => {
-      if (text !== 'line 5') return false;
-      deferred = element;
-      return 'defer';
-    };
-    view.write([numbered(1, 4 * CHUNK_LINES)]);
-    attach();
-    report(false);
-    expect(stowed()).toEqual([false, true, false, false]);
-
-    // Once decided, it goes after the next attach; so does the third, no longer among the newest two.
-    view.resolve(deferred!, false);
-    view.write([numbered(4 * CHUNK_LINES + 1, 1)]);
-    attach();
-    expect(stowed()).toEqual([true, true, true, false, false]);
-  });
-
-  it("gives a chunk stowed before a theme change the new theme's colours when it is built again", () => {
+  it("gives a chunk stowed before a theme change the new theme's colours when it comes back", () => {
     const deep: StyledRun = { text: 'deep blue\n', style: { ...defaultStyle(), fg: rgbColor(0x101060) } };
     view.write([deep, numbered(1, 3 * CHUNK_LINES)]);
     attach();
-    report(false);
     expect(stowed()[0]).toBe(true);
     const onDark = chunks().at(-1)!.querySelector('span')!.cloneNode() as HTMLElement;
     onDark.style.color = readableOnTheme('#101060');
@@ -178,7 +205,10 @@ describe('chunks kept as markup', () => {
   it('learns nothing while its tab is hidden, and looks again once it shows', () => {
     view.write([numbered(1, 4 * CHUNK_LINES)]);
     attach();
+    report(true);
+    scrollBack();
     report(false, 0);
+    vi.runAllTimers();
     expect(stowed()).toEqual([false, false, false, false]);
     // Shown again: the first report starts a fresh look, and its answers stow.
     report(true);

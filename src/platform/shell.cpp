@@ -177,6 +177,14 @@ void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, 
 
 void on_view_close(WebKitWebView*, gpointer data) { destroy_window(*static_cast<Shell*>(data)); }
 
+// The view keeps the tooltip of the element last hovered until the page has handled a pointer
+// move, and a page busy with game text handles it late: a dialog the click opened would show the
+// clicked link's address over it. A click ends that tooltip; the page gives the next one.
+gboolean on_view_press(GtkWidget* view, GdkEvent*, gpointer) {
+  gtk_widget_set_has_tooltip(view, FALSE);
+  return FALSE;
+}
+
 WebKitWebView* make_view(Shell& shell, WebKitWebContext* web_context, bool automation) {
   WebKitUserContentManager* content = webkit_user_content_manager_new();
   add_user_script(content, desktop_flag_script().c_str());
@@ -206,6 +214,7 @@ WebKitWebView* make_view(Shell& shell, WebKitWebContext* web_context, bool autom
   g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), &shell);
   g_signal_connect(view, "create", G_CALLBACK(on_create), &shell);
   g_signal_connect(view, "close", G_CALLBACK(on_view_close), &shell);
+  g_signal_connect(view, "button-press-event", G_CALLBACK(on_view_press), nullptr);
   return view;
 }
 

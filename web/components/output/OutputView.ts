@@ -474,6 +474,7 @@ export class OutputView implements TabOutputView {
   }
 
   private attach(now: number, filling: Element | null = null): boolean {
+    this.far.arriving(this.arrivals.chunks, this.rows);
     const grew = this.arrivals.attach(now, filling);
     // A hidden tab shows nothing: it keeps only its newest lines in the page, as if following.
     if (grew) this.far.attached(this.rows, this.follower.sticking || !this.shown);

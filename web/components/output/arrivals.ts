@@ -25,6 +25,11 @@ export class Arrivals {
     return this.waiting.contains(node);
   }
 
+  /** The waiting chunks, in order. */
+  get chunks(): ParentNode {
+    return this.waiting;
+  }
+
   /** The oldest waiting chunk. */
   get first(): Element | null {
     return this.waiting.firstElementChild;

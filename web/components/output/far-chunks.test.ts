@@ -154,14 +154,14 @@ describe('chunks kept off the page', () => {
     scrollBack();
     view.write([numbered(3 * CHUNK_LINES + 1, 4 * CHUNK_LINES)]);
     view.find('', 1);
-    expect(stowed()).toEqual([false, false, true, true, true, false, false]);
+    expect(stowed()).toEqual([false, false, false, true, true, false, false]);
 
     observer.report(false);
     vi.advanceTimersByTime(QUIET_MS - 10);
     view.write([numbered(7 * CHUNK_LINES + 1, CHUNK_LINES)]);
     view.find('', 1);
     vi.advanceTimersByTime(QUIET_MS - 10);
-    expect(stowed().slice(0, 2)).toEqual([false, false]);
+    expect(stowed().slice(0, 3)).toEqual([false, false, false]);
 
     // Each chunk takes a millisecond of this clock: a slice holds only a few.
     let clock = 0;

@@ -82,24 +82,27 @@ export class FarChunks {
   }
 
   /**
-   * Chunks went into the lines. Every sealed chunk older than the newest few screens leaves the page
-   * at once, unless the player reads near it: in a flood most lines scroll past between two drawings
-   * and are never drawn at all. While the player reads older text only the chunks that came now go.
+   * Chunks about to go into the page: each one that would be far from the newest text at once stays
+   * off it. In a flood most lines scroll past between two drawings and are never drawn at all.
+   */
+  arriving(waiting: ParentNode, rows: number): void {
+    if (!this.observer) return;
+    this.keepNewest(waiting, rows);
+  }
+
+  /**
+   * Chunks went into the lines. While the newest text is followed, every chunk older than the
+   * newest few screens leaves the page; while the player reads older text, the observer decides.
    */
   attached(rows: number, following: boolean): void {
     let kept = 0;
-    const fresh: Element[] = [];
     for (const chunk of this.sealed) {
-      if (chunk.parentElement === this.lines) {
-        this.observer!.observe(chunk);
-        fresh.push(chunk);
-      }
+      if (chunk.parentElement === this.lines) this.observer!.observe(chunk);
       // Still waiting among the arrivals; a chunk trimmed meanwhile has no parent at all.
       else if (chunk.parentNode) this.sealed[kept++] = chunk;
     }
     this.sealed.length = kept;
-    if (following) this.keepNewest(rows);
-    else for (const chunk of fresh) if (this.mayStow(chunk) && this.olderThanNewest(chunk)) this.stow(chunk);
+    if (following && this.observer) this.keepNewest(this.lines, rows);
     this.later(QUIET_MS);
   }
 
@@ -157,12 +160,11 @@ export class FarChunks {
     this.sealed.length = 0;
   }
 
-  /** Stows every sealed chunk but the newest that fill `KEPT_SCREENS` screens. */
-  private keepNewest(rows: number): void {
-    if (!this.observer) return;
+  /** Stows every sealed chunk of `parent` but the newest that fill `KEPT_SCREENS` screens. */
+  private keepNewest(parent: ParentNode, rows: number): void {
     let newest = 0;
     let kept = 0;
-    for (let chunk = this.lines.lastElementChild; chunk; chunk = chunk.previousElementSibling) {
+    for (let chunk = parent.lastElementChild; chunk; chunk = chunk.previousElementSibling) {
       if (newest < KEPT_NEWEST || kept < KEPT_SCREENS * rows) {
         newest++;
         kept += this.lineCount(chunk);
@@ -244,7 +246,7 @@ export class FarChunks {
   /** Takes the chunk's lines off the page; `height` is the one it was drawn at, when known. */
   private stow(chunk: Element, height?: number): void {
     const lines = chunk.ownerDocument.createDocumentFragment();
-    while (chunk.firstChild) lines.appendChild(chunk.firstChild);
+    lines.append(...chunk.children);
     this.stowed.set(chunk, { lines, colors: this.colors });
     this.owners.set(lines, chunk);
     (chunk as HTMLElement).style.height = `${height ?? this.heightOf(lines)}px`;

@@ -307,7 +307,8 @@ describe('deferred lines and the commit order', () => {
     const held = lineElement(h.view, 'held');
     expect(held.isConnected).toBe(true);
     h.view.write([plain('line\n'.repeat(300))]);
-    expect(held.isConnected).toBe(false);
+    h.frames.settle();
+    expect(h.view.find('held', 1).total).toBe(0);
     h.view.resolve(held, false);
     expect(h.commits).toHaveLength(301);
     expect(h.commits[0]).toEqual(['held', 'mud']);

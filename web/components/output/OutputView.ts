@@ -411,7 +411,6 @@ export class OutputView implements TabOutputView {
     try {
       apply();
       this.stage.copyIndent();
-      this.trim();
     } finally {
       this.changing--;
     }
@@ -474,6 +473,9 @@ export class OutputView implements TabOutputView {
   }
 
   private attach(now: number, filling: Element | null = null): boolean {
+    // Trimmed here, not after each change: a chunk taken from the top of the page moves all the
+    // text, and the page would be drawn again for every read of a flood between two drawings.
+    this.trim();
     this.far.arriving(this.arrivals.chunks, this.rows);
     const grew = this.arrivals.attach(now, filling);
     // A hidden tab shows nothing: it keeps only its newest lines in the page, as if following.

@@ -6,7 +6,7 @@
  * During a flood the view takes new chunks, and so draws, at most this often: each drawing lays out
  * and paints the whole pane, and the time between goes to the text arriving.
  */
-export const ATTACH_GAP_MS = 75;
+export const ATTACH_GAP_MS = 100;
 
 export class Arrivals {
   private readonly waiting: DocumentFragment;

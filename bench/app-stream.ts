@@ -37,16 +37,16 @@ const server = await floodServer(HOST);
 const WATCHER = `
   const shown = [...document.querySelectorAll('.tab-view')].find((view) => view.style.display !== 'none');
   const log = shown.querySelector('[role="log"]');
-  const state = { marks: {}, markFrames: {}, echoes: [], pressed: [], longest: 0, framing: false, frames: 0 };
+  const state = { marks: {}, markFrames: {}, order: [], echoes: {}, pressed: [], longest: 0, framing: false, frames: 0 };
   window.__qmStream = state;
   const wanted = new Set();
   state.want = (marker) => { wanted.add(marker); state.marks[marker] = null; };
-  state.typed = (token) => wanted.add('echo ' + token);
+  state.typed = (token) => { state.order.push(token); wanted.add('echo ' + token); };
   // Looked for at each frame in the chunks that went in since the last frame (and in the last one
   // looked at, which may have grown): watching every inserted node would add its own cost per line.
   const lines = log.querySelector('.lines') ?? log;
   let lookedAt = null;
-  // A chunk that text has pushed far up soon goes to markup, where no echo shows: the echoes of the
+  // A chunk that text has pushed far up leaves the page, where no echo shows: the echoes of the
   // chunks that go in are read as they go in, and dated at the next frame with the rest.
   const arrived = [];
   new MutationObserver((records) => {
@@ -68,7 +68,7 @@ const WATCHER = `
         const token = marker.slice(5);
         if (!echoes.some((echo) => echo.includes(token))) continue;
         wanted.delete(marker);
-        state.echoes.push(performance.now());
+        state.echoes[token] = performance.now();
       } else if (chunks.some((chunk) => chunk.textContent.includes(marker))) {
         wanted.delete(marker);
         state.marks[marker] = Date.now();
@@ -236,8 +236,12 @@ async function streaming(peerFigures: PeerFigures[]): Promise<void> {
     typing = false;
     await typed;
     const pacedQuiet = await quiet(host, PHASE_MS);
-    const state = await app.run<{ echoes: number[]; pressed: number[]; longest: number }>('return window.__qmStream');
-    const delays = state.echoes.map((at, i) => at - state.pressed[i]).filter((ms) => Number.isFinite(ms));
+    const state = await app.run<{ order: string[]; echoes: Record<string, number>; pressed: number[]; longest: number }>(
+      'return window.__qmStream',
+    );
+    // Each command with its own Enter: one whose echo was never seen drawn counts apart.
+    const typedPairs = state.order.map((token, i) => [state.echoes[token], state.pressed[i]]);
+    const delays = typedPairs.filter(([at, pressed]) => at !== undefined && pressed !== undefined).map(([at, pressed]) => at - pressed);
     if (delays.length === 0) throw new Error('no typed command was echoed');
     await new Promise((r) => setTimeout(r, SETTLE_MS));
     await collected(app);
@@ -271,6 +275,7 @@ async function streaming(peerFigures: PeerFigures[]): Promise<void> {
     figure('longest frame while streaming', Math.round(state.longest), 'ms');
     figure('keypress to echo while streaming median', Math.round(median(delays)), 'ms');
     figure('keypress to echo while streaming max', Math.round(Math.max(...delays)), 'ms');
+    figure('typed commands whose echo was never seen drawn', typedPairs.length - delays.length);
     figure('pss idle', megabytes(idle), 'MB');
     figure('pss after paced', megabytes(afterPaced), 'MB');
     for (const [name, bytes] of Object.entries(idleSplit)) figure(`pss idle ${name} process`, megabytes(bytes), 'MB');

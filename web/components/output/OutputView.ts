@@ -120,6 +120,8 @@ export class OutputView implements TabOutputView {
   private tailWanted = false;
   /** A typed command's echo waits: the next frame takes every chunk, a flood's gap or not. */
   private echoWaits = false;
+  /** The chunk of the echo waiting: it stays in the page for that frame, however much text follows it. */
+  private echoChunk: Element | null = null;
 
   constructor(host: HTMLElement, options: OutputViewOptions = {}) {
     this.doc = host.ownerDocument;
@@ -145,7 +147,7 @@ export class OutputView implements TabOutputView {
     this.wrap.append(this.zone, this.pane, this.stamp.element, this.copied.element, this.tail.button, this.announcer.region);
     this.stage = new Stage(this.wrap, this.lines);
     this.far = new FarChunks(this.lines, this.pane, {
-      stowable: (chunk) => !this.selects(chunk),
+      stowable: (chunk) => chunk !== this.echoChunk && !this.selects(chunk),
       recolor: (chunk) => this.recolor(chunk),
       geometry: () => this.geometry,
       hidingEcho: () => !this.showEcho,
@@ -290,6 +292,7 @@ export class OutputView implements TabOutputView {
   echo(text: string, from?: string): void {
     this.change(() => {
       if (text) this.openLine().appendChild(echoSpan(this.doc, text, from));
+      this.echoChunk = this.open?.parentElement ?? this.chunk;
       this.closeLine('echo');
     }, true);
     this.echoWaits = true;
@@ -458,6 +461,7 @@ export class OutputView implements TabOutputView {
     }
     const grew = this.attach(now, this.echoWaits ? null : this.chunk);
     this.echoWaits = false;
+    this.echoChunk = null;
     // A flood: the chunk still filling waits for the next attach.
     if (this.arrivals.waits) this.waitForGap(now);
     this.follower.frame(grew);

@@ -174,6 +174,20 @@ describe('chunks kept off the page', () => {
     expect(stowed()).toEqual([true, true, true, true, true, true, false, false]);
   });
 
+  it("keeps a typed command's echo in the page for the frame that draws it, however much text came after it", () => {
+    view.write([numbered(1, 50)]);
+    attach();
+    view.echo('look');
+    view.write([numbered(51, 6 * CHUNK_LINES)]);
+    attach();
+    const echo = () => view.element.querySelector('.echo')?.textContent;
+    expect(echo()).toBe('look');
+    view.write([numbered(6 * CHUNK_LINES + 51, CHUNK_LINES)]);
+    attach();
+    expect(echo()).toBeUndefined();
+    expect(view.find('look', 1).total).toBe(1);
+  });
+
   it('counts stowed lines when trimming, so the scrollback keeps its length', () => {
     view.maxLines = 300;
     for (let from = 1; from <= 1000; from += CHUNK_LINES) {

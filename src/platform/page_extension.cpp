@@ -11,6 +11,7 @@
 #include <set>
 
 #include "platform/bridge_names.h"
+#include "platform/page_memory.h"
 
 namespace {
 
@@ -195,6 +196,7 @@ void on_page_created(WebKitWebExtension*, WebKitWebPage* page, gpointer) {
 }  // namespace
 
 extern "C" G_MODULE_EXPORT void webkit_web_extension_initialize(WebKitWebExtension* extension) {
+  qm::platform::keep_freed_pages();
   g_signal_connect(extension, "page-created", G_CALLBACK(on_page_created), nullptr);
   g_signal_connect(webkit_script_world_get_default(), "window-object-cleared", G_CALLBACK(on_window_object_cleared),
                    nullptr);

@@ -7,7 +7,7 @@ import { lowerKeepingOffsets } from './find';
 import type { Frames } from './frames';
 import { replaceRange } from './line-paint';
 import { FALLBACK_LINE_PX } from './measure';
-import { MAX_PART_PIECES, OutputView, UNMEASURED_ROWS } from './OutputView';
+import { CHUNK_LINES, MAX_PART_PIECES, OutputView, UNDRAWN_TRIM_LINES, UNMEASURED_ROWS } from './OutputView';
 import type { LineVerdict } from '../../core/tab/tab-output';
 import type { LineKind } from './types';
 
@@ -361,6 +361,16 @@ describe('chunks and trimming', () => {
     h.view.write([plain('x\n'.repeat(written))]);
     expect(lineCount(h.view)).toBe(left);
     expect(chunkLines(drawn(h.view).querySelector('.chunk')!)).toBe('100 off');
+  });
+
+  it('trims at once when no drawing comes for a long while (a hidden window)', () => {
+    h.view.maxLines = 100;
+    let first: HTMLElement | null = null;
+    h.view.onLine = (element) => void (first ??= element);
+    h.view.write([plain('x\n'.repeat(CHUNK_LINES + UNDRAWN_TRIM_LINES))]);
+    expect(first!.parentElement!.parentNode).not.toBeNull();
+    h.view.write([plain('x\n'.repeat(CHUNK_LINES + 1))]);
+    expect(first!.parentElement!.parentNode).toBeNull();
   });
 
   it('seals every chunk but the current one, 100 lines each, and keeps only the newest screens in the page', () => {

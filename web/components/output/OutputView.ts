@@ -25,6 +25,11 @@ import type { FindResult, LineKind, TerminalMeasure } from './types';
 
 /** Lines per chunk, and the slack above `maxLines` before whole chunks are trimmed. */
 export const CHUNK_LINES = 100;
+/**
+ * Lines past `maxLines` and its slack at which a change trims at once rather than at the view's
+ * next drawing: a hidden window draws no frames, and its scrollback must stay bounded all the same.
+ */
+export const UNDRAWN_TRIM_LINES = 50 * CHUNK_LINES;
 /** Characters (UTF-16 units) in one part of an open game line. */
 export const MAX_LINE_PART = 16_384;
 /**
@@ -414,6 +419,7 @@ export class OutputView implements TabOutputView {
     try {
       apply();
       this.stage.copyIndent();
+      if (this.lineCount > this.maxLines + CHUNK_LINES + UNDRAWN_TRIM_LINES) this.trim();
     } finally {
       this.changing--;
     }

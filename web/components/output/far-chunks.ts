@@ -35,7 +35,7 @@ interface Stowed {
 }
 
 export interface FarChunkHooks {
-  /** Whether the chunk may leave the page now (no text in it is selected). */
+  /** Whether the chunk may leave the page now (no text in it is selected, no echo in it waits to be drawn). */
   stowable(chunk: Element): boolean;
   /** Works out the chunk's theme-adjusted colours again. */
   recolor(chunk: Element): void;

@@ -4,30 +4,16 @@ further argument is a chord such as "Shift+Tab" or "Control+Shift+Tab" (X keysym
 held down in order and let go in reverse. WebDriver's own key actions reach the page as the keys
 it names; only real key events show what the toolkit makes of a chord (Shift+Tab: ISO_Left_Tab)."""
 import ctypes
-import ctypes.util
 import sys
 
-x = ctypes.CDLL(ctypes.util.find_library("X11"))
-xtst = ctypes.CDLL(ctypes.util.find_library("Xtst"))
-x.XOpenDisplay.restype = ctypes.c_void_p
-x.XDefaultRootWindow.restype = ctypes.c_ulong
+from x_display import windows, x, xtst
+
 x.XStringToKeysym.restype = ctypes.c_ulong
 x.XKeysymToKeycode.restype = ctypes.c_ubyte
 
 MODIFIERS = {"Shift": "Shift_L", "Control": "Control_L", "Alt": "Alt_L"}
 REVERT_TO_PARENT = 2
 CURRENT_TIME = 0
-
-
-def windows(display, window):
-    root, parent = ctypes.c_ulong(), ctypes.c_ulong()
-    children, count = ctypes.POINTER(ctypes.c_ulong)(), ctypes.c_uint()
-    x.XQueryTree(display, ctypes.c_ulong(window), ctypes.byref(root), ctypes.byref(parent),
-                 ctypes.byref(children), ctypes.byref(count))
-    found = [children[i] for i in range(count.value)]
-    for child in list(found):
-        found += windows(display, child)
-    return found
 
 
 def find(display, title):

@@ -5,14 +5,11 @@ of the left button, "wait:MS" waits, "tooltip" prints "shown" when a tooltip win
 "hidden". WebDriver's pointer actions never reach the toolkit, so only real pointer events show the
 tooltips it draws."""
 import ctypes
-import ctypes.util
 import sys
 import time
 
-x = ctypes.CDLL(ctypes.util.find_library("X11"))
-xtst = ctypes.CDLL(ctypes.util.find_library("Xtst"))
-x.XOpenDisplay.restype = ctypes.c_void_p
-x.XDefaultRootWindow.restype = ctypes.c_ulong
+from x_display import windows, x, xtst
+
 x.XInternAtom.restype = ctypes.c_ulong
 
 LEFT_BUTTON = 1
@@ -32,17 +29,6 @@ class WindowAttributes(ctypes.Structure):
                 ("map_installed", ctypes.c_int), ("map_state", ctypes.c_int), ("all_event_masks", ctypes.c_long),
                 ("your_event_mask", ctypes.c_long), ("do_not_propagate_mask", ctypes.c_long),
                 ("override_redirect", ctypes.c_int), ("screen", ctypes.c_void_p)]
-
-
-def windows(display, window):
-    root, parent = ctypes.c_ulong(), ctypes.c_ulong()
-    children, count = ctypes.POINTER(ctypes.c_ulong)(), ctypes.c_uint()
-    x.XQueryTree(display, ctypes.c_ulong(window), ctypes.byref(root), ctypes.byref(parent),
-                 ctypes.byref(children), ctypes.byref(count))
-    found = [children[i] for i in range(count.value)]
-    for child in list(found):
-        found += windows(display, child)
-    return found
 
 
 def window_types(display, window):

@@ -3,6 +3,7 @@
 // boxes, styles or paint for them. An empty chunk of the height the lines would take holds their
 // place, so the scroll bar stays true. A chunk goes back into the page when it comes near.
 import { wrappedRows } from '../../core/text/wrapped-rows';
+import { onlyEcho } from './line-markup';
 
 /** How far above and below what shows chunks stay in the page, in heights of the pane. */
 export const KEPT_NEAR = '200%';
@@ -49,7 +50,7 @@ export interface FarChunkHooks {
 function lineRows(line: Element, geometry: LineGeometry, hidingEcho: boolean): number {
   const classes = line.classList;
   if (classes.contains('pending')) return 0;
-  if (hidingEcho && line.childElementCount === 1 && line.firstElementChild!.classList.contains('echo')) return 0;
+  if (hidingEcho && onlyEcho(line)) return 0;
   return wrappedRows(line.textContent?.length ?? 0, geometry.cols);
 }
 

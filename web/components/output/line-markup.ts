@@ -114,6 +114,11 @@ export function splitSegmentLines(segments: readonly EchoSegment[]): EchoSegment
   return lines;
 }
 
+/** Whether the line holds nothing but an echo: with echoes hidden it shows nothing at all. */
+export function onlyEcho(line: Element): boolean {
+  return line.childElementCount === 1 && line.firstElementChild!.classList.contains('echo');
+}
+
 /** A command echo, hidden from screen readers (they heard the command typed). */
 export function echoSpan(doc: Document, text: string, from?: string): HTMLSpanElement {
   const span = doc.createElement('span');

@@ -1,5 +1,6 @@
 // The "Live ↓" button that shows, while the user reads older text, what has arrived since.
 import { readableOnTheme } from '../../core/text/colors';
+import { onlyEcho } from './line-markup';
 
 /** Newest lines copied into the preview. */
 export const TAIL_PREVIEW_LINES = 6;
@@ -56,7 +57,7 @@ export class Tail {
 function previewable(line: Element, hideEcho: boolean): boolean {
   const classes = line.classList;
   if (!classes.contains('line') || classes.contains('pending') || classes.contains('before-stage')) return false;
-  if (hideEcho && line.childElementCount === 1 && line.firstElementChild!.classList.contains('echo')) return false;
+  if (hideEcho && onlyEcho(line)) return false;
   return true;
 }
 

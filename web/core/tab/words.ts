@@ -3,8 +3,56 @@
 /** Words kept, oldest dropped first. */
 export const WORD_LIMIT = 2000;
 
-/** A letter, then at least two letters, digits, apostrophes or hyphens. */
-const WORD = /[\p{L}][\p{L}\p{N}'-]{2,}/gu;
+/** A word is a letter, then at least two letters, digits, apostrophes or hyphens (in code points). */
+const LETTER_AT = /\p{L}/uy;
+const WORD_CHAR_AT = /[\p{L}\p{N}'-]/uy;
+
+/** An ASCII letter: setting bit 5 folds upper case onto lower. */
+function asciiLetter(code: number): boolean {
+  const lower = code | 32;
+  return lower >= 97 && lower <= 122;
+}
+
+/** An ASCII digit, apostrophe or hyphen. */
+function asciiWordMark(code: number): boolean {
+  return (code >= 48 && code <= 57) || code === 39 || code === 45;
+}
+
+/** Code units of the character at `at` when it is a letter (or, unless `letter`, a word character); 0 when not. */
+function wordCharAt(text: string, at: number, letter: boolean): number {
+  const code = text.charCodeAt(at);
+  if (code < 128) {
+    return asciiLetter(code) || (!letter && asciiWordMark(code)) ? 1 : 0;
+  }
+  const test = letter ? LETTER_AT : WORD_CHAR_AT;
+  test.lastIndex = at;
+  return test.test(text) ? test.lastIndex - at : 0;
+}
+
+/**
+ * The words of the text in order. A run of word characters holds at most one word: from its first
+ * letter to its end, when that is three code points or more. A scan by hand, as a global pattern
+ * made an array for every word of every game line.
+ */
+export function eachWord(text: string, take: (word: string) => void): void {
+  let at = 0;
+  while (at < text.length) {
+    let size = wordCharAt(text, at, true);
+    // A low surrogate on its own is never a letter, so one unit at a time is safe here.
+    if (size === 0) {
+      at++;
+      continue;
+    }
+    const start = at;
+    let points = 0;
+    do {
+      at += size;
+      points++;
+      size = at < text.length ? wordCharAt(text, at, false) : 0;
+    } while (size > 0);
+    if (points >= 3) take(text.slice(start, at));
+  }
+}
 
 export class WordMemory {
   /**
@@ -16,9 +64,7 @@ export class WordMemory {
 
   /** Makes every word of the text the newest. */
   remember(text: string): void {
-    // A loop of exec, not matchAll: every game line comes through here, and its iterator costs.
-    WORD.lastIndex = 0;
-    for (let found = WORD.exec(text); found !== null; found = WORD.exec(text)) this.seen.set(found[0], this.counter++);
+    eachWord(text, (word) => this.seen.set(word, this.counter++));
     // The oldest go in one sweep once twice the limit has gathered, not one by one.
     if (this.seen.size > 2 * WORD_LIMIT) {
       const kept = this.newest();

@@ -7,6 +7,7 @@ import { lowerKeepingOffsets } from './find';
 import type { Frames } from './frames';
 import { replaceRange } from './line-paint';
 import { FALLBACK_LINE_PX } from './measure';
+import { loggedLine } from './logged-line';
 import { CHUNK_LINES, MAX_PART_PIECES, OutputView, UNDRAWN_TRIM_LINES, UNMEASURED_ROWS } from './OutputView';
 import type { LineVerdict } from '../../core/tab/tab-output';
 import type { LineKind } from './types';
@@ -83,7 +84,7 @@ function makeView(setup: (view: OutputView) => void = () => {}): Harness {
     asked.push(text);
     return verdicts.get(text);
   };
-  view.onCommit = (element, kind) => commits.push([element.textContent ?? '', kind]);
+  view.onCommit = (element, kind) => commits.push([loggedLine(element).text, kind]);
   setup(view);
   return { view, frames, asked, commits, verdicts };
 }

@@ -1,7 +1,8 @@
 // The scrollback of one tab: the only writer of the lines the user sees there. Lines are plain
 // DOM owned here, grouped in chunks; only the chunks near what shows are in the page, the others
-// keep their lines off it. Nothing reads layout while lines are written, and the view scrolls at
-// most once per animation frame.
+// keep their lines off it, and a line written off the page makes its spans only when needed.
+// Nothing reads layout while lines are written, and the view scrolls at most once per animation
+// frame.
 import './output-view.css';
 import { readableOnTheme } from '../../core/text/colors';
 import type { EchoSegment } from '../../core/text/echo-segment';
@@ -16,6 +17,7 @@ import { windowFrames, type Frames } from './frames';
 import { HoverStamp } from './hover-stamp';
 import { echoSpan, gameLine, otherLine, repeatedText, scriptLine, SpanTemplates, splitSegmentLines, textSpan } from './line-markup';
 import { linkLine } from './link-markup';
+import { deferPieces, extendLastPiece, fillLine, fillLines, hasText, keepPiece } from './line-pieces';
 import { FarChunks, type LineGeometry } from './far-chunks';
 import { FALLBACK_LINE_PX, measurePane } from './measure';
 import { Stage } from './staging';
@@ -234,7 +236,7 @@ export class OutputView implements TabOutputView {
 
   /** Text logged but never shown (held behind a login screen). */
   logOnly(runs: readonly StyledRun[]): void {
-    if (this.open?.firstChild) this.change(() => this.closeLine('mud'));
+    if (this.openHasText) this.change(() => this.closeLine('mud'));
     let line: HTMLDivElement | null = null;
     let text = '';
     const finish = () => {
@@ -296,7 +298,11 @@ export class OutputView implements TabOutputView {
   /** A sent command after the prompt it answers; an empty text (a password) only closes the line. */
   echo(text: string, from?: string): void {
     this.change(() => {
-      if (text) this.openLine().appendChild(echoSpan(this.doc, text, from));
+      if (text) {
+        const line = this.openLine();
+        fillLine(line);
+        line.appendChild(echoSpan(this.doc, text, from));
+      }
       this.echoChunk = this.open?.parentElement ?? this.chunk;
       this.closeLine('echo');
     }, true);
@@ -487,6 +493,7 @@ export class OutputView implements TabOutputView {
     // text, and the page would be drawn again for every read of a flood between two drawings.
     this.trim();
     this.far.arriving(this.arrivals.chunks, this.rows);
+    for (const chunk of this.arrivals.chunks.children) fillLines(chunk);
     const grew = this.arrivals.attach(now, filling);
     // A hidden tab shows nothing: it keeps only its newest lines in the page, as if following.
     if (grew) this.far.attached(this.rows, this.follower.sticking || !this.shown);
@@ -590,6 +597,8 @@ export class OutputView implements TabOutputView {
       this.partLength = 0;
       this.partPieces = 0;
       this.addLine(this.open);
+      // Written off the page, the line's spans wait until it goes in (or is read).
+      if (this.arrivals.has(this.chunk!)) deferPieces(this.open);
     }
     return this.open;
   }
@@ -607,7 +616,7 @@ export class OutputView implements TabOutputView {
       if (end > at) {
         const part = at === 0 && end === text.length ? text : text.slice(at, end);
         if (this.partPieces < MAX_PART_PIECES) {
-          line.appendChild(textSpan(template, part));
+          if (!keepPiece(line, template, part)) line.appendChild(textSpan(template, part));
           this.partPieces += 1;
         } else {
           this.overflow += part;
@@ -624,7 +633,8 @@ export class OutputView implements TabOutputView {
   /** Writes the text held past the piece bound into the open line's last span, as one text node. */
   private flushOverflow(): void {
     if (this.overflow === '') return;
-    this.open?.lastElementChild?.appendChild(this.doc.createTextNode(this.overflow));
+    if (this.open && !extendLastPiece(this.open, this.overflow))
+      this.open.lastElementChild?.appendChild(this.doc.createTextNode(this.overflow));
     this.overflow = '';
   }
 
@@ -650,7 +660,7 @@ export class OutputView implements TabOutputView {
    * order is taken before asking, so lines the tab adds meanwhile are committed after it.
    */
   private finishGameLine(line: HTMLDivElement, text: string): void {
-    if (!this.onLine || !line.firstChild) {
+    if (!this.onLine || !hasText(line)) {
       this.keepGameLine(line, text);
       this.queue.commit(line, 'mud');
       return;
@@ -675,13 +685,17 @@ export class OutputView implements TabOutputView {
     this.queue.settle(line, verdict === true);
   }
 
+  private get openHasText(): boolean {
+    return this.open !== null && hasText(this.open);
+  }
+
   private keepGameLine(line: HTMLDivElement, text?: string): void {
-    if (this.links && line.firstChild && line.parentElement) linkLine(line, text);
+    if (this.links && hasText(line) && line.parentElement) linkLine(line, text);
   }
 
   /** Before a block: an open line with content is finished, an empty one removed. */
   private closeOrDropOpen(): void {
-    if (this.open?.firstChild) this.closeLine('mud');
+    if (this.openHasText) this.closeLine('mud');
     else if (this.open) {
       this.removeLine(this.open);
       this.open = null;
@@ -690,8 +704,8 @@ export class OutputView implements TabOutputView {
 
   /** System, error, trace and script lines go before a partly received prompt, which stays open. */
   private addOther(line: HTMLElement, keepOpen: boolean, commit: boolean): void {
-    if (!keepOpen && this.open?.firstChild) this.closeLine('mud');
-    if (this.open?.firstChild) this.addLine(line, this.open);
+    if (!keepOpen && this.openHasText) this.closeLine('mud');
+    if (this.openHasText) this.addLine(line, this.open);
     else {
       this.closeOrDropOpen();
       this.addLine(line);

@@ -20,6 +20,11 @@ export class Arrivals {
     this.waiting.appendChild(chunk);
   }
 
+  /** Whether the chunk is one still waiting. */
+  has(chunk: Element): boolean {
+    return chunk.parentNode === this.waiting;
+  }
+
   /** Whether the element is in a chunk still waiting. */
   holds(node: Node): boolean {
     return this.waiting.contains(node);

@@ -8,6 +8,8 @@ import type { Frames } from './frames';
 import { CHUNK_LINES, OutputView } from './OutputView';
 import { QUIET_MS, STOW_SLICE_MS } from './far-chunks';
 import { FALLBACK_LINE_PX } from './measure';
+import { domLinePainter } from './line-paint';
+import { loggedLine } from './logged-line';
 
 const DARK = ['#0f1115', '#c9ccd3'] as const;
 
@@ -111,6 +113,30 @@ describe('chunks kept off the page', () => {
     expect((chunks()[0] as HTMLElement).style.height).toBe('');
   });
 
+  it('makes the spans of a line that never went into the page only once something needs them, as a drawn line has them', () => {
+    const red = { ...defaultStyle(), fg: rgbColor(0xc03030) };
+    const hit = (n: number): StyledRun[] => [{ text: `hit ${n} `, style: red }, plain('times\n')];
+    const lines: HTMLElement[] = [];
+    view.onLine = (element) => void lines.push(element);
+    view.write(Array.from({ length: 5 * CHUNK_LINES }, (_, i) => hit(i + 1)).flat());
+    attach();
+    const [first, newest] = [lines[0], lines.at(-1)!];
+    expect(stowed()[0]).toBe(true);
+    expect(first.childElementCount).toBe(0);
+    expect(loggedLine(first).text).toBe('hit 1 times');
+    expect(first.childElementCount).toBe(0);
+
+    const unstamped = (markup: string) => markup.replace(/ data-t="\d+"/, '');
+    expect(unstamped(loggedLine(first).markup())).toBe(unstamped(newest.outerHTML).replace(`hit ${5 * CHUNK_LINES} `, 'hit 1 '));
+    domLinePainter.wrapRange(lines[1], 0, 3, { fg: '#00ff00', bg: '' });
+    expect(lines[1].textContent).toBe('hit 2 times');
+
+    report(true);
+    expect(chunks()[0].children[1]).toBe(lines[1]);
+    expect(lines[1].querySelector('[data-fg] > span')?.textContent).toBe('hit');
+    expect(chunks()[0].children[2].textContent).toBe('hit 3 times');
+  });
+
   it('holds the room wrapped, hidden and deferred lines take', () => {
     let deferred: HTMLElement | null = null;
     view.onLine = (element, text) => {
@@ -130,7 +156,7 @@ describe('chunks kept off the page', () => {
 
   it('a deferred line off the page is dropped from its chunk, and the lines behind it are committed', () => {
     const commits: string[] = [];
-    view.onCommit = (element) => commits.push(element.textContent ?? '');
+    view.onCommit = (element) => commits.push(loggedLine(element).text);
     let deferred: HTMLElement | null = null;
     view.onLine = (element, text) => {
       if (text !== 'held back') return false;

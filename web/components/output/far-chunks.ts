@@ -4,6 +4,7 @@
 // place, so the scroll bar stays true. A chunk goes back into the page when it comes near.
 import { wrappedRows } from '../../core/text/wrapped-rows';
 import { onlyEcho } from './line-markup';
+import { fillLines, lineLength } from './line-pieces';
 
 /** How far above and below what shows chunks stay in the page, in heights of the pane. */
 export const KEPT_NEAR = '200%';
@@ -51,7 +52,7 @@ function lineRows(line: Element, geometry: LineGeometry, hidingEcho: boolean): n
   const classes = line.classList;
   if (classes.contains('pending')) return 0;
   if (hidingEcho && onlyEcho(line)) return 0;
-  return wrappedRows(line.textContent?.length ?? 0, geometry.cols);
+  return wrappedRows(lineLength(line), geometry.cols);
 }
 
 export class FarChunks {
@@ -130,6 +131,7 @@ export class FarChunks {
     this.owners.delete(record.lines);
     (chunk as HTMLElement).style.removeProperty('height');
     chunk.classList.remove('stowed');
+    fillLines(record.lines);
     chunk.appendChild(record.lines);
     if (record.colors !== this.colors) this.hooks.recolor(chunk);
   }

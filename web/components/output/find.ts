@@ -1,4 +1,5 @@
 // The find bar's search over the scrollback, shown with the named highlight "qm-find".
+import { lineText } from './line-pieces';
 import type { FindResult } from './types';
 
 /** Matches collected at most, over all lines. */
@@ -181,7 +182,7 @@ export class Finder {
       for (let line = 0; line < elements.length; line++) {
         const element = elements[line];
         if (element.classList.contains('before-stage') || element.classList.contains('pending')) continue;
-        if (!add(chunk, line, element.textContent ?? '')) return matches;
+        if (!add(chunk, line, lineText(element))) return matches;
       }
     }
     return matches;

@@ -3,6 +3,7 @@
 // or a rule sends becomes markup.
 import { WHOLE_LINE, type LineEffects } from '../../core/automation/line-effects';
 import { paintColour, type LinePainter, type RangeColours } from '../../core/automation/line-painter';
+import { fillLine } from './line-pieces';
 
 interface Placed {
   node: Text;
@@ -81,9 +82,15 @@ export function applyLineEffects(line: HTMLElement, effects: LineEffects): void 
   }
 }
 
+/** The tab's painter: a line written off the page gets its nodes before they change. */
+function filled(line: unknown): HTMLElement {
+  fillLine(line as HTMLElement);
+  return line as HTMLElement;
+}
+
 export const domLinePainter: LinePainter = {
-  applyLineEffects: (line, effects) => applyLineEffects(line as HTMLElement, effects),
-  wrapRange: (line, start, end, colours) => wrapRange(line as HTMLElement, start, end, colours),
-  replaceRange: (line, start, end, text) => replaceRange(line as HTMLElement, start, end, text),
-  insertText: (line, at, text) => insertText(line as HTMLElement, at, text),
+  applyLineEffects: (line, effects) => applyLineEffects(filled(line), effects),
+  wrapRange: (line, start, end, colours) => wrapRange(filled(line), start, end, colours),
+  replaceRange: (line, start, end, text) => replaceRange(filled(line), start, end, text),
+  insertText: (line, at, text) => insertText(filled(line), at, text),
 };

@@ -1,5 +1,6 @@
 // Wraps the addresses of a kept game line in link elements, one per span piece.
 import { findLinks } from '../../core/text/links';
+import { fillLine, lineText } from './line-pieces';
 
 interface TextPiece {
   node: Text;
@@ -26,9 +27,10 @@ function linkElement(doc: Document, url: string): HTMLAnchorElement {
 }
 
 /** Links the addresses in `text`, the line's own text (read from it when not given). */
-export function linkLine(line: HTMLElement, text = line.textContent ?? ''): void {
+export function linkLine(line: HTMLElement, text = lineText(line)): void {
   const links = findLinks(text);
   if (links.length === 0) return;
+  fillLine(line);
   const pieces = textPieces(line);
   // From the last address back, so splitting a node never moves the start of an earlier piece.
   for (let l = links.length - 1; l >= 0; l--) {

@@ -116,6 +116,17 @@ describe('line effects', () => {
     expect(effects.slow).toEqual([]);
   });
 
+  it('applies a rule added or switched on between two lines to the second', () => {
+    const global = set({ highlights: [{ pattern: 'orc', fg: '#ff0000', enabled: false }] });
+    const engine = engineWith({ global });
+    expect(engine.onLine('An orc.')).toMatchObject({ highlights: [], sends: [], gag: false });
+    global.highlights[0].enabled = true;
+    expect(engine.onLine('An orc.').highlights).toEqual([{ start: 3, end: 6, fg: '#ff0000', bg: '' }]);
+    global.actions.push(...set({ actions: [{ pattern: 'orc', gag: true }] }).actions);
+    expect(engine.onLine('A troll.')).toMatchObject({ highlights: [], gag: false });
+    expect(engine.onLine('An orc.').gag).toBe(true);
+  });
+
   it('cuts an action send at 200 commands', () => {
     const global = set({ actions: [{ pattern: 'x', send: Array(300).fill('c').join(';') }] });
     expect(engineWith({ global }).lineEffects('x', null).sends[0].commands).toHaveLength(200);

@@ -43,6 +43,23 @@ type ItemList = 'aliases' | 'actions' | 'highlights' | 'timers' | 'keys' | 'scri
 type Rule = ActionItem | HighlightItem;
 const ITEM_LISTS: readonly ItemList[] = ['aliases', 'actions', 'highlights', 'timers', 'keys', 'scripts'];
 
+/** Enabled, and not in a folder switched off in its own set. */
+function isLive(set: AutomationSet, item: { enabled: boolean; folder: string }): boolean {
+  return item.enabled && (item.folder === '' || !set.disabledFolders.includes(item.folder));
+}
+
+const paints = (highlight: HighlightItem) => highlight.fg !== '' || highlight.bg !== '';
+
+/** Whether any rule of the set is matched against game lines. */
+function matchesLines(set: AutomationSet): boolean {
+  return (
+    set.highlights.some((highlight) => paints(highlight) && isLive(set, highlight)) || set.actions.some((action) => isLive(set, action))
+  );
+}
+
+/** The effects of a line no rule is matched against: most lines of a profile without rules. */
+const UNTOUCHED: LineEffects = Object.freeze(noEffects(Object.freeze([]) as unknown as string[]));
+
 function isBlank(text: string): boolean {
   return text.trim() === '';
 }
@@ -85,7 +102,7 @@ export class AutomationEngine implements EngineLineSide {
   /** Enabled items whose folder is not switched off in their own set. */
   live<K extends ItemList>(set: AutomationSet, list: K): AutomationSet[K] {
     const items: AutomationSet[ItemList] = set[list];
-    return items.filter((item) => item.enabled && (item.folder === '' || !set.disabledFolders.includes(item.folder))) as AutomationSet[K];
+    return items.filter((item) => isLive(set, item)) as AutomationSet[K];
   }
 
   /** The variable of the first set in lookup order that has it (an empty value counts). */
@@ -164,12 +181,15 @@ export class AutomationEngine implements EngineLineSide {
   onLine(text: string): LineEffects {
     const started = this.clock.now();
     const effects = this.lineEffects(text, []);
-    effects.slowPass = effects.slow.length === 0 && this.clock.now() - started > SLOW_RULE_MS;
-    return effects;
+    const slowPass = effects.slow.length === 0 && this.clock.now() - started > SLOW_RULE_MS;
+    return slowPass ? { ...effects, slowPass } : effects;
   }
 
   /** The effects of a line; with a slow list each rule is timed and a slow one switched off and listed. */
   lineEffects(text: string, slow: string[] | null): LineEffects {
+    const sets = this.sets();
+    // Nothing is made for a line no rule can touch: in a flood that is every line, many thousand a second.
+    if (!sets.some(matchesLines)) return UNTOUCHED;
     const effects = noEffects(slow ?? []);
     // Made for the first rule matched: most lines of a profile without rules never need them.
     let grams: LineGrams | undefined;
@@ -189,11 +209,10 @@ export class AutomationEngine implements EngineLineSide {
       current = rule;
       return matchRule(line, rule, gramsOf(), slow === null ? undefined : timed);
     };
-    const sets = this.sets();
     const lookup: VariableLookup = (name) => variableIn(sets, name);
     for (const set of sets) {
-      for (const highlight of this.live(set, 'highlights')) {
-        if (highlight.fg === '' && highlight.bg === '') continue;
+      for (const highlight of set.highlights) {
+        if (!paints(highlight) || !isLive(set, highlight)) continue;
         const found = match(text, highlight);
         if (found === null) continue;
         const whole = highlight.wholeLine;
@@ -204,7 +223,8 @@ export class AutomationEngine implements EngineLineSide {
           bg: highlight.bg,
         });
       }
-      for (const action of this.live(set, 'actions')) {
+      for (const action of set.actions) {
+        if (!isLive(set, action)) continue;
         const found = match(text, action);
         if (found !== null) this.fire(effects, action, found, lookup);
       }

@@ -24,8 +24,9 @@
 namespace qm::platform {
 namespace {
 
-// The page takes host pushes in batches of about this much.
-constexpr std::size_t kPushBatch = 256 * 1024;
+// The page takes host pushes in batches of about this much. Another tab's line waits behind the
+// batches in flight, which one flooding tab may fill: two of this size take the page about 70 ms.
+constexpr std::size_t kPushBatch = 128 * 1024;
 // Batches on their way to the page at once: the next travels while the page handles one.
 constexpr int kPushesInFlight = 2;
 

@@ -17,7 +17,7 @@ import { windowFrames, type Frames } from './frames';
 import { HoverStamp } from './hover-stamp';
 import { echoSpan, gameLine, otherLine, repeatedText, scriptLine, SpanTemplates, splitSegmentLines, textSpan } from './line-markup';
 import { linkLine } from './link-markup';
-import { deferPieces, extendLastPiece, fillLine, fillLines, hasText, keepPiece } from './line-pieces';
+import { deferPieces, extendLastPiece, fillLine, fillLines, hasText, keepPiece, settlePieces } from './line-pieces';
 import { FarChunks, type LineGeometry } from './far-chunks';
 import { FALLBACK_LINE_PX, measurePane } from './measure';
 import { Stage } from './staging';
@@ -651,6 +651,7 @@ export class OutputView implements TabOutputView {
     this.openText = '';
     this.partLength = 0;
     this.partPieces = 0;
+    settlePieces(line, text);
     if (kind === 'mud') this.finishGameLine(line, text);
     else this.queue.commit(line, kind);
   }

@@ -120,14 +120,15 @@ describe('chunks kept off the page', () => {
     view.onLine = (element) => void lines.push(element);
     view.write(Array.from({ length: 5 * CHUNK_LINES }, (_, i) => hit(i + 1)).flat());
     attach();
-    const [first, newest] = [lines[0], lines.at(-1)!];
+    const first = lines[0];
     expect(stowed()[0]).toBe(true);
     expect(first.childElementCount).toBe(0);
     expect(loggedLine(first).text).toBe('hit 1 times');
     expect(first.childElementCount).toBe(0);
 
-    const unstamped = (markup: string) => markup.replace(/ data-t="\d+"/, '');
-    expect(unstamped(loggedLine(first).markup())).toBe(unstamped(newest.outerHTML).replace(`hit ${5 * CHUNK_LINES} `, 'hit 1 '));
+    expect(loggedLine(first).markup()).toMatch(
+      /^<div class="line" data-t="\d+"><span [^>]*data-fg="#c03030">hit 1 <\/span><span>times<\/span><\/div>$/,
+    );
     domLinePainter.wrapRange(lines[1], 0, 3, { fg: '#00ff00', bg: '' });
     expect(lines[1].textContent).toBe('hit 2 times');
 

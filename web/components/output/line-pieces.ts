@@ -4,26 +4,26 @@
 // fills the line first.
 import { textSpan } from './line-markup';
 
-interface Pieces {
-  templates: HTMLSpanElement[];
-  texts: string[];
-  length: number;
-}
+/**
+ * A deferred line's text, then each span's template and where its text ends. Flat, and with the
+ * text in one string, so a long scrollback of such lines holds few objects.
+ */
+type Pieces = (string | HTMLSpanElement | number)[];
 
 const waiting = new WeakMap<Element, Pieces>();
 
 /** From now on the line keeps its pieces until it is filled. */
 export function deferPieces(line: Element): void {
-  waiting.set(line, { templates: [], texts: [], length: 0 });
+  waiting.set(line, ['']);
 }
 
 /** Keeps a piece of text for a deferred line; false when the line already has its nodes. */
 export function keepPiece(line: Element, template: HTMLSpanElement, text: string): boolean {
   const pieces = waiting.get(line);
   if (!pieces) return false;
-  pieces.templates.push(template);
-  pieces.texts.push(text);
-  pieces.length += text.length;
+  const joined = (pieces[0] as string) + text;
+  pieces[0] = joined;
+  pieces.push(template, joined.length);
   return true;
 }
 
@@ -31,11 +31,20 @@ export function keepPiece(line: Element, template: HTMLSpanElement, text: string
 export function extendLastPiece(line: Element, text: string): boolean {
   const pieces = waiting.get(line);
   if (!pieces) return false;
-  if (pieces.texts.length > 0) {
-    pieces.texts[pieces.texts.length - 1] += text;
-    pieces.length += text.length;
+  if (pieces.length > 1) {
+    pieces[0] = (pieces[0] as string) + text;
+    pieces[pieces.length - 1] = (pieces[0] as string).length;
   }
   return true;
+}
+
+/**
+ * The finished line's text as the view holds it (the same characters), kept in place of the one
+ * pieced together here: the tab's handling reads the view's, so only one copy stays.
+ */
+export function settlePieces(line: Element, text: string): void {
+  const pieces = waiting.get(line);
+  if (pieces && (pieces[0] as string).length === text.length) pieces[0] = text;
 }
 
 /** Makes a deferred line's spans. */
@@ -43,7 +52,13 @@ export function fillLine(line: Element): void {
   const pieces = waiting.get(line);
   if (!pieces) return;
   waiting.delete(line);
-  for (let i = 0; i < pieces.texts.length; i++) line.appendChild(textSpan(pieces.templates[i], pieces.texts[i]));
+  const text = pieces[0] as string;
+  let start = 0;
+  for (let i = 1; i < pieces.length; i += 2) {
+    const end = pieces[i + 1] as number;
+    line.appendChild(textSpan(pieces[i] as HTMLSpanElement, text.slice(start, end)));
+    start = end;
+  }
 }
 
 /** Fills every line of a chunk (or of a chunk's kept lines). */
@@ -53,14 +68,14 @@ export function fillLines(parent: ParentNode): void {
 
 export function lineText(line: Element): string {
   const pieces = waiting.get(line);
-  return pieces ? pieces.texts.join('') : (line.textContent ?? '');
+  return pieces ? (pieces[0] as string) : (line.textContent ?? '');
 }
 
 export function lineLength(line: Element): number {
-  return waiting.get(line)?.length ?? line.textContent?.length ?? 0;
+  return lineText(line).length;
 }
 
 export function hasText(line: Element): boolean {
   const pieces = waiting.get(line);
-  return pieces ? pieces.texts.length > 0 : line.firstChild !== null;
+  return pieces ? pieces.length > 1 : line.firstChild !== null;
 }

@@ -15,7 +15,7 @@ import { Finder } from './find';
 import { BottomFollower } from './follow';
 import { windowFrames, type Frames } from './frames';
 import { HoverStamp } from './hover-stamp';
-import { echoSpan, gameLine, otherLine, repeatedText, scriptLine, SpanTemplates, splitSegmentLines, textSpan } from './line-markup';
+import { echoSpan, gameLine, otherLine, repeatedText, scriptLine, SpanTemplates, splitSegmentLines, stamp, textSpan } from './line-markup';
 import { linkLine } from './link-markup';
 import { deferPieces, extendLastPiece, fillLine, fillLines, hasText, keepPiece, settlePieces } from './line-pieces';
 import { FarChunks, type LineGeometry } from './far-chunks';
@@ -592,13 +592,15 @@ export class OutputView implements TabOutputView {
 
   private openLine(): HTMLDivElement {
     if (!this.open) {
-      this.open = gameLine(this.doc, this.now());
+      const time = this.now();
+      this.open = gameLine(this.doc, null);
       this.openText = '';
       this.partLength = 0;
       this.partPieces = 0;
       this.addLine(this.open);
-      // Written off the page, the line's spans wait until it goes in (or is read).
-      if (this.arrivals.has(this.chunk!)) deferPieces(this.open);
+      // Written off the page, the line's spans and stamp wait until it goes in (or is read).
+      if (this.arrivals.has(this.chunk!)) deferPieces(this.open, time);
+      else stamp(this.open, time);
     }
     return this.open;
   }

@@ -66,14 +66,20 @@ export function textSpan(template: HTMLSpanElement, text: string): HTMLSpanEleme
   return span;
 }
 
-function stampedLine(doc: Document, className: string, time: number): HTMLDivElement {
+/** Dates a line, for its hover stamp and the log. */
+export function stamp(line: Element, time: number): void {
+  line.setAttribute('data-t', String(time));
+}
+
+function stampedLine(doc: Document, className: string, time: number | null): HTMLDivElement {
   const line = doc.createElement('div');
   line.className = className;
-  line.setAttribute('data-t', String(time));
+  if (time !== null) stamp(line, time);
   return line;
 }
 
-export function gameLine(doc: Document, time: number): HTMLDivElement {
+/** A game line; one made without its time is stamped later. */
+export function gameLine(doc: Document, time: number | null): HTMLDivElement {
   return stampedLine(doc, 'line', time);
 }
 

@@ -1,20 +1,22 @@
-// A game line written off the page keeps its pieces as text until something needs its nodes. In a
-// flood most lines scroll past between two drawings: they are never drawn, painted or read, and
-// their spans are never made. Whatever goes into the page, or reads or changes a line's nodes,
-// fills the line first.
-import { textSpan } from './line-markup';
+// A game line written off the page keeps its pieces as text, and its time, until something needs
+// its nodes. In a flood most lines scroll past between two drawings: they are never drawn, painted
+// or read, and their spans and stamp are never made. Whatever goes into the page, or reads or
+// changes a line's nodes, fills the line first.
+import { stamp, textSpan } from './line-markup';
 
 /**
- * A deferred line's text, then each span's template and where its text ends. Flat, and with the
- * text in one string, so a long scrollback of such lines holds few objects.
+ * A deferred line's text and time, then each span's template and where its text ends. Flat, and
+ * with the text in one string, so a long scrollback of such lines holds few objects.
  */
 type Pieces = (string | HTMLSpanElement | number)[];
 
 const waiting = new WeakMap<Element, Pieces>();
 
-/** From now on the line keeps its pieces until it is filled. */
-export function deferPieces(line: Element): void {
-  waiting.set(line, ['']);
+const FIRST = 2;
+
+/** From now on the line keeps its pieces and its time until it is filled. */
+export function deferPieces(line: Element, time: number): void {
+  waiting.set(line, ['', time]);
 }
 
 /** Keeps a piece of text for a deferred line; false when the line already has its nodes. */
@@ -31,7 +33,7 @@ export function keepPiece(line: Element, template: HTMLSpanElement, text: string
 export function extendLastPiece(line: Element, text: string): boolean {
   const pieces = waiting.get(line);
   if (!pieces) return false;
-  if (pieces.length > 1) {
+  if (pieces.length > FIRST) {
     pieces[0] = (pieces[0] as string) + text;
     pieces[pieces.length - 1] = (pieces[0] as string).length;
   }
@@ -52,9 +54,10 @@ export function fillLine(line: Element): void {
   const pieces = waiting.get(line);
   if (!pieces) return;
   waiting.delete(line);
+  stamp(line, pieces[1] as number);
   const text = pieces[0] as string;
   let start = 0;
-  for (let i = 1; i < pieces.length; i += 2) {
+  for (let i = FIRST; i < pieces.length; i += 2) {
     const end = pieces[i + 1] as number;
     line.appendChild(textSpan(pieces[i] as HTMLSpanElement, text.slice(start, end)));
     start = end;
@@ -77,5 +80,5 @@ export function lineLength(line: Element): number {
 
 export function hasText(line: Element): boolean {
   const pieces = waiting.get(line);
-  return pieces ? pieces.length > 1 : line.firstChild !== null;
+  return pieces ? pieces.length > FIRST : line.firstChild !== null;
 }

@@ -49,8 +49,8 @@ export interface FarChunkHooks {
 
 /** The rows a line takes on screen: none for one not displayed. */
 function lineRows(line: Element, geometry: LineGeometry, hidingEcho: boolean): number {
-  const classes = line.classList;
-  if (classes.contains('pending')) return 0;
+  // Not `classList`: that would make a token list for every line taken off the page.
+  if (line.matches('.pending')) return 0;
   if (hidingEcho && onlyEcho(line)) return 0;
   return wrappedRows(lineLength(line), geometry.cols);
 }
@@ -249,7 +249,8 @@ export class FarChunks {
   /** Takes the chunk's lines off the page; `height` is the one it was drawn at, when known. */
   private stow(chunk: Element, height?: number): void {
     const lines = chunk.ownerDocument.createDocumentFragment();
-    lines.append(...chunk.children);
+    // One move a line: append with many nodes gathers them in a fragment of its own first.
+    for (let line = chunk.firstChild; line; line = chunk.firstChild) lines.appendChild(line);
     this.stowed.set(chunk, { lines, colors: this.colors });
     this.owners.set(lines, chunk);
     (chunk as HTMLElement).style.height = `${height ?? this.heightOf(lines)}px`;

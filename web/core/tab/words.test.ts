@@ -1,11 +1,11 @@
 import { describe, expect, it } from 'vitest';
-import { eachWord } from './words';
+import { eachWord, WordMemory } from './words';
 
 const WORD = /[\p{L}][\p{L}\p{N}'-]{2,}/gu;
 
 function scanned(text: string): string[] {
   const words: string[] = [];
-  eachWord(text, (word) => words.push(word));
+  eachWord(text, (start, end) => words.push(text.slice(start, end)));
   return words;
 }
 
@@ -36,5 +36,16 @@ describe('eachWord', () => {
       for (let i = next() % 24; i > 0; i--) text += alphabet[next() % alphabet.length];
       expect(scanned(text), JSON.stringify(text)).toEqual(text.match(WORD) ?? []);
     }
+  });
+});
+
+describe('WordMemory', () => {
+  it('keeps words whose characters hash alike apart, each once', () => {
+    // "Aa" and "BB" have the same hash of their units, and so does every word they begin.
+    const memory = new WordMemory();
+    memory.remember('AaX BBX');
+    memory.remember('BBX AaX AaXe');
+    expect(memory.completions('a', [])).toEqual(['AaXe', 'AaX']);
+    expect(memory.completions('b', [])).toEqual(['BBX']);
   });
 });

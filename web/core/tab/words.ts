@@ -30,11 +30,11 @@ function wordCharAt(text: string, at: number, letter: boolean): number {
 }
 
 /**
- * The words of the text in order. A run of word characters holds at most one word: from its first
- * letter to its end, when that is three code points or more. A scan by hand, as a global pattern
- * made an array for every word of every game line.
+ * Where the words of the text are, in order. A run of word characters holds at most one word: from
+ * its first letter to its end, when that is three code points or more. A scan by hand, as a global
+ * pattern made an array and a string for every word of every game line.
  */
-export function eachWord(text: string, take: (word: string) => void): void {
+export function eachWord(text: string, take: (start: number, end: number) => void): void {
   let at = 0;
   while (at < text.length) {
     let size = wordCharAt(text, at, true);
@@ -50,8 +50,15 @@ export function eachWord(text: string, take: (word: string) => void): void {
       points++;
       size = at < text.length ? wordCharAt(text, at, false) : 0;
     } while (size > 0);
-    if (points >= 3) take(text.slice(start, at));
+    if (points >= 3) take(start, at);
   }
+}
+
+/** A hash of the text's code units from `start` to `end`. */
+function unitsHash(text: string, start: number, end: number): number {
+  let hash = 0;
+  for (let i = start; i < end; i++) hash = (Math.imul(hash, 31) + text.charCodeAt(i)) | 0;
+  return hash;
 }
 
 export class WordMemory {
@@ -60,17 +67,34 @@ export class WordMemory {
    * map's size, where moving the word to the end would churn the table for every word of every line.
    */
   private readonly seen = new Map<string, number>();
+  /** The same words by a hash of their characters: one seen before is found without a string made of it. */
+  private readonly byHash = new Map<number, string[]>();
   private counter = 0;
 
   /** Makes every word of the text the newest. */
   remember(text: string): void {
-    eachWord(text, (word) => this.seen.set(word, this.counter++));
+    eachWord(text, (start, end) => this.seen.set(this.known(text, start, end) ?? this.indexed(text.slice(start, end)), this.counter++));
     // The oldest go in one sweep once twice the limit has gathered, not one by one.
     if (this.seen.size > 2 * WORD_LIMIT) {
       const kept = this.newest();
       this.seen.clear();
-      for (const [word, at] of kept) this.seen.set(word, at);
+      this.byHash.clear();
+      for (const [word, at] of kept) this.seen.set(this.indexed(word), at);
     }
+  }
+
+  private known(text: string, start: number, end: number): string | undefined {
+    const alike = this.byHash.get(unitsHash(text, start, end));
+    if (alike) for (const word of alike) if (word.length === end - start && text.startsWith(word, start)) return word;
+    return undefined;
+  }
+
+  private indexed(word: string): string {
+    const hash = unitsHash(word, 0, word.length);
+    const alike = this.byHash.get(hash);
+    if (alike) alike.push(word);
+    else this.byHash.set(hash, [word]);
+    return word;
   }
 
   /** The words kept and when they were seen, newest first: at most WORD_LIMIT. */

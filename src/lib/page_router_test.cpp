@@ -119,6 +119,23 @@ TEST(CommandMessage, ABodyThatIsNoObjectCarriesNoArguments) {
   }
 }
 
+TEST(CommandMessage, ABodysStringsReadAsTheJsonParserReadsThem) {
+  // Strings with simple escapes are read without the parser; every other string goes to it.
+  for (const std::string text : {
+           std::string(R"("Hit the orc.\r\n\"Ow,\" it says \\ back\/\tbye\b\f")"),
+           std::string(R"("caf\u00e9 \ud83d\ude00 and a lone \udc00")"),
+           std::string("\"caf\xc3\xa9 na\xc3\xafve\""),
+           std::string("\"bad \xc3\x28 byte\""),
+           std::string("\"raw \x01 control\""),
+           std::string(R"("unknown \x escape")"),
+           std::string(R"("")"),
+       }) {
+    const std::string body = R"({"file":"a.txt","text":)" + text + "}";
+    const Json expected = Json::parse(body, nullptr, false);
+    EXPECT_EQ(parse_command_body(body).args, expected.is_discarded() ? Json::object() : expected) << text;
+  }
+}
+
 TEST(CommandMessage, ABodysDataStaysThePagesTextUntilItsCommandReadsIt) {
   struct Case {
     const char* body;

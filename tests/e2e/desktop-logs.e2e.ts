@@ -96,13 +96,12 @@ describe('game logs in the desktop app', () => {
 
     // Ten lines within 100 ms reach the host as one append per file.
     await desktop.run(`
-      // The handler object takes no own properties: watch the calls on its prototype.
-      const proto = Object.getPrototypeOf(window.webkit.messageHandlers.qm);
-      const post = proto.postMessage;
+      // Appends travel as posts to the app's own scheme: watch them there.
+      const post = window.fetch;
       window.qmAppends = [];
-      proto.postMessage = function (message) {
-        if (message.cmd === 'log_append') window.qmAppends.push(message.args.file);
-        return post.call(this, message);
+      window.fetch = function (url, init) {
+        if (String(url).endsWith('/__qm/ipc/log_append')) window.qmAppends.push(JSON.parse(init.body).file);
+        return post.call(this, url, init);
       };
       return true;`);
     for (let i = 0; i < 10; i++) {

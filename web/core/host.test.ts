@@ -121,8 +121,11 @@ describe('byte answers', () => {
 
   /** A fetch whose answer the test gives, recording the address each call used. */
   function fakeFetch() {
-    const calls: { url: string; answer: (response: Response) => void }[] = [];
-    vi.stubGlobal('fetch', (url: string) => new Promise<Response>((answer) => calls.push({ url, answer })));
+    const calls: { url: string; body: unknown; answer: (response: Response) => void }[] = [];
+    vi.stubGlobal(
+      'fetch',
+      (url: string, init?: RequestInit) => new Promise<Response>((answer) => calls.push({ url, body: init?.body, answer })),
+    );
     return calls;
   }
   const numberOf = (url: string) => Number(new URL(url, 'quillmere://app').searchParams.get('answer'));
@@ -141,7 +144,7 @@ describe('byte answers', () => {
     expect(await result).toEqual(Uint8Array.of(79, 103));
   });
 
-  it('reads a loaded document from its bytes, and saves through the scheme', async () => {
+  it("reads a loaded document from its bytes, and saves and appends a log's text through the scheme", async () => {
     const calls = fakeFetch();
     const loaded = invoke('profiles_load');
     await settled();
@@ -155,6 +158,13 @@ describe('byte answers', () => {
     expect(calls[1].url).toBe('/__qm/ipc/profiles_save');
     calls[1].answer(new Response('null', { status: 200 }));
     expect(await saved).toBeNull();
+
+    const appended = invoke('log_append', { file: 'Dovetide.txt', text: 'The orc "hits"\r\n' });
+    await settled();
+    expect(calls[2].url).toBe('/__qm/ipc/log_append');
+    expect(JSON.parse(calls[2].body as string)).toEqual({ file: 'Dovetide.txt', text: 'The orc "hits"\r\n' });
+    calls[2].answer(new Response('null', { status: 200 }));
+    expect(await appended).toBeNull();
   });
 
   it('rejects with the host text, and drops bytes that no call awaits', async () => {

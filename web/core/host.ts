@@ -24,11 +24,12 @@ export const canSavePasswords: boolean = isDesktop;
 /** Commands whose answer is raw bytes travel through the app's own scheme, not the JSON bridge. */
 const BYTE_COMMANDS = new Set(['sound_read', 'sound_fetch']);
 /**
- * The saved documents travel through the scheme too, as JSON text both ways: the script message
- * handler copies and converts a large value several times on its way (seconds for a few MB).
- * A loaded document comes back as bytes, the way byte answers do.
+ * The saved documents and the logs' text travel through the scheme too, as JSON text: the script
+ * message handler copies and converts a large value several times on its way (seconds for a few
+ * MB), and a flood's log appends are megabytes each. A loaded document comes back as bytes, the way
+ * byte answers do.
  */
-const DOCUMENT_SAVES = new Set(['profiles_save', 'history_save']);
+const SCHEME_POSTS = new Set(['profiles_save', 'history_save', 'log_append']);
 const DOCUMENT_LOADS = new Set(['profiles_load', 'history_load']);
 const IPC_PATH = '/__qm/ipc/';
 
@@ -125,7 +126,7 @@ export function rejectionText(error: unknown): string {
 export async function invoke<T = unknown>(cmd: string, args: Record<string, unknown> = {}): Promise<T> {
   if (BYTE_COMMANDS.has(cmd)) return (await invokeBytes(cmd, args)) as T;
   if (DOCUMENT_LOADS.has(cmd)) return JSON.parse(utf8.decode(await invokeBytes(cmd, args))) as T;
-  if (DOCUMENT_SAVES.has(cmd)) return (await (await invokeScheme(cmd, args)).json()) as T;
+  if (SCHEME_POSTS.has(cmd)) return (await (await invokeScheme(cmd, args)).json()) as T;
   const handler = scope.webkit?.messageHandlers?.qm;
   if (!handler) throw 'the desktop host is not available';
   try {

@@ -181,7 +181,8 @@ export class Finder {
       const elements = this.stowed.linesOf(chunk);
       for (let line = 0; line < elements.length; line++) {
         const element = elements[line];
-        if (element.classList.contains('before-stage') || element.classList.contains('pending')) continue;
+        // Not `classList`, which would make a token list for every line of the scrollback.
+        if (element.matches('.before-stage, .pending')) continue;
         if (!add(chunk, line, lineText(element))) return matches;
       }
     }

@@ -73,24 +73,26 @@ export class WordMemory {
 
   /** Makes every word of the text the newest. */
   remember(text: string): void {
-    eachWord(text, (start, end) => this.seen.set(this.known(text, start, end) ?? this.indexed(text.slice(start, end)), this.counter++));
+    eachWord(text, (start, end) => {
+      const hash = unitsHash(text, start, end);
+      this.seen.set(this.known(text, start, end, hash) ?? this.indexed(text.slice(start, end), hash), this.counter++);
+    });
     // The oldest go in one sweep once twice the limit has gathered, not one by one.
     if (this.seen.size > 2 * WORD_LIMIT) {
       const kept = this.newest();
       this.seen.clear();
       this.byHash.clear();
-      for (const [word, at] of kept) this.seen.set(this.indexed(word), at);
+      for (const [word, at] of kept) this.seen.set(this.indexed(word, unitsHash(word, 0, word.length)), at);
     }
   }
 
-  private known(text: string, start: number, end: number): string | undefined {
-    const alike = this.byHash.get(unitsHash(text, start, end));
+  private known(text: string, start: number, end: number, hash: number): string | undefined {
+    const alike = this.byHash.get(hash);
     if (alike) for (const word of alike) if (word.length === end - start && text.startsWith(word, start)) return word;
     return undefined;
   }
 
-  private indexed(word: string): string {
-    const hash = unitsHash(word, 0, word.length);
+  private indexed(word: string, hash: number): string {
     const alike = this.byHash.get(hash);
     if (alike) alike.push(word);
     else this.byHash.set(hash, [word]);

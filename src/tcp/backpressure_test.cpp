@@ -35,6 +35,13 @@ TEST(Backpressure, ThePageBeingBehindStopsReadingUntilItCatchesUp) {
   events->catch_up();
   ASSERT_TRUE(events->wait_ended());
   EXPECT_EQ(events->data(), flood);
+  // The read after the hold says how long reading was held (at least the server's stall); the
+  // page's flood guard allows for what the game sent meanwhile.
+  const auto messages = events->messages();
+  double held = 0;
+  for (const auto& message : messages)
+    if (message.json.contains("held")) held += message.json["held"].get<double>();
+  EXPECT_GE(held, static_cast<double>(kStall.count()));
 }
 
 TEST(Backpressure, CloseIsTakenWhileReadingIsPaused) {

@@ -11,6 +11,7 @@
 #include <asio/write.hpp>
 #include <chrono>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "tcp/connections.h"
@@ -26,11 +27,17 @@ using asio::ip::tcp;
 // The most one read takes from the socket, and so the most one data event carries.
 constexpr std::size_t kReadBuffer = 16384;
 
+using Clock = std::chrono::steady_clock;
+
+double milliseconds(Clock::duration span) { return std::chrono::duration<double, std::milli>(span).count(); }
+
 // When a read arrived, in milliseconds of a monotonic clock: the page dates the game's text by it,
-// not by when it gets round to the read.
-Json data_event() {
-  const auto now = std::chrono::steady_clock::now().time_since_epoch();
-  return {{"event", "data"}, {"at", std::chrono::duration<double, std::milli>(now).count()}};
+// not by when it gets round to the read. After reading was held back, `held` says for how long:
+// what the game sent meanwhile waited in the socket's buffers and now arrives in a rush.
+Json data_event(Clock::duration held) {
+  Json event = {{"event", "data"}, {"at", milliseconds(Clock::now().time_since_epoch())}};
+  if (held > Clock::duration::zero()) event["held"] = milliseconds(held);
+  return event;
 }
 
 Json close_event(const std::optional<std::string>& reason) {
@@ -129,10 +136,14 @@ class ConnectionTask : public std::enable_shared_from_this<ConnectionTask> {
     const bool room = in_.channel->send(std::move(message), std::move(data), [weak] {
       if (auto self = weak.lock()) asio::post(self->strand_, [self] { self->resume_reading(); });
     });
-    if (!room) paused_ = true;
+    if (!room && !paused_) {
+      paused_ = true;
+      paused_at_ = Clock::now();
+    }
   }
 
   void resume_reading() {
+    if (paused_) held_ += Clock::now() - paused_at_;
     paused_ = false;
     read_next();
   }
@@ -153,7 +164,8 @@ class ConnectionTask : public std::enable_shared_from_this<ConnectionTask> {
     if (stage_ != Stage::Open) return;
     if (error == asio::error::eof || (!error && n == 0)) return finish(std::nullopt);
     if (error) return finish(describe_io_error(error));
-    push(data_event(), Bytes(buffer_.begin(), buffer_.begin() + static_cast<std::ptrdiff_t>(n)));
+    push(data_event(std::exchange(held_, {})),
+         Bytes(buffer_.begin(), buffer_.begin() + static_cast<std::ptrdiff_t>(n)));
     read_next();
   }
 
@@ -231,6 +243,9 @@ class ConnectionTask : public std::enable_shared_from_this<ConnectionTask> {
   Bytes writing_;
   bool reading_ = false;
   bool paused_ = false;
+  Clock::time_point paused_at_;
+  // Time reading was held back since the last read.
+  Clock::duration held_{};
 };
 
 }  // namespace

@@ -6,8 +6,8 @@ import type { Transport, TransportHandlers } from './transport';
 /** One message of the host on a connection's channel. */
 export type TcpEvent =
   | { event: 'open' }
-  /** `at`: when the host read it, in ms of its monotonic clock. */
-  | { event: 'data'; data: Uint8Array | number[]; at?: number }
+  /** `at`: when the host read it, in ms of its monotonic clock; `held`: ms it held reading back before. */
+  | { event: 'data'; data: Uint8Array | number[]; at?: number; held?: number }
   | { event: 'close'; data: string | null };
 
 /** The host as the transport uses it; tests give a fake one. */
@@ -41,7 +41,7 @@ export class DesktopTcpTransport implements Transport {
       if (message.event === 'open') {
         handlers.open();
       } else if (message.event === 'data') {
-        handlers.data(message.data instanceof Uint8Array ? message.data : Uint8Array.from(message.data), message.at);
+        handlers.data(message.data instanceof Uint8Array ? message.data : Uint8Array.from(message.data), message.at, message.held);
       } else {
         this.closed = true;
         this.id = null;

@@ -217,6 +217,21 @@ describe('flood guard', () => {
     expect(listener.of('system')).toEqual(trips ? [`system ${FLOOD_NOTICE}`, 'system Disconnected.'] : []);
   });
 
+  // The host holds reading back while the page is behind: what the game sent meanwhile then comes
+  // in a rush of reads, the first saying how long reading was held.
+  it.each([
+    { name: 'a game under the limit, read in a rush after a hold of 2 s, stays', held: 2000, rush: 8 * 1024 * 1024, trips: false },
+    { name: 'more than the limit allows for the hold and the window trips', held: 100, rush: 8 * 1024 * 1024, trips: true },
+    { name: 'a hold does not lend to the next window', held: 2000, rush: FLOOD_LIMIT, later: FLOOD_LIMIT + 1, trips: true },
+  ])('$name', ({ held, rush, later, trips }) => {
+    const { link } = openConnection();
+    const piece = 256 * 1024;
+    link().receive(filled(piece), 10_000, held);
+    for (let sent = piece; sent < rush; sent += piece) link().receive(filled(piece), 10_050);
+    if (later !== undefined) link().receive(filled(later), 11_100);
+    expect(link().closed).toBe(trips);
+  });
+
   it.each([
     { inflated: FLOOD_LIMIT, trips: false },
     { inflated: FLOOD_LIMIT + 1, trips: true },

@@ -144,8 +144,11 @@ export class MudConnection {
         this.setStatus('connected');
         this.listener.system(`Connected to ${this.name}.`);
       },
-      data: (bytes, at) => {
-        if (this.transport === transport) this.receive(transport, bytes, at ?? this.clock.now());
+      data: (bytes, at, heldMs) => {
+        if (this.transport !== transport) return;
+        const arrived = at ?? this.clock.now();
+        if (heldMs) this.heldBack(heldMs, arrived);
+        this.receive(transport, bytes, arrived);
       },
       close: (reason) => {
         if (this.transport !== transport) return;
@@ -352,15 +355,29 @@ export class MudConnection {
    * not when the page got round to it); disconnects and answers false when it trips.
    */
   private passesFlood(n: number, now: number): boolean {
-    if (now - this.floodStart >= FLOOD_WINDOW) {
-      this.floodStart = now;
-      this.floodBytes = 0;
-    }
+    this.floodWindowAt(now);
     this.floodBytes += n;
     if (this.floodBytes <= FLOOD_LIMIT) return true;
     this.listener.system(FLOOD_NOTICE);
     this.disconnect();
     return false;
+  }
+
+  private floodWindowAt(now: number): void {
+    if (now - this.floodStart >= FLOOD_WINDOW) {
+      this.floodStart = now;
+      this.floodBytes = 0;
+    }
+  }
+
+  /**
+   * The host held reading back for `ms` before this read, as the page was behind. The game's text
+   * waited in the socket's buffers meanwhile and now comes in a rush: the window allows what the
+   * limit allows for that time too, or a game well under the limit would be cut off for our delay.
+   */
+  private heldBack(ms: number, now: number): void {
+    this.floodWindowAt(now);
+    this.floodBytes -= (FLOOD_LIMIT * ms) / FLOOD_WINDOW;
   }
 
   /** Every end of a link comes here exactly once, after the transport was forgotten. */

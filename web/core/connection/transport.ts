@@ -15,9 +15,10 @@ export interface TransportHandlers {
   open(): void;
   /**
    * One received block, in arrival order, with when it arrived (ms on the transport's own
-   * monotonic clock) when the transport knows; the flood guard dates the block by it.
+   * monotonic clock) when the transport knows; the flood guard dates the block by it. `heldMs`:
+   * how long the transport held reading back (the page was behind) before this read.
    */
-  data(bytes: Uint8Array, at?: number): void;
+  data(bytes: Uint8Array, at?: number, heldMs?: number): void;
   /** The link ended or could not be made; at most once, and never after the page's own `close`. No reason: an ordinary end. */
   close(reason?: string): void;
 }

@@ -110,6 +110,11 @@ const median = (list: number[]): number => [...list].sort((a, b) => a - b)[Math.
 const marked = (bytes: Uint8Array, marker: string) => Buffer.concat([bytes, Buffer.from(`${marker}\r\n`)]);
 const figure = (name: string, value: string | number, unit = '') => console.log(`${name}: ${value}${unit ? ` ${unit}` : ''}`);
 
+/** Figures of a run in which the app cut a link (its flood guard, say) are not figures of the text. */
+function unbroken(links: Socket[]): void {
+  if (links.some((link) => link.closed)) throw new Error('the app closed a game link during the run');
+}
+
 /**
  * Starts the app on a fresh home whose characters all connect to this server; answers the app
  * and the links, the shown tab's first.
@@ -117,6 +122,7 @@ const figure = (name: string, value: string | number, unit = '') => console.log(
 async function startApp(settings: object, names: string[]): Promise<{ app: Desktop; links: Socket[] }> {
   const characters = names.map((name) => ({ id: name.toLowerCase(), name, connectAtLaunch: true }));
   const { home } = testGameHome(server.port, { host: HOST, characters, settings: { welcomed: true, ...settings } });
+  server.forgetWaiting();
   const app = await Desktop.start({ home });
   const links: Socket[] = [];
   for (const _ of names) links.push(await server.next());
@@ -247,6 +253,7 @@ async function streaming(peerFigures: PeerFigures[]): Promise<void> {
     await collected(app);
     const afterPaced = treeProportional(pids);
     const afterPacedSplit = split(host);
+    unbroken(links);
 
     const burstQuietSeconds = burstQuiet.at === null ? null : (burstQuiet.at - burstStart) / 1000;
     const quillmerePacedCpu = (pacedQuiet.cpuMs - pacedCpu) / 1000;
@@ -308,6 +315,7 @@ async function scrollback(): Promise<void> {
       await collected(app);
       figure(`scrollback ${lines / 1000}k lines over idle`, megabytes(treeProportional(pids) - idle), 'MB');
     }
+    unbroken(links);
     figure('pss idle with 100k lines of scrollback allowed', megabytes(idle), 'MB');
     figure('pss after 100k lines of scrollback', megabytes(treeProportional(pids)), 'MB');
   } finally {

@@ -10,6 +10,11 @@ export interface FloodServer {
   port: number;
   /** The next client to connect, in the order they connect. */
   next(): Promise<Socket>;
+  /**
+   * Closes the clients that connected but were never asked for: a client of an earlier run that
+   * connected again (once its link was cut) must not be handed to the next run as its own.
+   */
+  forgetWaiting(): void;
   close(): void;
 }
 
@@ -31,6 +36,9 @@ export async function floodServer(host: string): Promise<FloodServer> {
     next: () => {
       const socket = arrived.shift();
       return socket ? Promise.resolve(socket) : new Promise<Socket>((done) => waiting.push(done));
+    },
+    forgetWaiting: () => {
+      for (const socket of arrived.splice(0)) socket.destroy();
     },
     close: () => server.close(),
   };

@@ -62,6 +62,7 @@ export async function peerRound(
 ): Promise<PeerFigures> {
   const home = mkdtempSync(join(tmpdir(), `qm-peer-${name}-`));
   const [program, ...args] = PROGRAMS[name].command(server.host, server.port);
+  server.forgetWaiting();
   const connection = server.next();
   const child = spawn(program, args, { env: { ...process.env, HOME: home }, stdio: 'ignore', detached: true });
   const root = child.pid!;

@@ -244,6 +244,23 @@ GtkWidget* make_window(Shell& shell) {
   return window;
 }
 
+// A flood leaves the web process holding memory it no longer uses until something asks for it
+// back, and the engine's own thresholds (a share of the machine's memory) are never reached. It
+// is asked to release what it can, without dropping compiled code, whenever its own memory is
+// over 100 MB, looked at every 5 s; the strict release (which does drop it) stays far off.
+WebKitWebContext* make_web_context() {
+  constexpr guint kLimitMb = 1000;
+  WebKitMemoryPressureSettings* memory = webkit_memory_pressure_settings_new();
+  webkit_memory_pressure_settings_set_memory_limit(memory, kLimitMb);
+  webkit_memory_pressure_settings_set_conservative_threshold(memory, 100.0 / kLimitMb);
+  webkit_memory_pressure_settings_set_strict_threshold(memory, 0.9);
+  webkit_memory_pressure_settings_set_poll_interval(memory, 5.0);
+  auto* web_context =
+      WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "memory-pressure-settings", memory, nullptr));
+  webkit_memory_pressure_settings_free(memory);
+  return web_context;
+}
+
 }  // namespace
 
 void destroy_window(Shell& shell) {
@@ -271,7 +288,7 @@ int run_shell(const AppContext& context, const Dispatcher& dispatcher, PushQueue
   Shell shell{context, dispatcher, push};
   // Loading the GL driver to ask takes about 0.1 s, so it is asked while the window and view are made.
   std::future<bool> software_gl = std::async(std::launch::async, draws_gl_in_software);
-  WebKitWebContext* web_context = webkit_web_context_new();
+  WebKitWebContext* web_context = make_web_context();
   const bool automation = options.automation && build::kTestBuild;
   if (automation) {
     webkit_web_context_set_automation_allowed(web_context, TRUE);

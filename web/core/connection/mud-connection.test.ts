@@ -223,9 +223,11 @@ describe('flood guard', () => {
     { name: 'a game under the limit, read in a rush after a hold of 2 s, stays', held: 2000, rush: 8 * 1024 * 1024, trips: false },
     { name: 'more than the limit allows for the hold and the window trips', held: 100, rush: 8 * 1024 * 1024, trips: true },
     { name: 'a hold does not lend to the next window', held: 2000, rush: FLOOD_LIMIT, later: FLOOD_LIMIT + 1, trips: true },
-  ])('$name', ({ held, rush, later, trips }) => {
+    { name: 'a hold within the window lends nothing', earlier: 1, held: 400, rush: FLOOD_LIMIT, trips: true },
+  ])('$name', ({ earlier, held, rush, later, trips }) => {
     const { link } = openConnection();
     const piece = 256 * 1024;
+    if (earlier !== undefined) link().receive(filled(earlier), 9_500);
     link().receive(filled(piece), 10_000, held);
     for (let sent = piece; sent < rush; sent += piece) link().receive(filled(piece), 10_050);
     if (later !== undefined) link().receive(filled(later), 11_100);

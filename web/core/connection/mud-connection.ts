@@ -372,12 +372,15 @@ export class MudConnection {
 
   /**
    * The host held reading back for `ms` before this read, as the page was behind. The game's text
-   * waited in the socket's buffers meanwhile and now comes in a rush: the window allows what the
-   * limit allows for that time too, or a game well under the limit would be cut off for our delay.
+   * waited in the socket's buffers meanwhile and now comes in a rush: the window also allows what
+   * the limit allows for the part of the hold before the window began, or a game well under the
+   * limit would be cut off for our delay. A hold within the window lends nothing: its time is the
+   * window's own.
    */
   private heldBack(ms: number, now: number): void {
     this.floodWindowAt(now);
-    this.floodBytes -= (FLOOD_LIMIT * ms) / FLOOD_WINDOW;
+    const before = Math.min(ms, this.floodStart - (now - ms));
+    if (before > 0) this.floodBytes -= (FLOOD_LIMIT * before) / FLOOD_WINDOW;
   }
 
   /** Every end of a link comes here exactly once, after the transport was forgotten. */

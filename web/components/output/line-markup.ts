@@ -78,9 +78,23 @@ function stampedLine(doc: Document, className: string, time: number | null): HTM
   return line;
 }
 
-/** A game line; one made without its time is stamped later. */
+/** A bare game line for each document, to clone. */
+const bareLines = new WeakMap<Document, HTMLDivElement>();
+
+/**
+ * A game line; one made without its time is stamped later. Cloned, not made afresh: clones share
+ * their attributes' storage until one of them changes, and a long scrollback of lines not yet
+ * stamped then keeps one copy of it, not one a line.
+ */
 export function gameLine(doc: Document, time: number | null): HTMLDivElement {
-  return stampedLine(doc, 'line', time);
+  let bare = bareLines.get(doc);
+  if (!bare) {
+    bare = stampedLine(doc, 'line', null);
+    bareLines.set(doc, bare);
+  }
+  const line = bare.cloneNode(false) as HTMLDivElement;
+  if (time !== null) stamp(line, time);
+  return line;
 }
 
 export function otherLine(doc: Document, kind: OtherLineKind, text: string, time: number): HTMLDivElement {

@@ -3,10 +3,34 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
+#include "lib/unicode_text.h"
+
 namespace qm {
 namespace {
 
 using Json = nlohmann::json;
+
+// The character a simple escape stands for, or 0 for one left to the parser (\u, or no escape).
+char simple_escape(char c) {
+  switch (c) {
+    case '"':
+    case '\\':
+    case '/':
+      return c;
+    case 'b':
+      return '\b';
+    case 'f':
+      return '\f';
+    case 'n':
+      return '\n';
+    case 'r':
+      return '\r';
+    case 't':
+      return '\t';
+    default:
+      return 0;
+  }
+}
 
 }  // namespace
 
@@ -264,6 +288,29 @@ bool parse(std::string_view text, Relayer& relayer) {
 }
 
 }  // namespace
+
+std::optional<std::string> plain_json_string(std::string_view literal) {
+  if (literal.size() < 2 || literal.front() != '"' || literal.back() != '"') return std::nullopt;
+  const std::string_view inner = literal.substr(1, literal.size() - 2);
+  if (!valid_utf8(inner)) return std::nullopt;
+  std::string text;
+  text.reserve(inner.size());
+  std::size_t run = 0;
+  for (std::size_t i = 0; i < inner.size(); ++i) {
+    const auto c = static_cast<unsigned char>(inner[i]);
+    if (c == '"' || c < 0x20) return std::nullopt;
+    if (c != '\\') continue;
+    if (i + 1 == inner.size()) return std::nullopt;
+    const char escaped = simple_escape(inner[i + 1]);
+    if (escaped == 0) return std::nullopt;
+    text.append(inner, run, i - run);
+    text.push_back(escaped);
+    ++i;
+    run = i + 1;
+  }
+  text.append(inner, run);
+  return text;
+}
 
 std::optional<std::string> relaid_json(std::string_view text, JsonLayout layout) {
   Relayer relayer(layout, false, text.size());

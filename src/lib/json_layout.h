@@ -29,6 +29,12 @@ inline constexpr std::size_t quoted_size_limit(std::size_t size) { return 6 * si
 // Appends `text`, valid UTF-8, as a JSON string, escaped as the JSON writer does.
 void append_quoted(std::string& out, std::string_view text);
 
+// The text of the JSON string `literal` (its quotes included), read without the general parser,
+// which takes it a byte at a time: a log's text is megabytes. Only well-formed UTF-8 with simple
+// escapes is read here; none for anything else (a \u escape, a raw control character or quote, a
+// malformed byte), which is left to the parser.
+std::optional<std::string> plain_json_string(std::string_view literal);
+
 // The JSON text `text` laid out afresh, the members of every object in ascending byte order
 // of their keys (a repeated key keeps its last value), without building the value in memory;
 // none when `text` is not one JSON value, is nested deeper than `kNestingLimit`, or its laid-out

@@ -4,7 +4,6 @@
 
 #include "lib/args.h"
 #include "lib/permissions.h"
-#include "lib/unicode_text.h"
 
 namespace qm {
 namespace {
@@ -13,54 +12,6 @@ namespace {
 constexpr std::string_view kTextArgument = "data";
 
 bool is_shell_operation(std::string_view name) { return name.starts_with("shell:"); }
-
-// The character a simple escape stands for, or 0 for one left to the parser (\u, or no escape).
-char simple_escape(char c) {
-  switch (c) {
-    case '"':
-    case '\\':
-    case '/':
-      return c;
-    case 'b':
-      return '\b';
-    case 'f':
-      return '\f';
-    case 'n':
-      return '\n';
-    case 'r':
-      return '\r';
-    case 't':
-      return '\t';
-    default:
-      return 0;
-  }
-}
-
-// A string value read without the general parser, which takes it a byte at a time: a log's text
-// is megabytes. Only well-formed UTF-8 with simple escapes is read here; anything else (a \u
-// escape, a raw control character or quote, a malformed byte) is left to the parser.
-std::optional<std::string> plain_string(std::string_view literal) {
-  if (literal.size() < 2 || literal.front() != '"' || literal.back() != '"') return std::nullopt;
-  const std::string_view inner = literal.substr(1, literal.size() - 2);
-  if (!valid_utf8(inner)) return std::nullopt;
-  std::string text;
-  text.reserve(inner.size());
-  std::size_t run = 0;
-  for (std::size_t i = 0; i < inner.size(); ++i) {
-    const auto c = static_cast<unsigned char>(inner[i]);
-    if (c == '"' || c < 0x20) return std::nullopt;
-    if (c != '\\') continue;
-    if (i + 1 == inner.size()) return std::nullopt;
-    const char escaped = simple_escape(inner[i + 1]);
-    if (escaped == 0) return std::nullopt;
-    text.append(inner, run, i - run);
-    text.push_back(escaped);
-    ++i;
-    run = i + 1;
-  }
-  text.append(inner, run);
-  return text;
-}
 
 std::optional<double> zoom_level(const Json& args) {
   const auto level = args.is_object() ? args.find("level") : args.end();
@@ -127,8 +78,8 @@ CommandBody parse_command_body(std::string body) {
       continue;
     }
     const std::string_view literal = std::string_view(body).substr(member.at, member.size);
-    if (auto text = plain_string(literal)) {
-      parsed.args[member.key] = std::move(*text);
+    if (auto string = plain_json_string(literal)) {
+      parsed.args[member.key] = std::move(*string);
       continue;
     }
     Json value = Json::parse(literal, nullptr, false);

@@ -121,7 +121,7 @@ TEST(CommandMessage, ABodyThatIsNoObjectCarriesNoArguments) {
 
 TEST(CommandMessage, ABodysStringsReadAsTheJsonParserReadsThem) {
   // Strings with simple escapes are read without the parser; every other string goes to it.
-  for (const std::string text : {
+  for (const std::string& text : {
            std::string(R"("Hit the orc.\r\n\"Ow,\" it says \\ back\/\tbye\b\f")"),
            std::string(R"("caf\u00e9 \ud83d\ude00 and a lone \udc00")"),
            std::string("\"caf\xc3\xa9 na\xc3\xafve\""),

@@ -61,47 +61,58 @@ function unitsHash(text: string, start: number, end: number): number {
   return hash;
 }
 
+/** A remembered word, the hash of its characters, and when it was last seen (a running count). */
+interface Seen {
+  word: string;
+  hash: number;
+  at: number;
+}
+
 export class WordMemory {
   /**
-   * Each word once, with when it was last seen (a running count). Setting a known key keeps the
-   * map's size, where moving the word to the end would churn the table for every word of every line.
+   * Each word once, by a hash of its characters: a word seen before is found, and made the newest,
+   * without a string made of it or a change to the table.
    */
-  private readonly seen = new Map<string, number>();
-  /** The same words by a hash of their characters: one seen before is found without a string made of it. */
-  private readonly byHash = new Map<number, string[]>();
+  private readonly byHash = new Map<number, Seen[]>();
+  private size = 0;
   private counter = 0;
 
   /** Makes every word of the text the newest. */
   remember(text: string): void {
     eachWord(text, (start, end) => {
       const hash = unitsHash(text, start, end);
-      this.seen.set(this.known(text, start, end, hash) ?? this.indexed(text.slice(start, end), hash), this.counter++);
+      const known = this.known(text, start, end, hash);
+      if (known) known.at = this.counter++;
+      else this.add({ word: text.slice(start, end), hash, at: this.counter++ });
     });
     // The oldest go in one sweep once twice the limit has gathered, not one by one.
-    if (this.seen.size > 2 * WORD_LIMIT) {
+    if (this.size > 2 * WORD_LIMIT) {
       const kept = this.newest();
-      this.seen.clear();
       this.byHash.clear();
-      for (const [word, at] of kept) this.seen.set(this.indexed(word, unitsHash(word, 0, word.length)), at);
+      this.size = 0;
+      for (const seen of kept) this.add(seen);
     }
   }
 
-  private known(text: string, start: number, end: number, hash: number): string | undefined {
+  private known(text: string, start: number, end: number, hash: number): Seen | undefined {
     const alike = this.byHash.get(hash);
-    if (alike) for (const word of alike) if (word.length === end - start && text.startsWith(word, start)) return word;
+    if (alike) for (const seen of alike) if (seen.word.length === end - start && text.startsWith(seen.word, start)) return seen;
     return undefined;
   }
 
-  private indexed(word: string, hash: number): string {
-    const alike = this.byHash.get(hash);
-    if (alike) alike.push(word);
-    else this.byHash.set(hash, [word]);
-    return word;
+  private add(seen: Seen): void {
+    const alike = this.byHash.get(seen.hash);
+    if (alike) alike.push(seen);
+    else this.byHash.set(seen.hash, [seen]);
+    this.size++;
   }
 
-  /** The words kept and when they were seen, newest first: at most WORD_LIMIT. */
-  private newest(): [string, number][] {
-    return [...this.seen.entries()].sort((a, b) => b[1] - a[1]).slice(0, WORD_LIMIT);
+  /** The words kept, newest first: at most WORD_LIMIT. */
+  private newest(): Seen[] {
+    return [...this.byHash.values()]
+      .flat()
+      .sort((a, b) => b.at - a.at)
+      .slice(0, WORD_LIMIT);
   }
 
   /**
@@ -119,7 +130,7 @@ export class WordMemory {
       taken.add(lower);
       found.push(candidate);
     };
-    for (const [word] of this.newest()) consider(word);
+    for (const { word } of this.newest()) consider(word);
     for (let i = history.length - 1; i >= 0; i--) for (const word of history[i].split(/\s+/)) consider(word);
     return found;
   }

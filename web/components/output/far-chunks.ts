@@ -1,7 +1,9 @@
 // Chunks far from what shows keep their lines off the page: the line elements stay as they are (the
 // tab's handles, find's and the log's text) but out of the document, where the browser keeps no
-// boxes, styles or paint for them. An empty chunk of the height the lines would take holds their
-// place, so the scroll bar stays true. A chunk goes back into the page when it comes near.
+// boxes, styles or paint for them. The chunk element goes off the page with its lines in it, and an
+// empty chunk of the height they would take holds their place, so the scroll bar stays true and a
+// flood's chunks leave the page without a line moved. Its lines go back into the page when it comes
+// near.
 import { wrappedRows } from '../../core/text/wrapped-rows';
 import { onlyEcho } from './line-markup';
 import { fillLines, lineLength } from './line-pieces';
@@ -31,7 +33,8 @@ export interface LineGeometry {
 }
 
 interface Stowed {
-  lines: DocumentFragment;
+  /** The chunk as it was, off the page, its lines still in it. */
+  lines: Element;
   /** The colour generation the lines were last coloured in. */
   colors: number;
 }
@@ -49,15 +52,16 @@ export interface FarChunkHooks {
 
 /** The rows a line takes on screen: none for one not displayed. */
 function lineRows(line: Element, geometry: LineGeometry, hidingEcho: boolean): number {
-  // Not `classList`: that would make a token list for every line taken off the page.
-  if (line.matches('.pending')) return 0;
+  // Most lines are plain game lines, told by their class alone; not `classList`, which would make a
+  // token list for every line taken off the page.
+  if (line.className !== 'line' && line.matches('.pending')) return 0;
   if (hidingEcho && onlyEcho(line)) return 0;
   return wrappedRows(lineLength(line), geometry.cols);
 }
 
 export class FarChunks {
   private readonly stowed = new WeakMap<Element, Stowed>();
-  /** Each stowed chunk by the fragment holding its lines, so a line knows its chunk. */
+  /** Each stowed chunk's place in the page by the chunk itself, so a line knows where it belongs. */
   private readonly owners = new WeakMap<Node, Element>();
   /** Chunks last seen outside the kept distance, with the height they had there. */
   private readonly far = new Map<Element, number>();
@@ -123,7 +127,7 @@ export class FarChunks {
     return parent ? (this.owners.get(parent) ?? null) : null;
   }
 
-  /** Puts a stowed chunk's lines back into the page. */
+  /** Puts a stowed chunk's lines back into the page, into the chunk that held their place. */
   unstow(chunk: Element): void {
     const record = this.stowed.get(chunk);
     if (!record) return;
@@ -132,7 +136,7 @@ export class FarChunks {
     (chunk as HTMLElement).style.removeProperty('height');
     chunk.classList.remove('stowed');
     fillLines(record.lines);
-    chunk.appendChild(record.lines);
+    chunk.append(...record.lines.children);
     if (record.colors !== this.colors) this.hooks.recolor(chunk);
   }
 
@@ -167,7 +171,9 @@ export class FarChunks {
   private keepNewest(parent: ParentNode, rows: number): void {
     let newest = 0;
     let kept = 0;
-    for (let chunk = parent.lastElementChild; chunk; chunk = chunk.previousElementSibling) {
+    for (let chunk = parent.lastElementChild, older; chunk; chunk = older) {
+      // Taken before a stow, which puts another element in the chunk's place.
+      older = chunk.previousElementSibling;
       if (newest < KEPT_NEWEST || kept < KEPT_SCREENS * rows) {
         newest++;
         kept += this.lineCount(chunk);
@@ -238,7 +244,7 @@ export class FarChunks {
   }
 
   /** The height the lines take, worked out from their text: a chunk that never showed has no other. */
-  private heightOf(lines: DocumentFragment): number {
+  private heightOf(lines: Element): number {
     const geometry = this.hooks.geometry();
     const hidingEcho = this.hooks.hidingEcho();
     let rows = 0;
@@ -246,14 +252,25 @@ export class FarChunks {
     return rows * geometry.linePx;
   }
 
-  /** Takes the chunk's lines off the page; `height` is the one it was drawn at, when known. */
+  /**
+   * Takes the chunk off the page with its lines, an empty chunk of their height in its place, which
+   * is the chunk from now on; `height` is the one it was drawn at, when known.
+   */
   private stow(chunk: Element, height?: number): void {
-    const lines = chunk.ownerDocument.createDocumentFragment();
-    // One move a line: append with many nodes gathers them in a fragment of its own first.
-    for (let line = chunk.firstChild; line; line = chunk.firstChild) lines.appendChild(line);
-    this.stowed.set(chunk, { lines, colors: this.colors });
-    this.owners.set(lines, chunk);
-    (chunk as HTMLElement).style.height = `${height ?? this.heightOf(lines)}px`;
-    chunk.classList.add('stowed');
+    const place = chunk.ownerDocument.createElement('div');
+    place.className = chunk.className;
+    place.classList.add('stowed');
+    place.style.height = `${height ?? this.heightOf(chunk)}px`;
+    chunk.replaceWith(place);
+    this.stowed.set(place, { lines: chunk, colors: this.colors });
+    this.owners.set(chunk, place);
+    this.far.delete(chunk);
+    // A chunk still waiting to go in is observed once it is among the lines; one there already, now.
+    const waiting = this.sealed.indexOf(chunk);
+    if (waiting !== -1) this.sealed[waiting] = place;
+    else {
+      this.observer?.unobserve(chunk);
+      this.observer?.observe(place);
+    }
   }
 }

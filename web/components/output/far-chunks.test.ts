@@ -201,6 +201,25 @@ describe('chunks kept off the page', () => {
     expect(stowed()).toEqual([true, true, true, true, true, true, false, false]);
   });
 
+  it('moves from match to match while the chunks holding them leave the page and come back', () => {
+    const withGoblin = (chunk: number) => plain(`a goblin in chunk ${chunk}\n`);
+    view.write(Array.from({ length: 6 }, (_, chunk) => [withGoblin(chunk), numbered(1, CHUNK_LINES - 1)]).flat());
+    attach();
+    expect(view.find('goblin', -1)).toEqual({ index: 6, total: 6 });
+    const shown = () =>
+      [...view.element.querySelectorAll('.lines > .chunk:not(.stowed) > .line:first-child')].map((line) => line.textContent);
+    expect(view.find('goblin', -1)).toEqual({ index: 5, total: 6 });
+    expect(view.find('goblin', -1)).toEqual({ index: 4, total: 6 });
+    expect(shown()).toEqual(['a goblin in chunk 3', 'a goblin in chunk 4', 'a goblin in chunk 5']);
+    // Everything drifts far again and leaves the page; the search goes on where it was.
+    report(false);
+    expect(stowed().slice(0, 4)).toEqual([true, true, true, true]);
+    expect(view.find('goblin', -1)).toEqual({ index: 3, total: 6 });
+    expect(shown()).toEqual(['a goblin in chunk 2', 'a goblin in chunk 4', 'a goblin in chunk 5']);
+    expect(view.find('goblin', 1)).toEqual({ index: 4, total: 6 });
+    expect(shown()).toEqual(['a goblin in chunk 2', 'a goblin in chunk 3', 'a goblin in chunk 4', 'a goblin in chunk 5']);
+  });
+
   it("keeps a typed command's echo in the page for the frame that draws it, however much text came after it", () => {
     view.write([numbered(1, 50)]);
     attach();

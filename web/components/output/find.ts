@@ -7,10 +7,9 @@ export const MAX_FIND_MATCHES = 10_000;
 export const FIND_HIGHLIGHT = 'qm-find';
 const FIND_HIGHLIGHT_CSS = `::highlight(${FIND_HIGHLIGHT}){background-color:var(--accent);color:var(--on-accent)}`;
 
-/** A match by its chunk and line: lines move between the page and the chunk's store off it. */
+/** A match by its line: lines keep who they are as they go off the page and back, chunks do not. */
 interface Match {
-  chunk: Element;
-  line: number;
+  line: Element;
   start: number;
   end: number;
 }
@@ -18,6 +17,8 @@ interface Match {
 /** What find needs of the chunks whose lines may be off the page. */
 export interface StowedChunks {
   linesOf(chunk: Element): HTMLCollection;
+  /** The chunk in the page that a line off it belongs to; null for a line in the page. */
+  chunkOf(line: Node): Element | null;
   unstow(chunk: Element): void;
 }
 
@@ -133,11 +134,12 @@ export class Finder {
 
   /** The match's line, put back into the page if it was off it; null when it no longer holds the match. */
   private element(match: Match): Element | null {
-    if (match.chunk.parentElement !== this.lines) return null;
-    this.stowed.unstow(match.chunk);
-    const element = match.chunk.children[match.line];
-    const text = element && lowerKeepingOffsets(element.textContent ?? '');
-    return text?.slice(match.start, match.end) === this.text ? element : null;
+    const element = match.line;
+    const chunk = this.stowed.chunkOf(element) ?? element.parentElement;
+    if (chunk?.parentElement !== this.lines) return null;
+    this.stowed.unstow(chunk);
+    const text = lowerKeepingOffsets(element.textContent ?? '');
+    return text.slice(match.start, match.end) === this.text ? element : null;
   }
 
   private move(dir: 1 | -1, fresh = false): FindResult {
@@ -168,22 +170,20 @@ export class Finder {
   /** Every shown line and block, oldest first, except those behind a staged screen or still deferred. */
   private collect(wanted: string): Match[] {
     const matches: Match[] = [];
-    const add = (chunk: Element, line: number, lineText: string): boolean => {
+    const add = (line: Element, lineText: string): boolean => {
       const text = lowerKeepingOffsets(lineText);
       for (let at = text.indexOf(wanted); at !== -1; at = text.indexOf(wanted, at + wanted.length)) {
-        matches.push({ chunk, line, start: at, end: at + wanted.length });
+        matches.push({ line, start: at, end: at + wanted.length });
         if (matches.length >= MAX_FIND_MATCHES) return false;
       }
       return true;
     };
     for (const chunk of this.lines.children) {
       if (chunk.classList.contains('before-stage')) continue;
-      const elements = this.stowed.linesOf(chunk);
-      for (let line = 0; line < elements.length; line++) {
-        const element = elements[line];
+      for (const line of this.stowed.linesOf(chunk)) {
         // Not `classList`, which would make a token list for every line of the scrollback.
-        if (element.matches('.before-stage, .pending')) continue;
-        if (!add(chunk, line, lineText(element))) return matches;
+        if (line.matches('.before-stage, .pending')) continue;
+        if (!add(line, lineText(line))) return matches;
       }
     }
     return matches;

@@ -42,10 +42,12 @@ const WATCHER = `
   const wanted = new Set();
   state.want = (marker) => { wanted.add(marker); state.marks[marker] = null; };
   state.typed = (token) => { state.order.push(token); wanted.add('echo ' + token); };
-  // Looked for at each frame in the chunks that went in since the last frame (and in the last one
-  // looked at, which may have grown): watching every inserted node would add its own cost per line.
+  // Looked for at each frame in the chunks that went in since the last frame (and in the newest one
+  // looked at before, which may have grown): watching every inserted node would add its own cost per
+  // line. A chunk that leaves the page puts a new element in its place, so every chunk looked at is
+  // remembered, not only the newest: the walk back stops at the first one seen before.
   const lines = log.querySelector('.lines') ?? log;
-  let lookedAt = null;
+  const lookedAt = new WeakSet();
   // A chunk that text has pushed far up leaves the page, where no echo shows: the echoes of the
   // chunks that go in are read as they go in, and dated at the next frame with the rest.
   const arrived = [];
@@ -58,9 +60,9 @@ const WATCHER = `
     const chunks = [];
     for (let chunk = lines.lastElementChild; chunk; chunk = chunk.previousElementSibling) {
       chunks.push(chunk);
-      if (chunk === lookedAt) break;
+      if (lookedAt.has(chunk)) break;
     }
-    lookedAt = lines.lastElementChild;
+    for (const chunk of chunks) lookedAt.add(chunk);
     const echoes = arrived.splice(0);
     for (const chunk of chunks) for (const echo of chunk.querySelectorAll('.echo')) echoes.push(echo.textContent);
     for (const marker of [...wanted]) {

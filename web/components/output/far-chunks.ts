@@ -197,10 +197,7 @@ export class FarChunks {
         return;
       }
       if (chunk.parentElement !== this.lines || this.stowed.has(chunk)) this.far.delete(chunk);
-      else if (this.mayStow(chunk) && this.olderThanNewest(chunk)) {
-        this.far.delete(chunk);
-        this.stow(chunk, height);
-      }
+      else if (this.mayStow(chunk) && this.olderThanNewest(chunk)) this.stow(chunk, height);
     }
   }
 

@@ -379,7 +379,8 @@ export class MudConnection {
    */
   private heldBack(ms: number, now: number): void {
     this.floodWindowAt(now);
-    const before = Math.min(ms, this.floodStart - (now - ms));
+    // The window never begins after `now`, so this is never more than the hold itself.
+    const before = this.floodStart - (now - ms);
     if (before > 0) this.floodBytes -= (FLOOD_LIMIT * before) / FLOOD_WINDOW;
   }
 

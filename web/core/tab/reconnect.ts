@@ -34,16 +34,28 @@ export function reconnectingNowText(attempt: number): string {
   return `Reconnecting now… (attempt ${attempt})`;
 }
 
-export const REFUSAL_PATTERN =
-  /^Your site has been banned|^You are denied access[.!]|^Too many connections from your address\.|^Too many wrong passwords from your address\.|^You took too long to log in\.|^Your link has been taken over\./gm;
+/** The refusal lines' beginnings, tried at a line's first character. */
+const REFUSAL_START =
+  /Your site has been banned|You are denied access[.!]|Too many connections from your address\.|Too many wrong passwords from your address\.|You took too long to log in\.|Your link has been taken over\./y;
 
 /** Longer than any refusal line's start: a partial line past this can no longer begin one. */
 const REFUSAL_TAIL_LIMIT = 256;
 
+/** Every refusal begins with one of these ("Y", "T"): most lines are passed over by their first character. */
+const REFUSAL_FIRST = new Set([89, 84]);
+
+/** Whether a refusal begins at `at`, the first character of a line. */
+function refusesAt(text: string, at: number): boolean {
+  if (!REFUSAL_FIRST.has(text.charCodeAt(at))) return false;
+  REFUSAL_START.lastIndex = at;
+  return REFUSAL_START.test(text);
+}
+
 /**
  * Finds refusal lines in received text read by read. The unfinished last line of a read is kept
  * and tested with the next one, so a refusal split across two reads is still seen, and a read
- * that starts in the middle of a line does not count as a line start.
+ * that starts in the middle of a line does not count as a line start. Only line starts are tried:
+ * a pattern over the whole of every read cost a flood more than the rest of this tab's watching.
  */
 export class RefusalWatch {
   /** The unfinished line so far; null once it is too long to begin a refusal. */
@@ -56,15 +68,22 @@ export class RefusalWatch {
    * there is none. A refusal seen again as its line goes on keeps the time it began.
    */
   read(text: string, at: number): number | null {
-    const kept = this.tail === null ? '\0' : this.tail;
-    const joined = kept + text;
-    let begin = -1;
-    for (const match of joined.matchAll(REFUSAL_PATTERN)) begin = match.index;
-    const restStart = joined.lastIndexOf('\n') + 1;
-    const rest = joined.slice(restStart);
-    const found = begin < 0 ? null : begin < kept.length ? this.tailAt : at;
-    if (restStart >= kept.length) this.tailAt = at;
-    this.tail = rest.length > REFUSAL_TAIL_LIMIT || rest.startsWith('\0') ? null : rest;
+    const tail = this.tail;
+    let found: number | null = null;
+    // The unfinished line goes on in this read: tried with its start and what follows it.
+    if (tail !== null && refusesAt(tail === '' ? text : tail + text.slice(0, REFUSAL_TAIL_LIMIT), 0))
+      found = tail === '' ? at : this.tailAt;
+    for (let feed = text.indexOf('\n'); feed !== -1; feed = text.indexOf('\n', feed + 1)) if (refusesAt(text, feed + 1)) found = at;
+    const lastFeed = text.lastIndexOf('\n');
+    let rest: string | null;
+    if (lastFeed !== -1) {
+      this.tailAt = at;
+      rest = text.slice(lastFeed + 1);
+    } else {
+      if (tail === '') this.tailAt = at;
+      rest = tail === null ? null : tail + text;
+    }
+    this.tail = rest !== null && rest.length <= REFUSAL_TAIL_LIMIT ? rest : null;
     return found;
   }
 

@@ -262,6 +262,7 @@ describe('refusal lines', () => {
     ['inside a line after a long partial line', false, ['x'.repeat(300), 'Your site has been banned']],
     ['with another case', false, ['your site has been banned\n']],
     ['without its full stop', false, ['Your link has been taken over\n']],
+    ['after lines that only begin like one', true, ['Your sword glows.\nToo many goblins.\nToo many connections from your address.\n']],
   ])('a refusal %s is seen: %s', (_how, found, reads) => {
     const watch = new RefusalWatch();
     expect(reads.map((read, i) => watch.read(read, i)).some((at) => at !== null)).toBe(found);

@@ -1,6 +1,6 @@
 // The scrollback of one tab: the only writer of the lines the user sees there. Lines are plain
-// DOM owned here, grouped in chunks; only the chunks near what shows are in the page, the others
-// keep their lines off it, and a line written off the page makes its spans only when needed.
+// DOM owned here, grouped in chunks; only the chunks near what shows hold their lines, the others
+// keep them as data, and a game line makes its spans only when it shows or something needs them.
 // Nothing reads layout while lines are written, and the view scrolls at most once per animation
 // frame.
 import './output-view.css';
@@ -15,9 +15,9 @@ import { Finder } from './find';
 import { BottomFollower } from './follow';
 import { windowFrames, type Frames } from './frames';
 import { HoverStamp } from './hover-stamp';
-import { echoSpan, gameLine, otherLine, repeatedText, scriptLine, SpanTemplates, splitSegmentLines, stamp, textSpan } from './line-markup';
+import { echoSpan, gameLine, otherLine, repeatedText, scriptLine, SpanTemplates, splitSegmentLines, textSpan } from './line-markup';
 import { linkLine } from './link-markup';
-import { deferPieces, extendLastPiece, fillLine, fillLines, hasText, keepPiece, settlePieces } from './line-pieces';
+import { deferPieces, extendLastPiece, fillLine, hasText, keepPiece, settlePieces, showLine, showLines } from './line-pieces';
 import { FarChunks, type LineGeometry } from './far-chunks';
 import { FALLBACK_LINE_PX, measurePane } from './measure';
 import { Stage } from './staging';
@@ -99,6 +99,8 @@ export class OutputView implements TabOutputView {
   private readonly unsealable = new WeakSet<Element>();
 
   private open: HTMLDivElement | null = null;
+  /** Game lines begun in a chunk in the page during this change: they show once it is over. */
+  private readonly unshown: Element[] = [];
   /** The open line's text so far, so finishing it needs no read of the page. */
   private openText = '';
   private partLength = 0;
@@ -424,6 +426,8 @@ export class OutputView implements TabOutputView {
     this.changing++;
     try {
       apply();
+      for (const line of this.unshown) showLine(line);
+      this.unshown.length = 0;
       this.stage.copyIndent();
       if (this.lineCount > this.maxLines + CHUNK_LINES + UNDRAWN_TRIM_LINES) this.trim();
     } finally {
@@ -493,7 +497,7 @@ export class OutputView implements TabOutputView {
     // text, and the page would be drawn again for every read of a flood between two drawings.
     this.trim();
     this.far.arriving(this.arrivals.chunks, this.rows);
-    for (const chunk of this.arrivals.chunks.children) fillLines(chunk);
+    for (const chunk of this.arrivals.chunks.children) showLines(chunk);
     const grew = this.arrivals.attach(now, filling);
     // A hidden tab shows nothing: it keeps only its newest lines in the page, as if following.
     if (grew) this.far.attached(this.rows, this.follower.sticking || !this.shown);
@@ -511,7 +515,7 @@ export class OutputView implements TabOutputView {
   }
 
   /** Whether the element is in the view: in the page, waiting to go in, or kept off it. */
-  private holds(element: Node): boolean {
+  private holds(element: Element): boolean {
     if (this.lines.contains(element) || this.arrivals.holds(element)) return true;
     return this.far.chunkOf(element)?.parentElement === this.lines;
   }
@@ -563,13 +567,14 @@ export class OutputView implements TabOutputView {
     const stowedIn = this.far.chunkOf(line);
     const chunk = stowedIn ?? line.parentElement;
     if (!chunk || (chunk.parentElement !== this.lines && !this.arrivals.holds(chunk))) return;
-    line.remove();
+    if (!stowedIn) line.remove();
+    else this.far.remove(line);
     this.lineCount--;
     if (chunk === this.chunk) this.chunkSize--;
     else if (this.far.lineCount(chunk) === 0) {
       chunk.remove();
       this.far.forget(chunk);
-    } else if (stowedIn) this.far.changed(stowedIn);
+    }
   }
 
   /** Whole chunks go from the top once the count passes `maxLines` plus a chunk of slack. */
@@ -599,8 +604,8 @@ export class OutputView implements TabOutputView {
       this.partPieces = 0;
       this.addLine(this.open);
       // Written off the page, the line's spans and stamp wait until it goes in (or is read).
-      if (this.arrivals.has(this.chunk!)) deferPieces(this.open, time);
-      else stamp(this.open, time);
+      deferPieces(this.open, time);
+      if (!this.arrivals.has(this.chunk!)) this.unshown.push(this.open);
     }
     return this.open;
   }

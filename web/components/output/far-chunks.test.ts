@@ -96,28 +96,41 @@ const heightOf = (chunk: Element) => parseFloat((chunk as HTMLElement).style.hei
 const scrollBack = () => view.element.dispatchEvent(new WheelEvent('wheel', { deltaY: -100 }));
 
 describe('chunks kept off the page', () => {
-  it('while the newest text is followed, keeps only the newest screens in the page, and the same lines come back when near', () => {
-    let first: Element | null = null;
+  it('while the newest text is followed, keeps only the newest screens in the page, and makes the same lines again when near', () => {
+    let first: HTMLElement | null = null;
     view.onLine = (element, text) => void (text === 'line 1' && (first = element));
-    view.write([numbered(1, 5 * CHUNK_LINES + 10)]);
+    view.write([numbered(1, 10)]);
+    const note = view.system('a note');
+    view.write([numbered(11, 5 * CHUNK_LINES - 1)]);
     attach();
     expect(stowed()).toEqual([true, true, true, true, false, false]);
-    expect(chunks()[0].childElementCount).toBe(0);
-    expect(heightOf(chunks()[0])).toBe(CHUNK_LINES * FALLBACK_LINE_PX);
-    expect(held()).toBe(5 * CHUNK_LINES + 10);
+    const placeOfFirst = chunks()[0];
+    expect(placeOfFirst.childElementCount).toBe(0);
+    expect(heightOf(placeOfFirst)).toBe(CHUNK_LINES * FALLBACK_LINE_PX);
+    expect(held()).toBe(5 * CHUNK_LINES + 9);
 
     report(true);
     expect(stowed()).toEqual([false, false, false, false, false, false]);
-    expect(chunks()[0].firstElementChild).toBe(first);
-    expect(chunks()[0].firstElementChild!.textContent).toBe('line 1');
+    expect(chunks()[0]).toBe(placeOfFirst);
+    // A line kept as data is made again as the line it was; one kept by its element is that element.
+    expect(chunks()[0].firstElementChild!.outerHTML).toBe(loggedLine(first!).markup());
+    expect(chunks()[0].children[10]).toBe(note);
+    expect([...chunks()[0].children].map((line) => line.textContent).slice(9, 12)).toEqual(['line 10', 'a note', 'line 11']);
     expect((chunks()[0] as HTMLElement).style.height).toBe('');
+
+    // Far again, the lines made again go back to data.
+    report(false);
+    expect(stowed()[0]).toBe(true);
+    report(true);
+    expect(chunks()[0].firstElementChild!.outerHTML).toBe(loggedLine(first!).markup());
   });
 
   it('makes the spans of a line that never went into the page only once something needs them, as a drawn line has them', () => {
     const red = { ...defaultStyle(), fg: rgbColor(0xc03030) };
     const hit = (n: number): StyledRun[] => [{ text: `hit ${n} `, style: red }, plain('times\n')];
     const lines: HTMLElement[] = [];
-    view.onLine = (element) => void lines.push(element);
+    // The second line is held while a script decides on it, and painted meanwhile.
+    view.onLine = (element) => (lines.push(element) === 2 ? 'defer' : false);
     view.write(Array.from({ length: 5 * CHUNK_LINES }, (_, i) => hit(i + 1)).flat());
     attach();
     const first = lines[0];
@@ -129,12 +142,15 @@ describe('chunks kept off the page', () => {
     expect(loggedLine(first).markup()).toMatch(
       /^<div class="line" data-t="\d+"><span [^>]*data-fg="#c03030">hit 1 <\/span><span>times<\/span><\/div>$/,
     );
-    domLinePainter.wrapRange(lines[1], 0, 3, { fg: '#00ff00', bg: '' });
-    expect(lines[1].textContent).toBe('hit 2 times');
+    const held = lines[1];
+    expect(held.childElementCount).toBe(0);
+    domLinePainter.wrapRange(held, 0, 3, { fg: '#00ff00', bg: '' });
+    expect(held.textContent).toBe('hit 2 times');
+    view.resolve(held, false);
 
     report(true);
-    expect(chunks()[0].children[1]).toBe(lines[1]);
-    expect(lines[1].querySelector('[data-fg] > span')?.textContent).toBe('hit');
+    expect(chunks()[0].children[1]).toBe(held);
+    expect(held.querySelector('[data-fg] > span')?.textContent).toBe('hit');
     expect(chunks()[0].children[2].textContent).toBe('hit 3 times');
   });
 

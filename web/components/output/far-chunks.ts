@@ -1,12 +1,12 @@
-// Chunks far from what shows keep their lines off the page: the line elements stay as they are (the
-// tab's handles, find's and the log's text) but out of the document, where the browser keeps no
-// boxes, styles or paint for them. The chunk element goes off the page with its lines in it, and an
-// empty chunk of the height they would take holds their place, so the scroll bar stays true and a
-// flood's chunks leave the page without a line moved. Its lines go back into the page when it comes
-// near.
+// Chunks far from what shows keep their lines off the page, as data: the chunk stays in the page
+// empty, at the height its lines would take, so the scroll bar stays true, and its lines are made
+// again when it comes near. Where the browser keeps no boxes, styles or paint for them, this keeps
+// no element or object a line either (see `KeptLines`). A line whose nodes are its own keeps its
+// element: the tab's handles (`resolve`, `retext`, Lua edits) stay good for it.
+import { KeptLines } from '../../core/text/kept-lines';
 import { wrappedRows } from '../../core/text/wrapped-rows';
-import { onlyEcho } from './line-markup';
-import { fillLines, lineLength } from './line-pieces';
+import { gameLine, onlyEcho } from './line-markup';
+import { FIRST_PIECE, lineLength, lineText, piecesOf, remadeLine, showLines } from './line-pieces';
 
 /** How far above and below what shows chunks stay in the page, in heights of the pane. */
 export const KEPT_NEAR = '200%';
@@ -32,12 +32,7 @@ export interface LineGeometry {
   linePx: number;
 }
 
-interface Stowed {
-  /** The chunk as it was, off the page, its lines still in it. */
-  lines: Element;
-  /** The colour generation the lines were last coloured in. */
-  colors: number;
-}
+type Kept = KeptLines<HTMLSpanElement, Element>;
 
 export interface FarChunkHooks {
   /** Whether the chunk may leave the page now (no text in it is selected, no echo in it waits to be drawn). */
@@ -59,16 +54,32 @@ function lineRows(line: Element, geometry: LineGeometry, hidingEcho: boolean): n
   return wrappedRows(lineLength(line), geometry.cols);
 }
 
+/** The chunk's lines as data, but for those whose nodes are their own. */
+function keptLines(chunk: Element): Kept {
+  const kept: Kept = new KeptLines();
+  for (const line of chunk.children) {
+    const pieces = line.className === 'line' ? piecesOf(line) : undefined;
+    if (pieces) kept.addData(pieces[0] as string, pieces[1] as number, pieces as (HTMLSpanElement | number)[], FIRST_PIECE);
+    else kept.addOwn(line);
+  }
+  kept.seal();
+  return kept;
+}
+
 export class FarChunks {
-  private readonly stowed = new WeakMap<Element, Stowed>();
-  /** Each stowed chunk's place in the page by the chunk itself, so a line knows where it belongs. */
-  private readonly owners = new WeakMap<Node, Element>();
+  private readonly stowed = new WeakMap<Element, Kept>();
+  /** The chunk each line kept by its element is stowed in. */
+  private readonly owners = new WeakMap<Element, Element>();
   /** Chunks last seen outside the kept distance, with the height they had there. */
   private readonly far = new Map<Element, number>();
   /** Chunks sealed since the last look, observed once they are among the lines. */
   private readonly sealed: Element[] = [];
   private readonly observer: IntersectionObserver | null;
-  private colors = 0;
+  /**
+   * Chunks there were when the theme's colours changed: their lines' pieces keep the colours of
+   * before, so lines made again from them are coloured anew.
+   */
+  private readonly stale = new WeakSet<Element>();
   private timer: ReturnType<typeof setTimeout> | undefined;
   /** The pane was seen with no height (its tab hidden): what was learnt then is worth nothing. */
   private blind = false;
@@ -112,51 +123,88 @@ export class FarChunks {
     this.later(QUIET_MS);
   }
 
-  /** The lines the chunk holds, in the page or not. */
-  linesOf(chunk: Element): HTMLCollection {
-    return (this.stowed.get(chunk)?.lines ?? chunk).children;
-  }
-
   lineCount(chunk: Element): number {
-    return this.linesOf(chunk).length;
+    return this.stowed.get(chunk)?.count ?? chunk.childElementCount;
   }
 
-  /** The stowed chunk a line is kept in, or null for a line in the page (or in no chunk). */
-  chunkOf(line: Node): Element | null {
-    const parent = line.parentNode;
-    return parent ? (this.owners.get(parent) ?? null) : null;
+  /**
+   * Each line the chunk holds, in the page or not, with its place and text; a line kept as data
+   * comes without an element. Stops when `take` answers false.
+   */
+  eachLine(chunk: Element, take: (index: number, text: string, line: Element | null) => boolean): void {
+    const lines = this.stowed.get(chunk);
+    if (!lines) {
+      let index = 0;
+      for (const line of chunk.children) if (!take(index++, lineText(line), line)) return;
+      return;
+    }
+    for (let index = 0; index < lines.count; index++) {
+      const own = lines.own(index);
+      if (!take(index, own ? lineText(own) : lines.textOf(index), own)) return;
+    }
   }
 
-  /** Puts a stowed chunk's lines back into the page, into the chunk that held their place. */
+  /** The stowed chunk a line kept by its element is in, or null for a line in the page (or in no chunk). */
+  chunkOf(line: Element): Element | null {
+    return this.owners.get(line) ?? null;
+  }
+
+  /** Makes a stowed chunk's lines again, into the chunk that held their place. */
   unstow(chunk: Element): void {
-    const record = this.stowed.get(chunk);
-    if (!record) return;
+    const lines = this.stowed.get(chunk);
+    if (!lines) return;
     this.stowed.delete(chunk);
-    this.owners.delete(record.lines);
     (chunk as HTMLElement).style.removeProperty('height');
     chunk.classList.remove('stowed');
-    fillLines(record.lines);
-    chunk.append(...record.lines.children);
-    if (record.colors !== this.colors) this.hooks.recolor(chunk);
+    const doc = chunk.ownerDocument;
+    const made: Element[] = [];
+    for (let index = 0; index < lines.count; index++) {
+      const own = lines.own(index);
+      if (own) {
+        this.owners.delete(own);
+        made.push(own);
+        continue;
+      }
+      const line = gameLine(doc, null);
+      remadeLine(line, lines.textOf(index), lines.timeOf(index), (into) => lines.copyPieces(index, into));
+      made.push(line);
+    }
+    // Lines kept by their element may never have shown.
+    chunk.append(...made);
+    showLines(chunk);
+    if (this.stale.has(chunk)) this.hooks.recolor(chunk);
   }
 
-  /** A line of a stowed chunk was shown, hidden or removed: its place keeps the height of what is left. */
+  /** A line of a stowed chunk was shown or hidden: its place keeps the height of the lines. */
   changed(chunk: Element): void {
-    const record = this.stowed.get(chunk);
-    if (record) (chunk as HTMLElement).style.height = `${this.heightOf(record.lines)}px`;
+    const lines = this.stowed.get(chunk);
+    if (lines) (chunk as HTMLElement).style.height = `${this.heightOf(lines)}px`;
   }
 
-  /** The theme's colours changed: stowed chunks take them when they come back. */
+  /** Removes a line kept by its element from its stowed chunk; false when it is in none. */
+  remove(line: Element): boolean {
+    const chunk = this.owners.get(line);
+    const lines = chunk && this.stowed.get(chunk);
+    if (!lines || !lines.remove(line)) return false;
+    this.owners.delete(line);
+    this.changed(chunk);
+    return true;
+  }
+
+  /** The theme's colours changed: the lines of every chunk there is now take them when made again. */
   recolored(): void {
-    this.colors++;
+    for (const chunk of this.lines.children) this.stale.add(chunk);
   }
 
   /** A chunk that left the view (trimmed, or emptied). */
   forget(chunk: Element): void {
     this.observer?.unobserve(chunk);
     this.far.delete(chunk);
-    const record = this.stowed.get(chunk);
-    if (record) this.owners.delete(record.lines);
+    const lines = this.stowed.get(chunk);
+    for (let index = 0; lines && index < lines.count; index++) {
+      const own = lines.own(index);
+      if (own) this.owners.delete(own);
+    }
     this.stowed.delete(chunk);
   }
 
@@ -241,33 +289,32 @@ export class FarChunks {
   }
 
   /** The height the lines take, worked out from their text: a chunk that never showed has no other. */
-  private heightOf(lines: Element): number {
+  private heightOf(lines: Kept): number {
     const geometry = this.hooks.geometry();
     const hidingEcho = this.hooks.hidingEcho();
     let rows = 0;
-    for (const line of lines.children) rows += lineRows(line, geometry, hidingEcho);
+    for (let index = 0; index < lines.count; index++) {
+      const own = lines.own(index);
+      rows += own ? lineRows(own, geometry, hidingEcho) : wrappedRows(lines.lengthOf(index), geometry.cols);
+    }
     return rows * geometry.linePx;
   }
 
   /**
-   * Takes the chunk off the page with its lines, an empty chunk of their height in its place, which
-   * is the chunk from now on; `height` is the one it was drawn at, when known.
+   * Takes the chunk's lines off the page and keeps them as data, the chunk empty at their height in
+   * their place; `height` is the one it was drawn at, when known.
    */
   private stow(chunk: Element, height?: number): void {
-    const place = chunk.ownerDocument.createElement('div');
-    place.className = chunk.className;
+    const lines = keptLines(chunk);
+    const place = chunk as HTMLElement;
+    place.style.height = `${height ?? this.heightOf(lines)}px`;
     place.classList.add('stowed');
-    place.style.height = `${height ?? this.heightOf(chunk)}px`;
-    chunk.replaceWith(place);
-    this.stowed.set(place, { lines: chunk, colors: this.colors });
-    this.owners.set(chunk, place);
-    this.far.delete(chunk);
-    // A chunk still waiting to go in is observed once it is among the lines; one there already, now.
-    const waiting = this.sealed.indexOf(chunk);
-    if (waiting !== -1) this.sealed[waiting] = place;
-    else {
-      this.observer?.unobserve(chunk);
-      this.observer?.observe(place);
+    place.replaceChildren();
+    this.stowed.set(chunk, lines);
+    for (let index = 0; index < lines.count; index++) {
+      const own = lines.own(index);
+      if (own) this.owners.set(own, chunk);
     }
+    this.far.delete(chunk);
   }
 }

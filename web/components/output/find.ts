@@ -1,5 +1,4 @@
 // The find bar's search over the scrollback, shown with the named highlight "qm-find".
-import { lineText } from './line-pieces';
 import type { FindResult } from './types';
 
 /** Matches collected at most, over all lines. */
@@ -7,18 +6,21 @@ export const MAX_FIND_MATCHES = 10_000;
 export const FIND_HIGHLIGHT = 'qm-find';
 const FIND_HIGHLIGHT_CSS = `::highlight(${FIND_HIGHLIGHT}){background-color:var(--accent);color:var(--on-accent)}`;
 
-/** A match by its line: lines keep who they are as they go off the page and back, chunks do not. */
+/**
+ * A match by its chunk and place there: a chunk stays the same element as its lines leave the
+ * page and come back, while lines kept as data are made again.
+ */
 interface Match {
-  line: Element;
+  chunk: Element;
+  index: number;
   start: number;
   end: number;
 }
 
 /** What find needs of the chunks whose lines may be off the page. */
 export interface StowedChunks {
-  linesOf(chunk: Element): HTMLCollection;
-  /** The chunk in the page that a line off it belongs to; null for a line in the page. */
-  chunkOf(line: Node): Element | null;
+  /** Each line of the chunk with its place and text, and its element when it has one; false stops. */
+  eachLine(chunk: Element, take: (index: number, text: string, line: Element | null) => boolean): void;
   unstow(chunk: Element): void;
 }
 
@@ -134,10 +136,10 @@ export class Finder {
 
   /** The match's line, put back into the page if it was off it; null when it no longer holds the match. */
   private element(match: Match): Element | null {
-    const element = match.line;
-    const chunk = this.stowed.chunkOf(element) ?? element.parentElement;
-    if (chunk?.parentElement !== this.lines) return null;
-    this.stowed.unstow(chunk);
+    if (match.chunk.parentElement !== this.lines) return null;
+    this.stowed.unstow(match.chunk);
+    const element = match.chunk.children[match.index];
+    if (!element) return null;
     const text = lowerKeepingOffsets(element.textContent ?? '');
     return text.slice(match.start, match.end) === this.text ? element : null;
   }
@@ -170,21 +172,20 @@ export class Finder {
   /** Every shown line and block, oldest first, except those behind a staged screen or still deferred. */
   private collect(wanted: string): Match[] {
     const matches: Match[] = [];
-    const add = (line: Element, lineText: string): boolean => {
-      const text = lowerKeepingOffsets(lineText);
-      for (let at = text.indexOf(wanted); at !== -1; at = text.indexOf(wanted, at + wanted.length)) {
-        matches.push({ line, start: at, end: at + wanted.length });
-        if (matches.length >= MAX_FIND_MATCHES) return false;
-      }
-      return true;
-    };
     for (const chunk of this.lines.children) {
       if (chunk.classList.contains('before-stage')) continue;
-      for (const line of this.stowed.linesOf(chunk)) {
-        // Not `classList`, which would make a token list for every line of the scrollback.
-        if (line.matches('.before-stage, .pending')) continue;
-        if (!add(line, lineText(line))) return matches;
-      }
+      this.stowed.eachLine(chunk, (index, lineText, line) => {
+        // Not `classList`, which would make a token list for every line of the scrollback; a
+        // line kept as data is a plain game line.
+        if (line?.matches('.before-stage, .pending')) return true;
+        const text = lowerKeepingOffsets(lineText);
+        for (let at = text.indexOf(wanted); at !== -1; at = text.indexOf(wanted, at + wanted.length)) {
+          matches.push({ chunk, index, start: at, end: at + wanted.length });
+          if (matches.length >= MAX_FIND_MATCHES) return false;
+        }
+        return true;
+      });
+      if (matches.length >= MAX_FIND_MATCHES) break;
     }
     return matches;
   }

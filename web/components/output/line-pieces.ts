@@ -1,43 +1,53 @@
-// A game line written off the page keeps its pieces as text, and its time, until something needs
-// its nodes. In a flood most lines scroll past between two drawings: they are never drawn, painted
-// or read, and their spans and stamp are never made. Whatever goes into the page, or reads or
-// changes a line's nodes, fills the line first.
+// A game line keeps its pieces as text, and its time, for as long as its nodes are what those
+// pieces make. Written off the page, it has no nodes until something needs them: in a flood most
+// lines scroll past between two drawings and are never drawn, painted or read. Shown, it keeps its
+// pieces beside the spans they made, so that once it is far again it can be put away as data.
+// Whatever changes a line's nodes makes them its own first, and the pieces are forgotten.
 import { stamp, textSpan } from './line-markup';
 
 /**
- * A deferred line's text and time, then each span's template and where its text ends. Flat, and
- * with the text in one string, so a long scrollback of such lines holds few objects.
+ * A line's text and time, whether its spans were made, then each span's template and where its
+ * text ends. Flat, and with the text in one string, so a long scrollback of such lines holds few
+ * objects.
  */
 type Pieces = (string | HTMLSpanElement | number)[];
 
-const waiting = new WeakMap<Element, Pieces>();
+const kept = new WeakMap<Element, Pieces>();
 
-const FIRST = 2;
+const SHOWN = 2;
+/** Where the pieces begin in the list. */
+export const FIRST_PIECE = 3;
 
-/** From now on the line keeps its pieces and its time until it is filled. */
+/** From now on the line keeps its pieces and its time; its spans wait until it shows. */
 export function deferPieces(line: Element, time: number): void {
-  waiting.set(line, ['', time]);
+  kept.set(line, ['', time, 0]);
 }
 
-/** Keeps a piece of text for a deferred line; false when the line already has its nodes. */
+/**
+ * Keeps a piece of text for a line that keeps its pieces; false when the caller makes the span
+ * itself (the line shows already, or its nodes are its own).
+ */
 export function keepPiece(line: Element, template: HTMLSpanElement, text: string): boolean {
-  const pieces = waiting.get(line);
+  const pieces = kept.get(line);
   if (!pieces) return false;
   const joined = (pieces[0] as string) + text;
   pieces[0] = joined;
   pieces.push(template, joined.length);
-  return true;
+  return pieces[SHOWN] === 0;
 }
 
-/** Adds text to a deferred line's last piece; false when the line already has its nodes. */
+/**
+ * Adds text to the line's last piece; false when the caller adds it to the last span itself (the
+ * line shows already, or its nodes are its own).
+ */
 export function extendLastPiece(line: Element, text: string): boolean {
-  const pieces = waiting.get(line);
+  const pieces = kept.get(line);
   if (!pieces) return false;
-  if (pieces.length > FIRST) {
+  if (pieces.length > FIRST_PIECE) {
     pieces[0] = (pieces[0] as string) + text;
     pieces[pieces.length - 1] = (pieces[0] as string).length;
   }
-  return true;
+  return pieces[SHOWN] === 0;
 }
 
 /**
@@ -45,32 +55,55 @@ export function extendLastPiece(line: Element, text: string): boolean {
  * pieced together here: the tab's handling reads the view's, so only one copy stays.
  */
 export function settlePieces(line: Element, text: string): void {
-  const pieces = waiting.get(line);
+  const pieces = kept.get(line);
   if (pieces && (pieces[0] as string).length === text.length) pieces[0] = text;
 }
 
-/** Makes a deferred line's spans. */
-export function fillLine(line: Element): void {
-  const pieces = waiting.get(line);
-  if (!pieces) return;
-  waiting.delete(line);
+function makeSpans(line: Element, pieces: Pieces): void {
   stamp(line, pieces[1] as number);
   const text = pieces[0] as string;
   let start = 0;
-  for (let i = FIRST; i < pieces.length; i += 2) {
+  for (let i = FIRST_PIECE; i < pieces.length; i += 2) {
     const end = pieces[i + 1] as number;
     line.appendChild(textSpan(pieces[i] as HTMLSpanElement, text.slice(start, end)));
     start = end;
   }
 }
 
-/** Fills every line of a chunk (or of a chunk's kept lines). */
-export function fillLines(parent: ParentNode): void {
-  for (const line of parent.children) fillLine(line);
+/** Makes the line's spans to show or read them; it keeps its pieces. */
+export function showLine(line: Element): void {
+  const pieces = kept.get(line);
+  if (!pieces || pieces[SHOWN] === 1) return;
+  pieces[SHOWN] = 1;
+  makeSpans(line, pieces);
+}
+
+/** Shows every line of a chunk. */
+export function showLines(parent: ParentNode): void {
+  for (const line of parent.children) showLine(line);
+}
+
+/** Before its nodes change: the line gets them if it had none, and they are its own from now on. */
+export function fillLine(line: Element): void {
+  showLine(line);
+  kept.delete(line);
+}
+
+/** A game line made again from what was kept of it (its pieces given by `copy`), showing. */
+export function remadeLine(line: Element, text: string, time: number, copy: (into: Pieces) => void): void {
+  const pieces: Pieces = [text, time, 0];
+  copy(pieces);
+  kept.set(line, pieces);
+  showLine(line);
+}
+
+/** The line's pieces while its nodes are what they make, for putting it away as data. */
+export function piecesOf(line: Element): Pieces | undefined {
+  return kept.get(line);
 }
 
 export function lineText(line: Element): string {
-  const pieces = waiting.get(line);
+  const pieces = kept.get(line);
   return pieces ? (pieces[0] as string) : (line.textContent ?? '');
 }
 
@@ -79,6 +112,6 @@ export function lineLength(line: Element): number {
 }
 
 export function hasText(line: Element): boolean {
-  const pieces = waiting.get(line);
-  return pieces ? pieces.length > FIRST : line.firstChild !== null;
+  const pieces = kept.get(line);
+  return pieces ? pieces.length > FIRST_PIECE : line.firstChild !== null;
 }

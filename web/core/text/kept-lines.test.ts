@@ -1,0 +1,48 @@
+import { describe, expect, it } from 'vitest';
+import { KeptLines } from './kept-lines';
+
+/** Lines as data and lines that keep their element, in order; spans are letters here. */
+function kept(): KeptLines<string, { id: string }> {
+  const lines = new KeptLines<string, { id: string }>();
+  lines.addData('ab cd', 10, ['x', 'a', 2, 'b', 5], 1);
+  lines.addOwn({ id: 'own 1' });
+  lines.addData('', 20, [], 0);
+  lines.addOwn({ id: 'own 2' });
+  lines.addData('efg', 30, ['c', 3], 0);
+  lines.seal();
+  return lines;
+}
+
+function pieces(lines: KeptLines<string, { id: string }>, index: number): (string | number)[] {
+  const into: (string | number)[] = [];
+  lines.copyPieces(index, into);
+  return into;
+}
+
+describe('lines kept as data', () => {
+  it('gives back each line as it was added', () => {
+    const lines = kept();
+    expect(lines.count).toBe(5);
+    expect([0, 2, 4].map((i) => [lines.textOf(i), lines.lengthOf(i), lines.timeOf(i), pieces(lines, i)])).toEqual([
+      ['ab cd', 5, 10, ['a', 2, 'b', 5]],
+      ['', 0, 20, []],
+      ['efg', 3, 30, ['c', 3]],
+    ]);
+    expect([0, 1, 2, 3, 4].map((i) => lines.own(i)?.id ?? null)).toEqual([null, 'own 1', null, 'own 2', null]);
+  });
+
+  it.each([
+    ['the first', 'own 1', ['own 2']],
+    ['the second', 'own 2', ['own 1']],
+  ])('keeps every other line right when %s line kept by its element is removed', (_which, id, left) => {
+    const lines = kept();
+    const own = [lines.own(1)!, lines.own(3)!].find((element) => element.id === id)!;
+    expect(lines.remove(own)).toBe(true);
+    expect(lines.remove(own)).toBe(false);
+    expect(lines.count).toBe(4);
+    const texts = [0, 1, 2, 3].map((i) => lines.own(i)?.id ?? lines.textOf(i));
+    expect(texts).toEqual(id === 'own 1' ? ['ab cd', '', ...left, 'efg'] : ['ab cd', ...left, '', 'efg']);
+    expect(pieces(lines, 3)).toEqual(['c', 3]);
+    expect(lines.timeOf(3)).toBe(30);
+  });
+});

@@ -367,11 +367,11 @@ describe('chunks and trimming', () => {
   it('trims at once when no drawing comes for a long while (a hidden window)', () => {
     h.view.maxLines = 100;
     let first: HTMLElement | null = null;
-    h.view.onLine = (element) => void (first ??= element);
+    h.view.onLine = (element) => void (first ??= element.parentElement);
     h.view.write([plain('x\n'.repeat(CHUNK_LINES + UNDRAWN_TRIM_LINES))]);
-    expect(first!.parentElement!.parentNode).not.toBeNull();
+    expect(first!.parentNode).not.toBeNull();
     h.view.write([plain('x\n'.repeat(CHUNK_LINES + 1))]);
-    expect(first!.parentElement!.parentNode).toBeNull();
+    expect(first!.parentNode).toBeNull();
   });
 
   it('seals every chunk but the current one, 100 lines each, and keeps only the newest screens in the page', () => {

@@ -552,13 +552,15 @@ export class OutputView implements TabOutputView {
   }
 
   private startChunk(): void {
-    if (this.chunk && !this.unsealable.has(this.chunk)) {
-      this.chunk.classList.add('sealed');
-      this.far.seal(this.chunk);
+    const sealed = this.chunk && !this.unsealable.has(this.chunk) ? this.chunk : null;
+    if (sealed) {
+      sealed.classList.add('sealed');
+      this.far.seal(sealed);
     }
     this.chunk = this.div('chunk');
     this.chunkSize = 0;
     this.arrivals.add(this.chunk);
+    if (sealed && this.arrivals.has(sealed)) this.far.filled(this.arrivals.chunks, this.rows);
     this.requestFrame();
   }
 

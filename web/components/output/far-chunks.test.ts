@@ -125,6 +125,17 @@ describe('chunks kept off the page', () => {
     expect(chunks()[0].firstElementChild!.outerHTML).toBe(loggedLine(first!).markup());
   });
 
+  it("takes a flood's far chunks off as they fill, before the view draws", () => {
+    const lines: HTMLElement[] = [];
+    view.onLine = (element) => void lines.push(element);
+    view.write([numbered(1, 6 * CHUNK_LINES)]);
+    expect(lines[0].parentElement).toBeNull();
+    expect(lines.at(-1)!.parentElement).not.toBeNull();
+    attach();
+    expect(stowed()).toEqual([true, true, true, true, false, false]);
+    expect(held()).toBe(6 * CHUNK_LINES);
+  });
+
   it('makes the spans of a line that never went into the page only once something needs them, as a drawn line has them', () => {
     const red = { ...defaultStyle(), fg: rgbColor(0xc03030) };
     const hit = (n: number): StyledRun[] => [{ text: `hit ${n} `, style: red }, plain('times\n')];

@@ -57,7 +57,7 @@ function lineRows(line: Element, geometry: LineGeometry, hidingEcho: boolean): n
 /** The chunk's lines as data, but for those whose nodes are their own. */
 function keptLines(chunk: Element): Kept {
   const kept: Kept = new KeptLines();
-  for (const line of chunk.children) {
+  for (let line = chunk.firstElementChild; line; line = line.nextElementSibling) {
     const pieces = line.className === 'line' ? piecesOf(line) : undefined;
     if (pieces) kept.addData(pieces[0] as string, pieces[1] as number, pieces as (HTMLSpanElement | number)[], FIRST_PIECE);
     else kept.addOwn(line);
@@ -105,6 +105,14 @@ export class FarChunks {
   arriving(waiting: ParentNode, rows: number): void {
     if (!this.observer) return;
     this.keepNewest(waiting, rows);
+  }
+
+  /**
+   * A chunk was sealed among those waiting: the one now far behind the newest goes off at once,
+   * not with all the others at the next drawing, which then takes no longer than its own lines.
+   */
+  filled(waiting: ParentNode, rows: number): void {
+    if (this.observer) this.keepNewest(waiting, rows, true);
   }
 
   /**
@@ -215,17 +223,19 @@ export class FarChunks {
     this.sealed.length = 0;
   }
 
-  /** Stows every sealed chunk of `parent` but the newest that fill `KEPT_SCREENS` screens. */
-  private keepNewest(parent: ParentNode, rows: number): void {
+  /**
+   * Stows every sealed chunk of `parent` but the newest that fill `KEPT_SCREENS` screens; with
+   * `untilStowed`, only those newer than the newest one stowed already.
+   */
+  private keepNewest(parent: ParentNode, rows: number, untilStowed = false): void {
     let newest = 0;
     let kept = 0;
-    for (let chunk = parent.lastElementChild, older; chunk; chunk = older) {
-      // Taken before a stow, which puts another element in the chunk's place.
-      older = chunk.previousElementSibling;
+    for (let chunk = parent.lastElementChild; chunk; chunk = chunk.previousElementSibling) {
       if (newest < KEPT_NEWEST || kept < KEPT_SCREENS * rows) {
         newest++;
         kept += this.lineCount(chunk);
-      } else if (this.mayStow(chunk)) this.stow(chunk, this.far.get(chunk));
+      } else if (untilStowed && this.stowed.has(chunk)) return;
+      else if (this.mayStow(chunk)) this.stow(chunk, this.far.get(chunk));
     }
   }
 

@@ -605,7 +605,8 @@ export class OutputView implements TabOutputView {
       this.partLength = 0;
       this.partPieces = 0;
       this.addLine(this.open);
-      // Written off the page, the line's spans and stamp wait until it goes in (or is read).
+      // Its spans and stamp wait until it shows (or is read): off the page, until it goes in; in
+      // it, until this change is over, as the rest of the change may still add to it.
       deferPieces(this.open, time);
       if (!this.arrivals.has(this.chunk!)) this.unshown.push(this.open);
     }

@@ -23,13 +23,29 @@ function homeWith(profiles: string): { home: string; folder: string } {
   return { home, folder };
 }
 
+/**
+ * Ends the app as a player does who closes the window: when it asks first because a character is
+ * still connecting (the built-in game's tab tries at launch), the answer is Quit.
+ */
+async function closeAndQuit(desktop: Desktop): Promise<number> {
+  execFileSync('python3', ['tests/e2e/support/close-window.py', TITLE]);
+  const until = Date.now() + 15_000;
+  for (;;) {
+    try {
+      return await desktop.exitCode(250);
+    } catch (error) {
+      if (Date.now() > until) throw error;
+    }
+    await desktop.run(`document.querySelector('[data-testid="quit-prompt"] .btn.primary')?.click(); return true;`).catch(() => {});
+  }
+}
+
 /** Starts the app, waits for the store to load, then closes the window as its close button does. */
 async function runOnce(home: string, whileOpen: (app: Desktop) => Promise<void> = async () => {}): Promise<void> {
   app = await Desktop.start({ home });
   await app.waitForScript('the store to load', 'return !!document.querySelector(\'[data-testid="store-loaded"]\')');
   await whileOpen(app);
-  execFileSync('python3', ['tests/e2e/support/close-window.py', TITLE]);
-  expect(await app.exitCode()).toBe(0);
+  expect(await closeAndQuit(app)).toBe(0);
 }
 
 describe('the store documents of the desktop app', () => {

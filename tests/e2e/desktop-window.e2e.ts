@@ -49,6 +49,9 @@ describe('the window and its page', () => {
 
   it('closes at once when the page does not take the close request', async () => {
     app = await Desktop.start();
+    // As a page does before its store has hooked the close request; the real page may have hooked
+    // it by now, and would ask first while the built-in game's tab is still connecting.
+    await app.run('window.__qmHost.closeRequested = () => false; return true;');
     askToClose();
     expect(await app.exitCode()).toBe(0);
   });

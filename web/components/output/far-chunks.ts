@@ -5,8 +5,8 @@
 // element: the tab's handles (`resolve`, `retext`, Lua edits) stay good for it.
 import { KeptLines } from '../../core/text/kept-lines';
 import { wrappedRows } from '../../core/text/wrapped-rows';
-import { gameLine, onlyEcho } from './line-markup';
-import { FIRST_PIECE, lineLength, lineText, piecesOf, remadeLine, showLines } from './line-pieces';
+import { onlyEcho } from './line-markup';
+import { keepAsData, type KeptChunk, lineLength, lineText, remadeLine, showLine } from './line-pieces';
 
 /** How far above and below what shows chunks stay in the page, in heights of the pane. */
 export const KEPT_NEAR = '200%';
@@ -32,8 +32,6 @@ export interface LineGeometry {
   linePx: number;
 }
 
-type Kept = KeptLines<HTMLSpanElement, Element>;
-
 export interface FarChunkHooks {
   /** Whether the chunk may leave the page now (no text in it is selected, no echo in it waits to be drawn). */
   stowable(chunk: Element): boolean;
@@ -55,19 +53,15 @@ function lineRows(line: Element, geometry: LineGeometry, hidingEcho: boolean): n
 }
 
 /** The chunk's lines as data, but for those whose nodes are their own. */
-function keptLines(chunk: Element): Kept {
-  const kept: Kept = new KeptLines();
-  for (let line = chunk.firstElementChild; line; line = line.nextElementSibling) {
-    const pieces = line.className === 'line' ? piecesOf(line) : undefined;
-    if (pieces) kept.addData(pieces[0] as string, pieces[1] as number, pieces as (HTMLSpanElement | number)[], FIRST_PIECE);
-    else kept.addOwn(line);
-  }
+function keptLines(chunk: Element): KeptChunk {
+  const kept: KeptChunk = new KeptLines();
+  for (let line = chunk.firstElementChild; line; line = line.nextElementSibling) if (!keepAsData(line, kept)) kept.addOwn(line);
   kept.seal();
   return kept;
 }
 
 export class FarChunks {
-  private readonly stowed = new WeakMap<Element, Kept>();
+  private readonly stowed = new WeakMap<Element, KeptChunk>();
   /** The chunk each line kept by its element is stowed in. */
   private readonly owners = new WeakMap<Element, Element>();
   /** Chunks last seen outside the kept distance, with the height they had there. */
@@ -164,22 +158,19 @@ export class FarChunks {
     this.stowed.delete(chunk);
     (chunk as HTMLElement).style.removeProperty('height');
     chunk.classList.remove('stowed');
-    const doc = chunk.ownerDocument;
     const made: Element[] = [];
     for (let index = 0; index < lines.count; index++) {
       const own = lines.own(index);
-      if (own) {
-        this.owners.delete(own);
-        made.push(own);
+      if (!own) {
+        made.push(remadeLine(chunk.ownerDocument, lines, index));
         continue;
       }
-      const line = gameLine(doc, null);
-      remadeLine(line, lines.textOf(index), lines.timeOf(index), (into) => lines.copyPieces(index, into));
-      made.push(line);
+      this.owners.delete(own);
+      // A line kept by its element may never have shown.
+      showLine(own);
+      made.push(own);
     }
-    // Lines kept by their element may never have shown.
     chunk.append(...made);
-    showLines(chunk);
     if (this.stale.has(chunk)) this.hooks.recolor(chunk);
   }
 
@@ -189,14 +180,13 @@ export class FarChunks {
     if (lines) (chunk as HTMLElement).style.height = `${this.heightOf(lines)}px`;
   }
 
-  /** Removes a line kept by its element from its stowed chunk; false when it is in none. */
-  remove(line: Element): boolean {
+  /** Removes a line kept by its element from the stowed chunk it is in. */
+  remove(line: Element): void {
     const chunk = this.owners.get(line);
     const lines = chunk && this.stowed.get(chunk);
-    if (!lines || !lines.remove(line)) return false;
+    if (!lines || !lines.remove(line)) return;
     this.owners.delete(line);
     this.changed(chunk);
-    return true;
   }
 
   /** The theme's colours changed: the lines of every chunk there is now take them when made again. */
@@ -209,10 +199,7 @@ export class FarChunks {
     this.observer?.unobserve(chunk);
     this.far.delete(chunk);
     const lines = this.stowed.get(chunk);
-    for (let index = 0; lines && index < lines.count; index++) {
-      const own = lines.own(index);
-      if (own) this.owners.delete(own);
-    }
+    if (lines) for (const own of lines.owned()) this.owners.delete(own);
     this.stowed.delete(chunk);
   }
 
@@ -299,7 +286,7 @@ export class FarChunks {
   }
 
   /** The height the lines take, worked out from their text: a chunk that never showed has no other. */
-  private heightOf(lines: Kept): number {
+  private heightOf(lines: KeptChunk): number {
     const geometry = this.hooks.geometry();
     const hidingEcho = this.hooks.hidingEcho();
     let rows = 0;
@@ -321,10 +308,7 @@ export class FarChunks {
     place.classList.add('stowed');
     place.replaceChildren();
     this.stowed.set(chunk, lines);
-    for (let index = 0; index < lines.count; index++) {
-      const own = lines.own(index);
-      if (own) this.owners.set(own, chunk);
-    }
+    for (const own of lines.owned()) this.owners.set(own, chunk);
     this.far.delete(chunk);
   }
 }

@@ -3,7 +3,8 @@
 // lines scroll past between two drawings and are never drawn, painted or read. Shown, it keeps its
 // pieces beside the spans they made, so that once it is far again it can be put away as data.
 // Whatever changes a line's nodes makes them its own first, and the pieces are forgotten.
-import { stamp, textSpan } from './line-markup';
+import type { KeptLines } from '../../core/text/kept-lines';
+import { gameLine, stamp, textSpan } from './line-markup';
 
 /**
  * A line's text and time, whether its spans were made, then each span's template and where its
@@ -15,8 +16,10 @@ type Pieces = (string | HTMLSpanElement | number)[];
 const kept = new WeakMap<Element, Pieces>();
 
 const SHOWN = 2;
-/** Where the pieces begin in the list. */
-export const FIRST_PIECE = 3;
+const FIRST_PIECE = 3;
+
+/** A chunk's lines kept as data, and the elements of those that keep theirs. */
+export type KeptChunk = KeptLines<HTMLSpanElement, Element>;
 
 /** From now on the line keeps its pieces and its time; its spans wait until it shows. */
 export function deferPieces(line: Element, time: number): void {
@@ -89,17 +92,26 @@ export function fillLine(line: Element): void {
   kept.delete(line);
 }
 
-/** A game line made again from what was kept of it (its pieces given by `copy`), showing. */
-export function remadeLine(line: Element, text: string, time: number, copy: (into: Pieces) => void): void {
-  const pieces: Pieces = [text, time, 0];
-  copy(pieces);
-  kept.set(line, pieces);
-  showLine(line);
+/**
+ * Puts the line away as data when it is a plain game line whose nodes are what its pieces make;
+ * false for any other, which keeps its element.
+ */
+export function keepAsData(line: Element, into: KeptChunk): boolean {
+  // Any other class (deferred, staged, a prompt) is state of the element's own.
+  const pieces = line.className === 'line' ? kept.get(line) : undefined;
+  if (!pieces) return false;
+  into.addData(pieces[0] as string, pieces[1] as number, pieces as (HTMLSpanElement | number)[], FIRST_PIECE);
+  return true;
 }
 
-/** The line's pieces while its nodes are what they make, for putting it away as data. */
-export function piecesOf(line: Element): Pieces | undefined {
-  return kept.get(line);
+/** The game line at `index` of what was kept as data, made again and showing. */
+export function remadeLine(doc: Document, from: KeptChunk, index: number): Element {
+  const line = gameLine(doc, null);
+  const pieces: Pieces = [from.textOf(index), from.timeOf(index), 0];
+  from.copyPieces(index, pieces);
+  kept.set(line, pieces);
+  showLine(line);
+  return line;
 }
 
 export function lineText(line: Element): string {

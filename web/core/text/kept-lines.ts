@@ -47,8 +47,9 @@ export class KeptLines<Span, Own> {
     return this.owns[index];
   }
 
-  indexOf(own: Own): number {
-    return this.owns.indexOf(own);
+  /** The elements of the lines that keep one, in order. */
+  *owned(): Generator<Own> {
+    for (const own of this.owns) if (own !== null) yield own;
   }
 
   /** A data line's text. */

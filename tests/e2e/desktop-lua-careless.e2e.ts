@@ -62,6 +62,10 @@ describe('careless Lua in the desktop app', () => {
       await type(desktop, 'inc');
       await desktop.waitForScript(`n=${n}`, `return ${linesOf('script')}.includes('n=${n}')`);
     }
+    // A write of storage that comes soon after the last one waits a moment (ten times what the
+    // last took, longer on a loaded machine); one that a hang overtakes is lost, as no player types
+    // that fast. The count has reached the page, and its save, before the hang.
+    await expect.poll(() => savedStorage(home), { timeout: 5000 }).toBe('{["n"]=3}');
     await type(desktop, 'hang');
     await desktop.waitForScript('the restart', `return ${linesOf('error')}.some((text) => text.includes('so Lua was restarted.'))`, 10_000);
     expect((await desktop.run<string[]>(`return ${linesOf('error')}`)).at(-1)).toBe(

@@ -366,12 +366,12 @@ describe('chunks and trimming', () => {
 
   it('trims at once when no drawing comes for a long while (a hidden window)', () => {
     h.view.maxLines = 100;
-    let first: HTMLElement | null = null;
-    h.view.onLine = (element) => void (first ??= element.parentElement);
+    // Lines written off the page are data there, with no element to watch: the chunks trimmed are.
+    const trimmed = vi.spyOn(h.view['far'], 'forget');
     h.view.write([plain('x\n'.repeat(CHUNK_LINES + UNDRAWN_TRIM_LINES))]);
-    expect(first!.parentNode).not.toBeNull();
+    expect(trimmed).not.toHaveBeenCalled();
     h.view.write([plain('x\n'.repeat(CHUNK_LINES + 1))]);
-    expect(first!.parentNode).toBeNull();
+    expect(trimmed).toHaveBeenCalled();
   });
 
   it('seals every chunk but the current one, 100 lines each, and keeps only the newest screens in the page', () => {

@@ -99,6 +99,11 @@ export class OutputView implements TabOutputView {
   private readonly unsealable = new WeakSet<Element>();
 
   private open: HTMLDivElement | null = null;
+  /**
+   * A game line of a chunk still being built, finished and waiting for the tab's verdict: its
+   * place in the chunk's data is taken after that, or before anything added meanwhile.
+   */
+  private closing: HTMLDivElement | null = null;
   /** Game lines begun in a chunk in the page during this change: they show once it is over. */
   private readonly unshown: Element[] = [];
   /** The open line's text so far, so finishing it needs no read of the page. */
@@ -242,7 +247,7 @@ export class OutputView implements TabOutputView {
     let line: HTMLDivElement | null = null;
     let text = '';
     const finish = () => {
-      this.finishGameLine(line ?? gameLine(this.doc, this.now()), text);
+      this.finishGameLine(line ?? gameLine(this.doc, this.now()), text, false);
       line = null;
       text = '';
     };
@@ -496,7 +501,8 @@ export class OutputView implements TabOutputView {
     // Trimmed here, not after each change: a chunk taken from the top of the page moves all the
     // text, and the page would be drawn again for every read of a flood between two drawings.
     this.trim();
-    this.far.arriving(this.arrivals.chunks, this.rows);
+    this.far.arriving(this.arrivals.chunks, this.rows, this.arrivals.held(filling));
+    this.settleFloating();
     for (const chunk of this.arrivals.chunks.children) showLines(chunk);
     const grew = this.arrivals.attach(now, filling);
     // A hidden tab shows nothing: it keeps only its newest lines in the page, as if following.
@@ -517,7 +523,8 @@ export class OutputView implements TabOutputView {
   /** Whether the element is in the view: in the page, waiting to go in, or kept off it. */
   private holds(element: Element): boolean {
     if (this.lines.contains(element) || this.arrivals.holds(element)) return true;
-    return this.far.chunkOf(element)?.parentElement === this.lines;
+    const chunk = this.far.chunkOf(element);
+    return chunk !== null && (chunk.parentElement === this.lines || this.arrivals.has(chunk));
   }
 
   private showTail(): void {
@@ -536,19 +543,47 @@ export class OutputView implements TabOutputView {
   /** Adds a line at the end, or just before `before` (the open line, always the last). */
   private addLine(line: HTMLElement, before: HTMLElement | null = null): void {
     if (this.stage.active) line.classList.add('stage-line');
+    this.placeClosing();
     if (!this.chunk || this.chunkSize >= CHUNK_LINES) {
       this.startChunk();
       if (before) {
-        this.chunk!.appendChild(before);
+        this.put(before);
         this.chunkSize++;
       }
     }
-    this.chunk!.insertBefore(line, before);
+    this.put(line, before);
     this.lastAdded = line;
     this.chunkSize++;
     this.lineCount++;
     this.added++;
     this.announcer.line();
+  }
+
+  /**
+   * Puts a line into the current chunk: into its elements, or into its data while it is being
+   * built. There the open line has no place until it is finished (see `closing`).
+   */
+  private put(line: HTMLElement, before: HTMLElement | null = null): void {
+    const chunk = this.chunk!;
+    if (!this.far.builds(chunk)) chunk.insertBefore(line, before);
+    else if (line === this.open) line.remove();
+    else this.far.add(chunk, line);
+  }
+
+  /** The line finished in a chunk being built takes its place there. */
+  private placeClosing(): void {
+    if (!this.closing) return;
+    this.far.add(this.chunk!, this.closing);
+    this.closing = null;
+  }
+
+  /** Once the current chunk holds elements, the line kept out of it (finished or open) goes in. */
+  private settleFloating(): void {
+    const chunk = this.chunk;
+    if (!chunk || this.far.builds(chunk)) return;
+    if (this.closing) chunk.appendChild(this.closing);
+    this.closing = null;
+    if (this.open && !this.open.parentNode) chunk.appendChild(this.open);
   }
 
   private startChunk(): void {
@@ -560,12 +595,19 @@ export class OutputView implements TabOutputView {
     this.chunk = this.div('chunk');
     this.chunkSize = 0;
     this.arrivals.add(this.chunk);
-    if (sealed && this.arrivals.has(sealed)) this.far.filled(this.arrivals.chunks, this.rows);
+    this.far.begin(this.chunk);
     this.requestFrame();
   }
 
   /** Removes a line still in the view; an old chunk left empty goes with it. */
   private removeLine(line: HTMLElement): void {
+    if (line === this.closing || (line === this.open && !line.parentNode)) {
+      // It has no place in its chunk yet: it only leaves the counts.
+      if (line === this.closing) this.closing = null;
+      this.lineCount--;
+      this.chunkSize--;
+      return;
+    }
     const stowedIn = this.far.chunkOf(line);
     const chunk = stowedIn ?? line.parentElement;
     if (!chunk || (chunk.parentElement !== this.lines && !this.arrivals.holds(chunk))) return;
@@ -651,12 +693,11 @@ export class OutputView implements TabOutputView {
   /** Finishes the open line (an empty new one when there is none) and commits it as `kind`. */
   private closeLine(kind: LineKind): void {
     this.flushOverflow();
-    let line = this.open;
-    const text = line ? this.openText : '';
-    if (!line) {
-      line = gameLine(this.doc, this.now());
-      this.addLine(line);
-    }
+    const open = this.open;
+    const text = open ? this.openText : '';
+    const line = open ?? gameLine(this.doc, this.now());
+    if (!open) this.addLine(line);
+    else if (!open.parentNode) this.closing = open;
     this.open = null;
     this.openText = '';
     this.partLength = 0;
@@ -664,15 +705,16 @@ export class OutputView implements TabOutputView {
     settlePieces(line, text);
     if (kind === 'mud') this.finishGameLine(line, text);
     else this.queue.commit(line, kind);
+    this.placeClosing();
   }
 
   /**
    * Asks the tab about a finished game line and commits it unless dropped. Its place in the commit
    * order is taken before asking, so lines the tab adds meanwhile are committed after it.
    */
-  private finishGameLine(line: HTMLDivElement, text: string): void {
+  private finishGameLine(line: HTMLDivElement, text: string, inView = true): void {
     if (!this.onLine || !hasText(line)) {
-      this.keepGameLine(line, text);
+      if (inView) this.keepGameLine(line, text);
       this.queue.commit(line, 'mud');
       return;
     }
@@ -692,7 +734,7 @@ export class OutputView implements TabOutputView {
     }
     // The tab may have substituted text in the line: its links are found in what it now shows.
     if (verdict === true) this.removeLine(line);
-    else this.keepGameLine(line);
+    else if (inView) this.keepGameLine(line);
     this.queue.settle(line, verdict === true);
   }
 
@@ -701,7 +743,7 @@ export class OutputView implements TabOutputView {
   }
 
   private keepGameLine(line: HTMLDivElement, text?: string): void {
-    if (this.links && hasText(line) && line.parentElement) linkLine(line, text);
+    if (this.links && hasText(line)) linkLine(line, text);
   }
 
   /** Before a block: an open line with content is finished, an empty one removed. */

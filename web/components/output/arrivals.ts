@@ -49,6 +49,11 @@ export class Arrivals {
     return this.waiting.firstChild !== null;
   }
 
+  /** The chunk that `attach` keeps back: `filling`, when full chunks wait before it. */
+  held(filling: Element | null): Element | null {
+    return filling !== null && filling === this.waiting.lastChild && filling !== this.waiting.firstChild ? filling : null;
+  }
+
   /**
    * Puts the waiting chunks at the end of the lines, in order. `filling`, the chunk still being
    * written, stays back while full chunks wait before it: in a flood the page then takes only
@@ -56,7 +61,7 @@ export class Arrivals {
    */
   attach(now: number, filling: Element | null = null): boolean {
     if (!this.waits) return false;
-    const held = filling !== null && filling === this.waiting.lastChild && filling !== this.waiting.firstChild ? filling : null;
+    const held = this.held(filling);
     held?.remove();
     this.lines.appendChild(this.waiting);
     if (held) this.waiting.appendChild(held);

@@ -125,12 +125,11 @@ describe('chunks kept off the page', () => {
     expect(chunks()[0].firstElementChild!.outerHTML).toBe(loggedLine(first!).markup());
   });
 
-  it("takes a flood's far chunks off as they fill, before the view draws", () => {
+  it("keeps a flood's lines as data until the view draws, and makes only the newest screens then", () => {
     const lines: HTMLElement[] = [];
     view.onLine = (element) => void lines.push(element);
     view.write([numbered(1, 6 * CHUNK_LINES)]);
-    expect(lines[0].parentElement).toBeNull();
-    expect(lines.at(-1)!.parentElement).not.toBeNull();
+    expect(lines.filter((line) => line.isConnected || line.parentNode)).toEqual([]);
     attach();
     expect(stowed()).toEqual([true, true, true, true, false, false]);
     expect(held()).toBe(6 * CHUNK_LINES);

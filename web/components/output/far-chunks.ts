@@ -62,6 +62,8 @@ function keptLines(chunk: Element): KeptChunk {
 
 export class FarChunks {
   private readonly stowed = new WeakMap<Element, KeptChunk>();
+  /** Stowed chunks still being written, off the page. */
+  private readonly building = new WeakSet<Element>();
   /** The chunk each line kept by its element is stowed in. */
   private readonly owners = new WeakMap<Element, Element>();
   /** Chunks last seen outside the kept distance, with the height they had there. */
@@ -93,20 +95,49 @@ export class FarChunks {
   }
 
   /**
-   * Chunks about to go into the page: each one that would be far from the newest text at once stays
-   * off it. In a flood most lines scroll past between two drawings and are never drawn at all.
+   * A new chunk, off the page: its lines go straight to data as they are added. In a flood most
+   * lines scroll past between two drawings, and such a line is then never an element at all.
    */
-  arriving(waiting: ParentNode, rows: number): void {
+  begin(chunk: Element): void {
     if (!this.observer) return;
-    this.keepNewest(waiting, rows);
+    this.stowed.set(chunk, new KeptLines());
+    this.building.add(chunk);
+  }
+
+  /** Whether the chunk's lines go to data as they are added. */
+  builds(chunk: Element | null): boolean {
+    return chunk !== null && this.building.has(chunk);
+  }
+
+  /** Adds a finished line to a chunk being built: as data, or by its element when its nodes are its own. */
+  add(chunk: Element, line: Element): void {
+    const lines = this.stowed.get(chunk)!;
+    if (keepAsData(line, lines)) return;
+    lines.addOwn(line);
+    this.owners.set(line, chunk);
   }
 
   /**
-   * A chunk was sealed among those waiting: the one now far behind the newest goes off at once,
-   * not with all the others at the next drawing, which then takes no longer than its own lines.
+   * Chunks about to go into the page: those near the newest text (or holding an echo that waits to
+   * be drawn) get their elements, the others go in as data, at their lines' height. `held`, the chunk
+   * still filling that stays back, is left as it is.
    */
-  filled(waiting: ParentNode, rows: number): void {
-    if (this.observer) this.keepNewest(waiting, rows, true);
+  arriving(waiting: ParentNode, rows: number, held: Element | null): void {
+    if (!this.observer) return;
+    let newest = 0;
+    let kept = 0;
+    for (let chunk = waiting.lastElementChild; chunk; chunk = chunk.previousElementSibling) {
+      const near = newest < KEPT_NEWEST || kept < KEPT_SCREENS * rows;
+      if (near) {
+        newest++;
+        kept += this.lineCount(chunk);
+      }
+      if (chunk === held) continue;
+      if (!this.building.has(chunk)) {
+        if (!near && this.mayStow(chunk)) this.stow(chunk);
+      } else if (near || !this.hooks.stowable(chunk)) this.unstow(chunk);
+      else this.finish(chunk);
+    }
   }
 
   /**
@@ -121,7 +152,7 @@ export class FarChunks {
       else if (chunk.parentNode) this.sealed[kept++] = chunk;
     }
     this.sealed.length = kept;
-    if (following && this.observer) this.keepNewest(this.lines, rows);
+    if (following && this.observer) this.keepNewest(rows);
     this.later(QUIET_MS);
   }
 
@@ -140,6 +171,7 @@ export class FarChunks {
       for (const line of chunk.children) if (!take(index++, lineText(line), line)) return;
       return;
     }
+    lines.seal();
     for (let index = 0; index < lines.count; index++) {
       const own = lines.own(index);
       if (!take(index, own ? lineText(own) : lines.textOf(index), own)) return;
@@ -156,6 +188,7 @@ export class FarChunks {
     const lines = this.stowed.get(chunk);
     if (!lines) return;
     this.stowed.delete(chunk);
+    if (this.building.delete(chunk)) lines.seal();
     (chunk as HTMLElement).style.removeProperty('height');
     chunk.classList.remove('stowed');
     const made: Element[] = [];
@@ -201,6 +234,7 @@ export class FarChunks {
     const lines = this.stowed.get(chunk);
     if (lines) for (const own of lines.owned()) this.owners.delete(own);
     this.stowed.delete(chunk);
+    this.building.delete(chunk);
   }
 
   disconnect(): void {
@@ -210,20 +244,25 @@ export class FarChunks {
     this.sealed.length = 0;
   }
 
-  /**
-   * Stows every sealed chunk of `parent` but the newest that fill `KEPT_SCREENS` screens; with
-   * `untilStowed`, only those newer than the newest one stowed already.
-   */
-  private keepNewest(parent: ParentNode, rows: number, untilStowed = false): void {
+  /** Stows every sealed chunk of the lines but the newest that fill `KEPT_SCREENS` screens. */
+  private keepNewest(rows: number): void {
     let newest = 0;
     let kept = 0;
-    for (let chunk = parent.lastElementChild; chunk; chunk = chunk.previousElementSibling) {
+    for (let chunk = this.lines.lastElementChild; chunk; chunk = chunk.previousElementSibling) {
       if (newest < KEPT_NEWEST || kept < KEPT_SCREENS * rows) {
         newest++;
         kept += this.lineCount(chunk);
-      } else if (untilStowed && this.stowed.has(chunk)) return;
-      else if (this.mayStow(chunk)) this.stow(chunk, this.far.get(chunk));
+      } else if (this.mayStow(chunk)) this.stow(chunk, this.far.get(chunk));
     }
+  }
+
+  /** A chunk built as data goes into the page as it is: empty, at the height of its lines. */
+  private finish(chunk: Element): void {
+    const lines = this.stowed.get(chunk)!;
+    this.building.delete(chunk);
+    lines.seal();
+    (chunk as HTMLElement).style.height = `${this.heightOf(lines)}px`;
+    chunk.classList.add('stowed');
   }
 
   /** The next sweep in `ms`; a later call puts it off again. */

@@ -32,9 +32,10 @@ export class KeptLines<Span, Own> {
     this.push(0, own);
   }
 
-  /** Joins the texts once every line is in: one string in place of one a line. */
+  /** Joins the texts added since the last call onto the rest: one string in place of one a line. */
   seal(): void {
-    this.text = this.texts.join('');
+    if (this.texts.length === 0) return;
+    this.text += this.texts.join('');
     this.texts.length = 0;
   }
 

@@ -6,6 +6,7 @@
 import './output-view.css';
 import { readableOnTheme } from '../../core/text/colors';
 import type { EchoSegment } from '../../core/text/echo-segment';
+import { backKey, foreKey } from '../../core/text/style-key';
 import type { StyledRun } from '../../core/text/styles';
 import { Arrivals } from './arrivals';
 import { CommitQueue } from './commit-queue';
@@ -15,7 +16,17 @@ import { Finder } from './find';
 import { BottomFollower } from './follow';
 import { windowFrames, type Frames } from './frames';
 import { HoverStamp } from './hover-stamp';
-import { echoSpan, gameLine, otherLine, repeatedText, scriptLine, SpanTemplates, splitSegmentLines, textSpan } from './line-markup';
+import {
+  echoSpan,
+  gameLine,
+  otherLine,
+  repeatedText,
+  scriptLine,
+  shownTemplates,
+  SpanTemplates,
+  splitSegmentLines,
+  textSpan,
+} from './line-markup';
 import { linkLine } from './link-markup';
 import { deferPieces, extendLastPiece, fillLine, hasText, keepPiece, settlePieces, showLine, showLines } from './line-pieces';
 import { FarChunks, type LineGeometry } from './far-chunks';
@@ -141,7 +152,7 @@ export class OutputView implements TabOutputView {
     this.doc = host.ownerDocument;
     this.now = options.now ?? Date.now;
     this.frames = options.frames ?? windowFrames(this.doc.defaultView!);
-    this.shownSpans = new SpanTemplates(this.doc, true);
+    this.shownSpans = shownTemplates(this.doc);
     this.loggedSpans = new SpanTemplates(this.doc, false);
     this.wrap = this.div('output-view wrap');
     this.zone = this.div('zone-layer');
@@ -228,14 +239,15 @@ export class OutputView implements TabOutputView {
     this.change(() => {
       for (const run of runs) {
         const text = run.text;
-        const template = this.shownSpans.get(run.style);
+        const fore = foreKey(run.style);
+        const back = backKey(run.style);
         let start = 0;
         for (let feed = text.indexOf('\n'); feed !== -1; feed = text.indexOf('\n', start)) {
-          if (feed > start) this.appendPiece(text.slice(start, feed), template);
+          if (feed > start) this.appendPiece(text.slice(start, feed), fore, back);
           this.closeLine('mud');
           start = feed + 1;
         }
-        if (start < text.length) this.appendPiece(start === 0 ? text : text.slice(start), template);
+        if (start < text.length) this.appendPiece(start === 0 ? text : text.slice(start), fore, back);
       }
       this.flushOverflow();
     });
@@ -252,7 +264,7 @@ export class OutputView implements TabOutputView {
       text = '';
     };
     for (const run of runs) {
-      const template = this.loggedSpans.get(run.style);
+      const template = this.loggedSpans.of(foreKey(run.style), backKey(run.style));
       run.text.split('\n').forEach((piece, i) => {
         if (i > 0) finish();
         if (!piece) return;
@@ -656,7 +668,7 @@ export class OutputView implements TabOutputView {
   }
 
   /** Appends text to the open line, finishing the line each time a part fills. */
-  private appendPiece(text: string, template: HTMLSpanElement): void {
+  private appendPiece(text: string, fore: number, back: number): void {
     let at = 0;
     while (at < text.length) {
       const line = this.openLine();
@@ -668,7 +680,7 @@ export class OutputView implements TabOutputView {
       if (end > at) {
         const part = at === 0 && end === text.length ? text : text.slice(at, end);
         if (this.partPieces < MAX_PART_PIECES) {
-          if (!keepPiece(line, template, part)) line.appendChild(textSpan(template, part));
+          if (!keepPiece(line, fore, back, part)) line.appendChild(textSpan(this.shownSpans.of(fore, back), part));
           this.partPieces += 1;
         } else {
           this.overflow += part;

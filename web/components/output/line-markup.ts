@@ -1,7 +1,8 @@
 // The line elements the view shows and the log writes out. Game text enters only as text
 // nodes and colours only through the style object, so server text never becomes markup.
 import { explicitForeground, styleToCss } from '../../core/text/style-css';
-import type { AnsiColor, TextStyle } from '../../core/text/styles';
+import { keyedStyle } from '../../core/text/style-key';
+import type { TextStyle } from '../../core/text/styles';
 import type { EchoSegment } from '../../core/text/echo-segment';
 
 export type OtherLineKind = 'system' | 'error' | 'debug' | 'script';
@@ -22,41 +23,54 @@ function spanTemplate(doc: Document, style: TextStyle, keepForeground: boolean):
   return span;
 }
 
-function colorKey(color: AnsiColor | null): string {
-  return color === null ? '' : color.kind === 'rgb' ? `#${color.value}` : String(color.index);
-}
-
-function styleKey(style: TextStyle): string {
-  const flags = +style.bold | (+style.dim << 1) | (+style.italic << 2) | (+style.underline << 3) | (+style.inverse << 4);
-  return `${colorKey(style.fg)}/${colorKey(style.bg)}/${flags}`;
-}
-
 /**
- * Span templates by style, so runs of the same style share one computed class list and inline
+ * Span templates by style keys, so runs of the same style share one computed class list and inline
  * colour; emptied when the theme's colours change, since adjusted colours depend on them.
  */
 export class SpanTemplates {
-  private readonly cache = new Map<string, HTMLSpanElement>();
+  private readonly byFore = new Map<number, Map<number, HTMLSpanElement>>();
+  private size = 0;
 
   constructor(
     private readonly doc: Document,
     private readonly keepForeground: boolean,
   ) {}
 
-  get(style: TextStyle): HTMLSpanElement {
-    const key = styleKey(style);
-    let template = this.cache.get(key);
-    if (!template) {
-      if (this.cache.size >= MAX_SPAN_TEMPLATES) this.cache.clear();
-      template = spanTemplate(this.doc, style, this.keepForeground);
-      this.cache.set(key, template);
+  /** The template of the style with these keys (see `foreKey` and `backKey`). */
+  of(fore: number, back: number): HTMLSpanElement {
+    let byBack = this.byFore.get(fore);
+    const known = byBack?.get(back);
+    if (known) return known;
+    if (this.size >= MAX_SPAN_TEMPLATES) {
+      this.clear();
+      byBack = undefined;
     }
+    if (!byBack) {
+      byBack = new Map();
+      this.byFore.set(fore, byBack);
+    }
+    const template = spanTemplate(this.doc, keyedStyle(fore, back), this.keepForeground);
+    byBack.set(back, template);
+    this.size++;
     return template;
   }
 
   clear(): void {
-    this.cache.clear();
+    this.byFore.clear();
+    this.size = 0;
   }
+}
+
+/** The templates of the spans that show, one set for each document: every view's lines share it. */
+const shown = new WeakMap<Document, SpanTemplates>();
+
+export function shownTemplates(doc: Document): SpanTemplates {
+  let templates = shown.get(doc);
+  if (!templates) {
+    templates = new SpanTemplates(doc, true);
+    shown.set(doc, templates);
+  }
+  return templates;
 }
 
 /** A copy of `template` holding `text` (appended as a text node, never parsed). */

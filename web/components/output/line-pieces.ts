@@ -4,14 +4,14 @@
 // pieces beside the spans they made, so that once it is far again it can be put away as data.
 // Whatever changes a line's nodes makes them its own first, and the pieces are forgotten.
 import type { KeptLines } from '../../core/text/kept-lines';
-import { gameLine, stamp, textSpan } from './line-markup';
+import { gameLine, shownTemplates, stamp, textSpan } from './line-markup';
 
 /**
- * A line's text and time, whether its spans were made, then each span's template and where its
- * text ends. Flat, and with the text in one string, so a long scrollback of such lines holds few
- * objects.
+ * A line's text and time, whether its spans were made, then each piece's style keys (`foreKey`,
+ * `backKey`) and where its text ends. Flat, of numbers but for the text, which is one string: a
+ * long scrollback of such lines holds few objects, and no span template.
  */
-type Pieces = (string | HTMLSpanElement | number)[];
+type Pieces = (string | number)[];
 
 const kept = new WeakMap<Element, Pieces>();
 
@@ -19,7 +19,7 @@ const SHOWN = 2;
 const FIRST_PIECE = 3;
 
 /** A chunk's lines kept as data, and the elements of those that keep theirs. */
-export type KeptChunk = KeptLines<HTMLSpanElement, Element>;
+export type KeptChunk = KeptLines<Element>;
 
 /** From now on the line keeps its pieces and its time; its spans wait until it shows. */
 export function deferPieces(line: Element, time: number): void {
@@ -30,12 +30,12 @@ export function deferPieces(line: Element, time: number): void {
  * Keeps a piece of text for a line that keeps its pieces; false when the caller makes the span
  * itself (the line shows already, or its nodes are its own).
  */
-export function keepPiece(line: Element, template: HTMLSpanElement, text: string): boolean {
+export function keepPiece(line: Element, fore: number, back: number, text: string): boolean {
   const pieces = kept.get(line);
   if (!pieces) return false;
   const joined = (pieces[0] as string) + text;
   pieces[0] = joined;
-  pieces.push(template, joined.length);
+  pieces.push(fore, back, joined.length);
   return pieces[SHOWN] === 0;
 }
 
@@ -64,11 +64,12 @@ export function settlePieces(line: Element, text: string): void {
 
 function makeSpans(line: Element, pieces: Pieces): void {
   stamp(line, pieces[1] as number);
+  const templates = shownTemplates(line.ownerDocument);
   const text = pieces[0] as string;
   let start = 0;
-  for (let i = FIRST_PIECE; i < pieces.length; i += 2) {
-    const end = pieces[i + 1] as number;
-    line.appendChild(textSpan(pieces[i] as HTMLSpanElement, text.slice(start, end)));
+  for (let i = FIRST_PIECE; i < pieces.length; i += 3) {
+    const end = pieces[i + 2] as number;
+    line.appendChild(textSpan(templates.of(pieces[i] as number, pieces[i + 1] as number), text.slice(start, end)));
     start = end;
   }
 }
@@ -100,7 +101,7 @@ export function keepAsData(line: Element, into: KeptChunk): boolean {
   // Any other class (deferred, staged, a prompt) is state of the element's own.
   const pieces = line.className === 'line' ? kept.get(line) : undefined;
   if (!pieces) return false;
-  into.addData(pieces[0] as string, pieces[1] as number, pieces as (HTMLSpanElement | number)[], FIRST_PIECE);
+  into.addData(pieces[0] as string, pieces[1] as number, pieces as number[], FIRST_PIECE);
   return true;
 }
 

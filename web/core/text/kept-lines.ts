@@ -3,9 +3,9 @@
 // lines then leave nothing of their own behind (no element, no object a line), and what is kept
 // of a long scrollback sits together in memory rather than spread among the flood's garbage. A
 // line with nodes of its own (painted, linked, an echo, a system line, one still being decided)
-// keeps its element instead. Spans and elements are opaque here.
+// keeps its element instead. Elements and what a piece holds are opaque here.
 
-export class KeptLines<Span, Own> {
+export class KeptLines<Own> {
   /** The text of every line kept as data, one after another. */
   private text = '';
   private readonly texts: string[] = [];
@@ -13,14 +13,14 @@ export class KeptLines<Span, Own> {
   private readonly textEnds: number[] = [];
   private readonly pieceEnds: number[] = [];
   private readonly times: number[] = [];
-  /** Each piece's span, then where its text ends in the line. */
-  private readonly pieces: (Span | number)[] = [];
+  /** What each line's pieces hold, one after another (their style and where their text ends). */
+  private readonly pieces: number[] = [];
   /** The element of each line that keeps one; null for a line kept as data. */
   private readonly owns: (Own | null)[] = [];
   private length = 0;
 
-  /** Adds a line as data: its text, time, and the span and end of each piece. */
-  addData(text: string, time: number, pieces: readonly (Span | number)[], from: number): void {
+  /** Adds a line as data: its text, time, and its pieces from `from` on. */
+  addData(text: string, time: number, pieces: readonly number[], from: number): void {
     this.texts.push(text);
     this.length += text.length;
     for (let i = from; i < pieces.length; i++) this.pieces.push(pieces[i]);
@@ -66,8 +66,8 @@ export class KeptLines<Span, Own> {
     return this.times[index];
   }
 
-  /** Appends a data line's pieces to `into`: each piece's span, then where its text ends in the line. */
-  copyPieces(index: number, into: { push(...items: (Span | number)[]): number }): void {
+  /** Appends a data line's pieces to `into`. */
+  copyPieces(index: number, into: { push(...items: number[]): number }): void {
     for (let i = index === 0 ? 0 : this.pieceEnds[index - 1]; i < this.pieceEnds[index]; i++) into.push(this.pieces[i]);
   }
 

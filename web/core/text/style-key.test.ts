@@ -1,0 +1,31 @@
+import { describe, expect, it } from 'vitest';
+import { backKey, foreKey, keyedStyle } from './style-key';
+import { defaultStyle, paletteColor, rgbColor, type TextStyle } from './styles';
+
+const styled = (change: Partial<TextStyle>): TextStyle => ({ ...defaultStyle(), ...change });
+
+describe('style keys', () => {
+  it.each([
+    ['the default', styled({})],
+    ['palette 0 and 255', styled({ fg: paletteColor(0), bg: paletteColor(255) })],
+    ['black and white rgb', styled({ fg: rgbColor(0), bg: rgbColor(0xffffff) })],
+    ['every flag', styled({ fg: rgbColor(0xffffff), bold: true, dim: true, italic: true, underline: true, inverse: true })],
+    ['one flag', styled({ bg: rgbColor(0x123456), underline: true })],
+  ])('give back the style they were made from: %s', (_, style) => {
+    const fore = foreKey(style);
+    expect(fore).toBeLessThan(2 ** 30);
+    expect(keyedStyle(fore, backKey(style))).toEqual(style);
+  });
+
+  it('tell apart what differs: palette from rgb, foreground flags, colours', () => {
+    const styles = [
+      styled({ fg: paletteColor(1) }),
+      styled({ fg: rgbColor(1) }),
+      styled({ fg: rgbColor(0) }),
+      styled({ fg: paletteColor(1), bold: true }),
+      styled({ fg: paletteColor(1), inverse: true }),
+    ];
+    expect(new Set(styles.map(foreKey)).size).toBe(styles.length);
+    expect(backKey(styled({ bg: paletteColor(0) }))).not.toBe(backKey(styled({})));
+  });
+});

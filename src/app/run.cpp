@@ -20,6 +20,7 @@
 #include "lib/push_queue.h"
 #include "logs/log_commands.h"
 #include "platform/app_paths.h"
+#include "platform/host_memory.h"
 #include "platform/secret_service.h"
 #include "platform/shell.h"
 #include "profiles/document_commands.h"
@@ -67,6 +68,7 @@ bool has_flag(int argc, char** argv, std::string_view flag) {
 }  // namespace
 
 int run(int argc, char** argv) {
+  platform::share_malloc_arenas();
   // Installs OpenSSL's default provider for the whole process; a second call is harmless.
   OPENSSL_init_ssl(OPENSSL_INIT_LOAD_SSL_STRINGS | OPENSSL_INIT_LOAD_CRYPTO_STRINGS, nullptr);
   if (!platform::open_display(argc, argv)) return 1;

@@ -301,6 +301,16 @@ describe('deferred lines and the commit order', () => {
     expect(shown(h.view)).toEqual(['fast', 'Actions are sending too fast, so some were skipped.']);
   });
 
+  it('keeps a line in its place when the tab reads the view while deciding it', () => {
+    h.view.onLine = (_element, text) => {
+      if (text === 'b') h.view.find('a', 1);
+      return false;
+    };
+    h.view.write([plain('a\nb\nc\n')]);
+    expect(shown(h.view)).toEqual(['a', 'b', 'c']);
+    expect(h.commits.map(([text]) => text)).toEqual(['a', 'b', 'c']);
+  });
+
   it('a resolve for a trimmed line still releases the lines behind it', () => {
     h.view.maxLines = 100;
     h.verdicts.set('held', 'defer');

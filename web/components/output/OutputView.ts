@@ -705,11 +705,10 @@ export class OutputView implements TabOutputView {
   /** Finishes the open line (an empty new one when there is none) and commits it as `kind`. */
   private closeLine(kind: LineKind): void {
     this.flushOverflow();
-    const open = this.open;
-    const text = open ? this.openText : '';
-    const line = open ?? gameLine(this.doc, this.now());
-    if (!open) this.addLine(line);
-    else if (!open.parentNode) this.closing = open;
+    // With nothing open, an empty line is opened to be finished at once.
+    const line = this.openLine();
+    const text = this.openText;
+    if (!line.parentNode) this.closing = line;
     this.open = null;
     this.openText = '';
     this.partLength = 0;

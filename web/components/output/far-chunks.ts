@@ -132,10 +132,8 @@ export class FarChunks {
         newest++;
         kept += this.lineCount(chunk);
       }
-      if (chunk === held) continue;
-      if (!this.building.has(chunk)) {
-        if (!near && this.mayStow(chunk)) this.stow(chunk);
-      } else if (near || !this.hooks.stowable(chunk)) this.unstow(chunk);
+      if (chunk === held || !this.building.has(chunk)) continue;
+      if (near || !this.hooks.stowable(chunk)) this.unstow(chunk);
       else this.finish(chunk);
     }
   }

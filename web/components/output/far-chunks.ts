@@ -1,8 +1,10 @@
 // Chunks far from what shows keep their lines off the page, as data: the chunk stays in the page
 // empty, at the height its lines would take, so the scroll bar stays true, and its lines are made
 // again when it comes near. Where the browser keeps no boxes, styles or paint for them, this keeps
-// no element or object a line either (see `KeptLines`). A line whose nodes are its own keeps its
-// element: the tab's handles (`resolve`, `retext`, Lua edits) stay good for it.
+// no element or object a line either (see `KeptLines`). A chunk written off the page keeps its
+// lines so from the start, and only those near the newest text are made when it goes in. A line
+// whose nodes are its own keeps its element: the tab's handles (`resolve`, `retext`, Lua edits)
+// stay good for it.
 import { KeptLines } from '../../core/text/kept-lines';
 import { wrappedRows } from '../../core/text/wrapped-rows';
 import { onlyEcho } from './line-markup';

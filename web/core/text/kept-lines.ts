@@ -1,9 +1,8 @@
-// A chunk's lines kept as data while they are far from what shows: their text in one string and
-// their times and styled pieces in flat lists, made afresh when the chunk is put away. A flood's
-// lines then leave nothing of their own behind (no element, no object a line), and what is kept
-// of a long scrollback sits together in memory rather than spread among the flood's garbage. A
-// line with nodes of its own (painted, linked, an echo, a system line, one still being decided)
-// keeps its element instead. Elements and what a piece holds are opaque here.
+// A chunk's lines kept as data while they are far from what shows (or, for a chunk written off
+// the page, from the start): their text in one string and their times and styled pieces in flat
+// lists of numbers. A flood's lines then leave nothing of their own behind (no element, no object
+// a line). A line with nodes of its own (painted, linked, an echo, a system line, one still being
+// decided) keeps its element instead. Elements and what a piece holds are opaque here.
 
 export class KeptLines<Own> {
   /** The text of every line kept as data, one after another. */

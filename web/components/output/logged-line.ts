@@ -3,15 +3,20 @@
 import type { LoggedLine } from '../../core/logs/log-writer-api';
 import { fillLine, lineText } from './line-pieces';
 
+/** Read only when the log takes the line: with logging off, nobody asks. One small object a line. */
+class ViewLine implements LoggedLine {
+  constructor(private readonly element: HTMLElement) {}
+
+  get text(): string {
+    return lineText(this.element);
+  }
+
+  markup(): string {
+    fillLine(this.element);
+    return this.element.outerHTML;
+  }
+}
+
 export function loggedLine(element: HTMLElement): LoggedLine {
-  // Read only when the log takes the line: with logging off, nobody asks.
-  return {
-    get text() {
-      return lineText(element);
-    },
-    markup: () => {
-      fillLine(element);
-      return element.outerHTML;
-    },
-  };
+  return new ViewLine(element);
 }

@@ -47,8 +47,9 @@ export class LogWriter implements LogWriterApi {
     if (!this.options.append) return;
     const { logging, htmlLogs } = this.options.settings();
     if (!logging) return;
-    this.text.push(`${line.text}\r\n`);
-    if (htmlLogs) this.html.push(`${line.markup()}\n`);
+    // Each line's own string: the line ends are put in as the batch is joined.
+    this.text.push(line.text);
+    if (htmlLogs) this.html.push(line.markup());
     this.timer ??= this.options.clock.setTimeout(() => void this.flush(), LOG_FLUSH_MS);
   }
 
@@ -58,9 +59,9 @@ export class LogWriter implements LogWriterApi {
     this.timer = null;
     if (this.text.length === 0 && this.html.length === 0) return this.chain;
     const files = logFileNames(this.options.name(), new Date(this.options.clock.now()));
-    if (this.text.length > 0) this.write(files.text, this.take('text'));
+    if (this.text.length > 0) this.write(files.text, this.take('text', '\r\n'));
     if (this.html.length > 0) {
-      let markup = this.take('html');
+      let markup = this.take('html', '\n');
       if (!this.headerWritten.has(files.html)) {
         this.headerWritten.add(files.html);
         markup = htmlLogHeader(this.options.themeValue) + markup;
@@ -70,8 +71,9 @@ export class LogWriter implements LogWriterApi {
     return this.chain;
   }
 
-  private take(list: 'text' | 'html'): string {
-    const joined = this[list].join('');
+  /** The batch's lines, each followed by `end`. */
+  private take(list: 'text' | 'html', end: string): string {
+    const joined = this[list].join(end) + end;
     this[list] = [];
     return joined;
   }

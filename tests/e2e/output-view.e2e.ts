@@ -658,15 +658,17 @@ describe('far text kept off the page', () => {
     // Scrolled to the top, the first chunk is built again, as it was, and only its neighbours with it.
     await page.evaluate(() => (document.querySelector('.pane')!.scrollTop = 0));
     await expect.poll(firstChunk, STOWED_WITHIN).toBe(before);
-    const top = await page.evaluate(() => {
-      const box = document.querySelector('.pane')!.getBoundingClientRect();
-      return {
-        line: document.elementFromPoint(box.left + 30, box.top + 20)?.closest('.line')?.textContent,
-        images: document.querySelectorAll('.lines img').length,
-        hacked: (window as unknown as { hacked?: number }).hacked,
-      };
-    });
-    expect(top).toEqual({ line: `line 1 ${hostile}`, images: 0, hacked: undefined });
+    // Read until it settles: the chunks made again around the first may still be going in.
+    const top = () =>
+      page.evaluate(() => {
+        const box = document.querySelector('.pane')!.getBoundingClientRect();
+        return {
+          line: document.elementFromPoint(box.left + 30, box.top + 20)?.closest('.line')?.textContent,
+          images: document.querySelectorAll('.lines img').length,
+          hacked: (window as unknown as { hacked?: number }).hacked,
+        };
+      });
+    await expect.poll(top, STOWED_WITHIN).toEqual({ line: `line 1 ${hostile}`, images: 0, hacked: undefined });
     await page.click('a.link >> nth=0');
     expect(await page.evaluate(() => (window as unknown as Harness).qm.state.links)).toEqual(['https://example.org/2?a=1&b=2']);
     expect((await stowState()).stowed).toBeGreaterThan(20);

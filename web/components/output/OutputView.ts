@@ -536,7 +536,12 @@ export class OutputView implements TabOutputView {
   private holds(element: Element): boolean {
     if (this.lines.contains(element) || this.arrivals.holds(element)) return true;
     const chunk = this.far.chunkOf(element);
-    return chunk !== null && (chunk.parentElement === this.lines || this.arrivals.has(chunk));
+    return chunk !== null && this.hasChunk(chunk);
+  }
+
+  /** Whether the chunk is one of the view's: in the page, or waiting to go in. */
+  private hasChunk(chunk: Element): boolean {
+    return chunk.parentElement === this.lines || this.arrivals.has(chunk);
   }
 
   private showTail(): void {
@@ -622,7 +627,7 @@ export class OutputView implements TabOutputView {
     }
     const stowedIn = this.far.chunkOf(line);
     const chunk = stowedIn ?? line.parentElement;
-    if (!chunk || (chunk.parentElement !== this.lines && !this.arrivals.holds(chunk))) return;
+    if (!chunk || !this.hasChunk(chunk)) return;
     if (!stowedIn) line.remove();
     else this.far.remove(line);
     this.lineCount--;

@@ -54,14 +54,6 @@ function lineRows(line: Element, geometry: LineGeometry, hidingEcho: boolean): n
   return wrappedRows(lineLength(line), geometry.cols);
 }
 
-/** The chunk's lines as data, but for those whose nodes are their own. */
-function keptLines(chunk: Element): KeptChunk {
-  const kept: KeptChunk = new KeptLines();
-  for (let line = chunk.firstElementChild; line; line = line.nextElementSibling) if (!keepAsData(line, kept)) kept.addOwn(line);
-  kept.seal();
-  return kept;
-}
-
 export class FarChunks {
   private readonly stowed = new WeakMap<Element, KeptChunk>();
   /** Stowed chunks still being written, off the page. */
@@ -111,7 +103,7 @@ export class FarChunks {
     return chunk !== null && this.building.has(chunk);
   }
 
-  /** Adds a finished line to a chunk being built: as data, or by its element when its nodes are its own. */
+  /** Adds a line to a stowed chunk, after those it holds: as data, or by its element when its nodes are its own. */
   add(chunk: Element, line: Element): void {
     const lines = this.stowed.get(chunk)!;
     if (keepAsData(line, lines)) return;
@@ -126,18 +118,11 @@ export class FarChunks {
    */
   arriving(waiting: ParentNode, rows: number, held: Element | null): void {
     if (!this.observer) return;
-    let newest = 0;
-    let kept = 0;
-    for (let chunk = waiting.lastElementChild; chunk; chunk = chunk.previousElementSibling) {
-      const near = newest < KEPT_NEWEST || kept < KEPT_SCREENS * rows;
-      if (near) {
-        newest++;
-        kept += this.lineCount(chunk);
-      }
-      if (chunk === held || !this.building.has(chunk)) continue;
+    this.fromNewest(waiting, rows, (chunk, near) => {
+      if (chunk === held || !this.building.has(chunk)) return;
       if (near || !this.hooks.stowable(chunk)) this.unstow(chunk);
       else this.finish(chunk);
-    }
+    });
   }
 
   /**
@@ -152,7 +137,10 @@ export class FarChunks {
       else if (chunk.parentNode) this.sealed[kept++] = chunk;
     }
     this.sealed.length = kept;
-    if (following && this.observer) this.keepNewest(rows);
+    if (following && this.observer)
+      this.fromNewest(this.lines, rows, (chunk, near) => {
+        if (!near && this.mayStow(chunk)) this.stow(chunk, this.far.get(chunk));
+      });
     this.later(QUIET_MS);
   }
 
@@ -188,7 +176,8 @@ export class FarChunks {
     const lines = this.stowed.get(chunk);
     if (!lines) return;
     this.stowed.delete(chunk);
-    if (this.building.delete(chunk)) lines.seal();
+    this.building.delete(chunk);
+    lines.seal();
     (chunk as HTMLElement).style.removeProperty('height');
     chunk.classList.remove('stowed');
     const made: Element[] = [];
@@ -244,15 +233,20 @@ export class FarChunks {
     this.sealed.length = 0;
   }
 
-  /** Stows every sealed chunk of the lines but the newest that fill `KEPT_SCREENS` screens. */
-  private keepNewest(rows: number): void {
+  /**
+   * Visits the chunks of `parent`, newest first, each with whether it is among those kept in the
+   * page while the newest text is followed: the `KEPT_NEWEST` newest and those filling `KEPT_SCREENS` screens.
+   */
+  private fromNewest(parent: ParentNode, rows: number, visit: (chunk: Element, near: boolean) => void): void {
     let newest = 0;
     let kept = 0;
-    for (let chunk = this.lines.lastElementChild; chunk; chunk = chunk.previousElementSibling) {
-      if (newest < KEPT_NEWEST || kept < KEPT_SCREENS * rows) {
+    for (let chunk = parent.lastElementChild; chunk; chunk = chunk.previousElementSibling) {
+      const near = newest < KEPT_NEWEST || kept < KEPT_SCREENS * rows;
+      if (near) {
         newest++;
         kept += this.lineCount(chunk);
-      } else if (this.mayStow(chunk)) this.stow(chunk, this.far.get(chunk));
+      }
+      visit(chunk, near);
     }
   }
 
@@ -341,13 +335,14 @@ export class FarChunks {
    * their place; `height` is the one it was drawn at, when known.
    */
   private stow(chunk: Element, height?: number): void {
-    const lines = keptLines(chunk);
+    const lines: KeptChunk = new KeptLines();
+    this.stowed.set(chunk, lines);
+    for (let line = chunk.firstElementChild; line; line = line.nextElementSibling) this.add(chunk, line);
+    lines.seal();
     const place = chunk as HTMLElement;
     place.style.height = `${height ?? this.heightOf(lines)}px`;
     place.classList.add('stowed');
     place.replaceChildren();
-    this.stowed.set(chunk, lines);
-    for (const own of lines.owned()) this.owners.set(own, chunk);
     this.far.delete(chunk);
   }
 }

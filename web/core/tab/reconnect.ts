@@ -41,8 +41,8 @@ const REFUSAL_START =
 /** Longer than any refusal line's start: a partial line past this can no longer begin one. */
 const REFUSAL_TAIL_LIMIT = 256;
 
-/** Every refusal begins with one of these ("Y", "T"): most lines are passed over by their first character. */
-const REFUSAL_FIRST = new Set([89, 84]);
+/** The first characters of the refusals: most lines are passed over by their first character. */
+const REFUSAL_FIRST = new Set(REFUSAL_START.source.split('|').map((start) => start.charCodeAt(0)));
 
 /** Whether a refusal begins at `at`, the first character of a line. */
 function refusesAt(text: string, at: number): boolean {

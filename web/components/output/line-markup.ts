@@ -1,7 +1,7 @@
 // The line elements the view shows and the log writes out. Game text enters only as text
 // nodes and colours only through the style object, so server text never becomes markup.
 import { explicitForeground, styleToCss } from '../../core/text/style-css';
-import { keyedStyle } from '../../core/text/style-key';
+import { ByStyleKeys, keyedStyle } from '../../core/text/style-key';
 import type { TextStyle } from '../../core/text/styles';
 import type { EchoSegment } from '../../core/text/echo-segment';
 
@@ -27,37 +27,9 @@ function spanTemplate(doc: Document, style: TextStyle, keepForeground: boolean):
  * Span templates by style keys, so runs of the same style share one computed class list and inline
  * colour; emptied when the theme's colours change, since adjusted colours depend on them.
  */
-export class SpanTemplates {
-  private readonly byFore = new Map<number, Map<number, HTMLSpanElement>>();
-  private size = 0;
-
-  constructor(
-    private readonly doc: Document,
-    private readonly keepForeground: boolean,
-  ) {}
-
-  /** The template of the style with these keys (see `foreKey` and `backKey`). */
-  of(fore: number, back: number): HTMLSpanElement {
-    let byBack = this.byFore.get(fore);
-    const known = byBack?.get(back);
-    if (known) return known;
-    if (this.size >= MAX_SPAN_TEMPLATES) {
-      this.clear();
-      byBack = undefined;
-    }
-    if (!byBack) {
-      byBack = new Map();
-      this.byFore.set(fore, byBack);
-    }
-    const template = spanTemplate(this.doc, keyedStyle(fore, back), this.keepForeground);
-    byBack.set(back, template);
-    this.size++;
-    return template;
-  }
-
-  clear(): void {
-    this.byFore.clear();
-    this.size = 0;
+export class SpanTemplates extends ByStyleKeys<HTMLSpanElement> {
+  constructor(doc: Document, keepForeground: boolean) {
+    super(MAX_SPAN_TEMPLATES, (fore, back) => spanTemplate(doc, keyedStyle(fore, back), keepForeground));
   }
 }
 

@@ -74,15 +74,16 @@ describe('AnsiParser runs', () => {
     expect(parser.pending).toBe(escape);
   });
 
-  it('gives each run its own copy of the style, with colours that cannot change', () => {
+  it('gives each run a copy of the style that later escapes never change, with colours that cannot change', () => {
     const parser = new AnsiParser();
     const [run] = parser.feed(`${E}[38;5;20mx`);
-    run.style.bold = true;
+    parser.feed(`${E}[1;31m`);
+    expect(run.style).toEqual(style({ fg: pal(20) }));
+    expect(run.style).not.toBe(parser.style);
     expect(() => {
       (run.style.fg as { index: number }).index = 7;
     }).toThrow(TypeError);
-    expect(parser.style).toEqual(style({ fg: pal(20) }));
-    expect(parser.feed('y')[0].style).toEqual(style({ fg: pal(20) }));
+    expect(parser.feed('y')[0].style).toEqual(style({ fg: pal(1), bold: true }));
   });
 
   it('keeps the style across pieces until reset', () => {

@@ -1,7 +1,8 @@
 // Turns one connection's decoded text into styled runs: text kept, control characters dropped,
 // escape sequences removed, SGR sequences applied to the current style.
 import { applySgrParams } from './sgr';
-import { copyStyle, defaultStyle, type StyledRun, type TextStyle } from './styles';
+import { sharedStyle } from './style-key';
+import { defaultStyle, type StyledRun, type TextStyle } from './styles';
 
 const ESC = 0x1b;
 const BEL = 0x07;
@@ -73,7 +74,7 @@ export class AnsiParser {
       }
       if (input.charCodeAt(i + 1) === CSI_OPEN && input.charCodeAt(end - 1) === SGR_FINAL) {
         if (run !== '') {
-          runs.push({ text: run, style: copyStyle(this.style) });
+          runs.push({ text: run, style: sharedStyle(this.style) });
           run = '';
         }
         applySgrParams(this.style, input, i + 2, end - 1);
@@ -81,7 +82,7 @@ export class AnsiParser {
       i = start = end;
     }
     if (start < length) run += input.slice(start);
-    if (run !== '') runs.push({ text: run, style: copyStyle(this.style) });
+    if (run !== '') runs.push({ text: run, style: sharedStyle(this.style) });
     return runs;
   }
 

@@ -39,3 +39,50 @@ export function keyedStyle(fore: number, back: number): TextStyle {
     inverse: (flags & 16) !== 0,
   };
 }
+
+/** Values made from a style's two keys, each made once; past `limit` of them the cache starts again. */
+export class ByStyleKeys<T> {
+  private readonly byFore = new Map<number, Map<number, T>>();
+  private size = 0;
+
+  constructor(
+    private readonly limit: number,
+    private readonly make: (fore: number, back: number) => T,
+  ) {}
+
+  of(fore: number, back: number): T {
+    let byBack = this.byFore.get(fore);
+    const known = byBack?.get(back);
+    if (known !== undefined) return known;
+    if (this.size >= this.limit) {
+      this.clear();
+      byBack = undefined;
+    }
+    if (!byBack) {
+      byBack = new Map();
+      this.byFore.set(fore, byBack);
+    }
+    const made = this.make(fore, back);
+    byBack.set(back, made);
+    this.size++;
+    return made;
+  }
+
+  clear(): void {
+    this.byFore.clear();
+    this.size = 0;
+  }
+}
+
+/** Distinct run styles kept shared; true colour can make many, and the cache then starts again. */
+const MAX_SHARED_STYLES = 1024;
+
+const shared = new ByStyleKeys(MAX_SHARED_STYLES, (fore, back) => Object.freeze(keyedStyle(fore, back)));
+
+/**
+ * A frozen copy of the style, the same object for every run of that style: a flood's runs then
+ * make no style object each.
+ */
+export function sharedStyle(style: TextStyle): TextStyle {
+  return shared.of(foreKey(style), backKey(style));
+}

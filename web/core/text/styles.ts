@@ -42,18 +42,6 @@ export function resetStyle(style: TextStyle): void {
   style.bold = style.dim = style.italic = style.underline = style.inverse = false;
 }
 
-export function copyStyle(style: TextStyle): TextStyle {
-  return {
-    fg: style.fg,
-    bg: style.bg,
-    bold: style.bold,
-    dim: style.dim,
-    italic: style.italic,
-    underline: style.underline,
-    inverse: style.inverse,
-  };
-}
-
 /** The plain text of a list of runs. */
 export function runsText(runs: readonly StyledRun[]): string {
   let text = '';

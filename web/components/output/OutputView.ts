@@ -28,7 +28,7 @@ import {
   textSpan,
 } from './line-markup';
 import { linkLine } from './link-markup';
-import { deferPieces, extendLastPiece, fillLine, hasText, keepPiece, settlePieces, showLine, showLines } from './line-pieces';
+import { deferPieces, extendLastPiece, fillLine, hasText, keepPiece, lineText, showLine, showLines } from './line-pieces';
 import { FarChunks, type LineGeometry } from './far-chunks';
 import { FALLBACK_LINE_PX, measurePane } from './measure';
 import { Stage } from './staging';
@@ -117,8 +117,6 @@ export class OutputView implements TabOutputView {
   private closing: HTMLDivElement | null = null;
   /** Game lines begun in a chunk in the page during this change: they show once it is over. */
   private readonly unshown: Element[] = [];
-  /** The open line's text so far, so finishing it needs no read of the page. */
-  private openText = '';
   private partLength = 0;
   /** Spans in the open line's current part. */
   private partPieces = 0;
@@ -660,7 +658,6 @@ export class OutputView implements TabOutputView {
     if (!this.open) {
       const time = this.now();
       this.open = gameLine(this.doc, null);
-      this.openText = '';
       this.partLength = 0;
       this.partPieces = 0;
       this.addLine(this.open);
@@ -690,7 +687,6 @@ export class OutputView implements TabOutputView {
         } else {
           this.overflow += part;
         }
-        this.openText += part;
         this.partLength += end - at;
         this.announcer.text(end - at);
       }
@@ -712,13 +708,12 @@ export class OutputView implements TabOutputView {
     this.flushOverflow();
     // With nothing open, an empty line is opened to be finished at once.
     const line = this.openLine();
-    const text = this.openText;
+    // The line's own pieces hold its text, so finishing it needs no read of the page.
+    const text = lineText(line);
     if (!line.parentNode) this.closing = line;
     this.open = null;
-    this.openText = '';
     this.partLength = 0;
     this.partPieces = 0;
-    settlePieces(line, text);
     if (kind === 'mud') this.finishGameLine(line, text);
     else this.queue.commit(line, kind);
     this.placeClosing();

@@ -14,22 +14,40 @@ const COMPACT_AFTER = 1024;
 export class CommitQueue {
   private entries: Entry[] = [];
   private head = 0;
+  /**
+   * A line held while nothing else waits, kept without an entry: most game lines are held and
+   * decided at once, one after another, and a flood would make an entry for each.
+   */
+  private alone: HTMLElement | null = null;
+  private aloneKind: LineKind = 'mud';
 
   constructor(private readonly deliver: (element: HTMLElement, kind: LineKind) => void) {}
 
   /** A line that is ready: delivered now unless earlier lines are still held. */
   commit(element: HTMLElement, kind: LineKind): void {
+    this.spill();
     if (this.head === this.entries.length) this.deliver(element, kind);
     else this.entries.push({ element, kind, ready: true, drop: false });
   }
 
   /** Keeps a place for a line that is not decided yet; lines committed meanwhile wait behind it. */
   hold(element: HTMLElement, kind: LineKind): void {
-    this.entries.push({ element, kind, ready: false, drop: false });
+    this.spill();
+    if (this.head === this.entries.length) {
+      this.alone = element;
+      this.aloneKind = kind;
+    } else {
+      this.entries.push({ element, kind, ready: false, drop: false });
+    }
   }
 
   /** Decides a held line and delivers every ready line at the front. */
   settle(element: HTMLElement, drop: boolean): void {
+    if (element === this.alone) {
+      this.alone = null;
+      if (!drop) this.deliver(element, this.aloneKind);
+      return;
+    }
     for (let i = this.head; i < this.entries.length; i++) {
       const entry = this.entries[i];
       if (entry.element === element && !entry.ready) {
@@ -39,6 +57,13 @@ export class CommitQueue {
       }
     }
     this.drain();
+  }
+
+  /** Another line comes after the one held alone: that one takes its entry at the front. */
+  private spill(): void {
+    if (this.alone === null) return;
+    this.entries.push({ element: this.alone, kind: this.aloneKind, ready: false, drop: false });
+    this.alone = null;
   }
 
   private drain(): void {

@@ -53,15 +53,6 @@ export function extendLastPiece(line: Element, text: string): boolean {
   return pieces[SHOWN] === 0;
 }
 
-/**
- * The finished line's text as the view holds it (the same characters), kept in place of the one
- * pieced together here: the tab's handling reads the view's, so only one copy stays.
- */
-export function settlePieces(line: Element, text: string): void {
-  const pieces = kept.get(line);
-  if (pieces && (pieces[0] as string).length === text.length) pieces[0] = text;
-}
-
 function makeSpans(line: Element, pieces: Pieces): void {
   stamp(line, pieces[1] as number);
   const templates = shownTemplates(line.ownerDocument);

@@ -50,11 +50,11 @@ function isLive(set: AutomationSet, item: { enabled: boolean; folder: string }):
 
 const paints = (highlight: HighlightItem) => highlight.fg !== '' || highlight.bg !== '';
 
-/** Whether any rule of the set is matched against game lines. */
+/** Whether any rule of the set is matched against game lines. Asked for every line: no callback is made for it. */
 function matchesLines(set: AutomationSet): boolean {
-  return (
-    set.highlights.some((highlight) => paints(highlight) && isLive(set, highlight)) || set.actions.some((action) => isLive(set, action))
-  );
+  for (const highlight of set.highlights) if (paints(highlight) && isLive(set, highlight)) return true;
+  for (const action of set.actions) if (isLive(set, action)) return true;
+  return false;
 }
 
 /** The effects of a line no rule is matched against: most lines of a profile without rules. */
@@ -190,8 +190,9 @@ export class AutomationEngine implements EngineLineSide {
     const sets = this.sets();
     // Nothing is made for a line no rule can touch: in a flood that is every line, many thousand a second.
     if (!sets.some(matchesLines)) return UNTOUCHED;
-    const effects = noEffects(slow ?? []);
-    // Made for the first rule matched: most lines of a profile without rules never need them.
+    // Made for the first rule matched or slowed: with rules, most lines still match none of them.
+    let made: LineEffects | null = null;
+    const effects = () => (made ??= noEffects(slow ?? []));
     let grams: LineGrams | undefined;
     const gramsOf = () => (grams ??= lineGrams(text));
     // Only the searches that run are timed: most rules are ruled out by the line's grams for free.
@@ -201,7 +202,7 @@ export class AutomationEngine implements EngineLineSide {
       const found = search();
       if (this.clock.now() - started > SLOW_RULE_MS && current !== null) {
         current.enabled = false;
-        effects.slow.push(current.pattern);
+        effects().slow.push(current.pattern);
       }
       return found;
     };
@@ -216,7 +217,7 @@ export class AutomationEngine implements EngineLineSide {
         const found = match(text, highlight);
         if (found === null) continue;
         const whole = highlight.wholeLine;
-        effects.highlights.push({
+        effects().highlights.push({
           start: whole ? WHOLE_LINE : found.start,
           end: whole ? WHOLE_LINE : found.end,
           fg: highlight.fg,
@@ -226,12 +227,15 @@ export class AutomationEngine implements EngineLineSide {
       for (const action of set.actions) {
         if (!isLive(set, action)) continue;
         const found = match(text, action);
-        if (found !== null) this.fire(effects, action, found, lookup);
+        if (found !== null) this.fire(effects(), action, found, lookup);
       }
     }
-    effects.highlights.reverse();
-    effects.substitutions.sort((a, b) => a.start - b.start);
-    return effects;
+    // TypeScript does not follow the assignments made inside the closures.
+    const done = made as LineEffects | null;
+    if (done === null) return UNTOUCHED;
+    done.highlights.reverse();
+    done.substitutions.sort((a, b) => a.start - b.start);
+    return done;
   }
 
   /** The first live key binding of that combination, sets in lookup order. */

@@ -70,9 +70,13 @@ export class RefusalWatch {
   read(text: string, at: number): number | null {
     const tail = this.tail;
     let found: number | null = null;
-    // The unfinished line goes on in this read: tried with its start and what follows it.
-    if (tail !== null && refusesAt(tail === '' ? text : tail + text.slice(0, REFUSAL_TAIL_LIMIT), 0))
-      found = tail === '' ? at : this.tailAt;
+    // The unfinished line goes on in this read: tried with its start and what follows it, joined
+    // only when its first character may begin a refusal (a joined string is flattened to be read).
+    if (tail === '') {
+      if (refusesAt(text, 0)) found = at;
+    } else if (tail !== null && REFUSAL_FIRST.has(tail.charCodeAt(0)) && refusesAt(tail + text.slice(0, REFUSAL_TAIL_LIMIT), 0)) {
+      found = this.tailAt;
+    }
     for (let feed = text.indexOf('\n'); feed !== -1; feed = text.indexOf('\n', feed + 1)) if (refusesAt(text, feed + 1)) found = at;
     const lastFeed = text.lastIndexOf('\n');
     let rest: string | null;

@@ -77,14 +77,22 @@ export class WordMemory {
   private size = 0;
   private counter = 0;
 
+  /** The text `remember` is reading, for `seen`: one callback for every line, not one made a line. */
+  private reading = '';
+
+  private readonly seen = (start: number, end: number): void => {
+    const text = this.reading;
+    const hash = unitsHash(text, start, end);
+    const known = this.known(text, start, end, hash);
+    if (known) known.at = this.counter++;
+    else this.add({ word: text.slice(start, end), hash, at: this.counter++ });
+  };
+
   /** Makes every word of the text the newest. */
   remember(text: string): void {
-    eachWord(text, (start, end) => {
-      const hash = unitsHash(text, start, end);
-      const known = this.known(text, start, end, hash);
-      if (known) known.at = this.counter++;
-      else this.add({ word: text.slice(start, end), hash, at: this.counter++ });
-    });
+    this.reading = text;
+    eachWord(text, this.seen);
+    this.reading = '';
     // The oldest go in one sweep once twice the limit has gathered, not one by one.
     if (this.size > 2 * WORD_LIMIT) {
       const kept = this.newest();

@@ -43,6 +43,15 @@ describe('lines kept as data', () => {
     ]);
   });
 
+  it('reads lengths, times and pieces of lines not sealed yet, and a chunk of data lines only keeps no element', () => {
+    const lines = new KeptLines<{ id: string }>();
+    lines.addData('one', 1, [4, 3], 0);
+    lines.addData('three', 2, [5, 5], 0);
+    expect([lines.lengthOf(1), lines.timeOf(1), pieces(lines, 1)]).toEqual([5, 2, [5, 5]]);
+    lines.seal();
+    expect([lines.textOf(0), lines.textOf(1), lines.own(1), [...lines.owned()]]).toEqual(['one', 'three', null, []]);
+  });
+
   it.each([
     ['the first', 'own 1', ['own 2']],
     ['the second', 'own 2', ['own 1']],

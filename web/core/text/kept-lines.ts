@@ -1,25 +1,38 @@
 // A chunk's lines kept as data while they are far from what shows (or, for a chunk written off
-// the page, from the start): their text in one string and their times and styled pieces in flat
-// lists of numbers. A flood's lines then leave nothing of their own behind (no element, no object
+// the page, from the start): their text in one string and their times and styled pieces in one
+// list of numbers. A flood's lines then leave nothing of their own behind (no element, no object
 // a line). A line with nodes of its own (painted, linked, an echo, a system line, one still being
 // decided) keeps its element instead. Elements and what a piece holds are opaque here.
+
+/** Numbers kept for each line: where its text ends, where its pieces end, and its time. */
+const LINE_NUMBERS = 3;
+
+/** The lists of a sealed chunk, never added to: lines added later unpack the chunk first. */
+const UNPACKED: number[] = Object.freeze([]) as unknown as number[];
+const NO_TEXTS: string[] = Object.freeze([]) as unknown as string[];
 
 export class KeptLines<Own> {
   /** The text of every line kept as data, one after another. */
   private text = '';
-  private readonly texts: string[] = [];
-  /** For each line: where its text ends in `text`, and where its pieces end in `pieces`. */
-  private readonly textEnds: number[] = [];
-  private readonly pieceEnds: number[] = [];
-  private readonly times: number[] = [];
-  /** What each line's pieces hold, one after another (their style and where their text ends). */
-  private readonly pieces: number[] = [];
-  /** The element of each line that keeps one; null for a line kept as data. */
-  private readonly owns: (Own | null)[] = [];
+  /** Texts added since the last seal, to be joined onto `text`. */
+  private texts: string[] = [];
+  /** While lines are added: `LINE_NUMBERS` for each line, and what the pieces hold (their style and where their text ends). */
+  private lineNumbers: number[] = [];
+  private pieces: number[] = [];
+  /**
+   * Once sealed, the same numbers in one list of their exact size, the pieces after the lines'.
+   * Such a chunk of a long scrollback is then a few objects, not a list of each kind, each made
+   * at a different moment of a flood and each keeping the engine's block it was made in.
+   */
+  private packed: Float64Array | null = null;
+  /** The element of each line that keeps one, null for a line kept as data; null while none does. */
+  private owns: (Own | null)[] | null = null;
+  private lineCount = 0;
   private length = 0;
 
   /** Adds a line as data: its text, time, and its pieces from `from` on. */
   addData(text: string, time: number, pieces: readonly number[], from: number): void {
+    this.unpack();
     this.texts.push(text);
     this.length += text.length;
     for (let i = from; i < pieces.length; i++) this.pieces.push(pieces[i]);
@@ -28,65 +41,101 @@ export class KeptLines<Own> {
 
   /** Adds a line that keeps its element. */
   addOwn(own: Own): void {
+    this.unpack();
     this.push(0, own);
   }
 
-  /** Joins the texts added since the last call onto the rest: one string in place of one a line. */
+  /** Joins the texts added since the last call onto the rest and packs the numbers. */
   seal(): void {
-    if (this.texts.length === 0) return;
-    this.text += this.texts.join('');
-    this.texts.length = 0;
+    if (this.texts.length > 0) this.text += this.texts.join('');
+    this.texts = NO_TEXTS;
+    this.pack();
   }
 
   get count(): number {
-    return this.owns.length;
+    return this.lineCount;
   }
 
   /** The line's element, or null for a line kept as data. */
   own(index: number): Own | null {
-    return this.owns[index];
+    return this.owns?.[index] ?? null;
   }
 
   /** The elements of the lines that keep one, in order. */
   *owned(): Generator<Own> {
-    for (const own of this.owns) if (own !== null) yield own;
+    for (const own of this.owns ?? []) if (own !== null) yield own;
   }
 
-  /** A data line's text. */
+  /** A data line's text; the texts added since the last seal are not read here. */
   textOf(index: number): string {
-    return this.text.slice(this.textStart(index), this.textEnds[index]);
+    return this.text.slice(this.textStart(index), this.number(index, 0));
   }
 
   lengthOf(index: number): number {
-    return this.textEnds[index] - this.textStart(index);
+    return this.number(index, 0) - this.textStart(index);
   }
 
   timeOf(index: number): number {
-    return this.times[index];
+    return this.number(index, 2);
   }
 
   /** Appends a data line's pieces to `into`. */
   copyPieces(index: number, into: { push(...items: number[]): number }): void {
-    for (let i = index === 0 ? 0 : this.pieceEnds[index - 1]; i < this.pieceEnds[index]; i++) into.push(this.pieces[i]);
+    const source = this.packed ?? this.pieces;
+    const base = this.packed ? this.lineCount * LINE_NUMBERS : 0;
+    const end = this.number(index, 1);
+    for (let i = index === 0 ? 0 : this.number(index - 1, 1); i < end; i++) into.push(source[base + i]);
   }
 
   /** Removes a line that keeps its element (a deferred line dropped); false when it is not here. */
   remove(own: Own): boolean {
-    const index = this.owns.indexOf(own);
+    const index = this.owns?.indexOf(own) ?? -1;
     if (index === -1) return false;
+    const wasPacked = this.packed !== null;
+    this.unpack();
     // Such a line has no text or pieces here, so the ends around it stay as they are.
-    for (const list of [this.textEnds, this.pieceEnds, this.times, this.owns]) list.splice(index, 1);
+    this.lineNumbers.splice(index * LINE_NUMBERS, LINE_NUMBERS);
+    this.owns!.splice(index, 1);
+    this.lineCount--;
+    if (wasPacked) this.pack();
     return true;
   }
 
   private push(time: number, own: Own | null): void {
-    this.textEnds.push(this.length);
-    this.pieceEnds.push(this.pieces.length);
-    this.times.push(time);
-    this.owns.push(own);
+    this.lineNumbers.push(this.length, this.pieces.length, time);
+    if (own !== null) (this.owns ??= new Array<Own | null>(this.lineCount).fill(null)).push(own);
+    else this.owns?.push(null);
+    this.lineCount++;
+  }
+
+  private pack(): void {
+    if (this.packed !== null) return;
+    const packed = new Float64Array(this.lineNumbers.length + this.pieces.length);
+    packed.set(this.lineNumbers);
+    packed.set(this.pieces, this.lineNumbers.length);
+    this.packed = packed;
+    this.lineNumbers = UNPACKED;
+    this.pieces = UNPACKED;
+  }
+
+  /** Lines are added or removed: the numbers go back to lists that can grow. */
+  private unpack(): void {
+    const packed = this.packed;
+    if (packed === null) return;
+    const split = this.lineCount * LINE_NUMBERS;
+    this.texts = [];
+    this.lineNumbers = Array.from(packed.subarray(0, split));
+    this.pieces = Array.from(packed.subarray(split));
+    this.packed = null;
+  }
+
+  /** One of the line's numbers: 0 where its text ends, 1 where its pieces end, 2 its time. */
+  private number(index: number, which: number): number {
+    const at = index * LINE_NUMBERS + which;
+    return this.packed ? this.packed[at] : this.lineNumbers[at];
   }
 
   private textStart(index: number): number {
-    return index === 0 ? 0 : this.textEnds[index - 1];
+    return index === 0 ? 0 : this.number(index - 1, 0);
   }
 }

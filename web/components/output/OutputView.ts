@@ -522,6 +522,8 @@ export class OutputView implements TabOutputView {
 
   /** Whether text selected reaches into the chunk (a click's caret does not count). */
   private selects(chunk: Element): boolean {
+    // A chunk still waiting to go in holds nothing the player can have selected.
+    if (!chunk.isConnected) return false;
     const selection = this.doc.getSelection();
     return !!selection && !selection.isCollapsed && selection.containsNode(chunk, true);
   }

@@ -104,7 +104,8 @@ export class LineHandler implements TabLineHandling {
       this.saidSlow = true;
       tab.system(SLOW_AUTOMATION_TEXT);
     }
-    const now = tab.clock.now();
+    // Read only for a line that fires something: a flood's lines fire nothing.
+    const now = effects.sends.length > 0 || effects.lua.length > 0 ? tab.clock.now() : 0;
     for (const send of effects.sends) {
       if (this.looping(send.actionId, now)) continue;
       if (tab.paceSends(send.commands.length, now, ACTIONS_TOO_FAST_TEXT)) tab.sendAutomated(send.commands);

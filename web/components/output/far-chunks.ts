@@ -159,7 +159,6 @@ export class FarChunks {
       for (const line of chunk.children) if (!take(index++, lineText(line), line)) return;
       return;
     }
-    lines.seal();
     for (let index = 0; index < lines.count; index++) {
       const own = lines.own(index);
       if (!take(index, own ? lineText(own) : lines.textOf(index), own)) return;
@@ -177,7 +176,6 @@ export class FarChunks {
     if (!lines) return;
     this.stowed.delete(chunk);
     this.building.delete(chunk);
-    lines.seal();
     (chunk as HTMLElement).style.removeProperty('height');
     chunk.classList.remove('stowed');
     const made: Element[] = [];
@@ -250,12 +248,16 @@ export class FarChunks {
     }
   }
 
-  /** A chunk built as data goes into the page as it is: empty, at the height of its lines. */
+  /** A chunk built as data goes into the page as it is. */
   private finish(chunk: Element): void {
-    const lines = this.stowed.get(chunk)!;
     this.building.delete(chunk);
+    this.keepPlace(chunk, this.stowed.get(chunk)!);
+  }
+
+  /** The chunk keeps its lines as data from now on, and their place: empty, at their height. */
+  private keepPlace(chunk: Element, lines: KeptChunk, height = this.heightOf(lines)): void {
     lines.seal();
-    (chunk as HTMLElement).style.height = `${this.heightOf(lines)}px`;
+    (chunk as HTMLElement).style.height = `${height}px`;
     chunk.classList.add('stowed');
   }
 
@@ -338,11 +340,8 @@ export class FarChunks {
     const lines: KeptChunk = new KeptLines();
     this.stowed.set(chunk, lines);
     for (let line = chunk.firstElementChild; line; line = line.nextElementSibling) this.add(chunk, line);
-    lines.seal();
-    const place = chunk as HTMLElement;
-    place.style.height = `${height ?? this.heightOf(lines)}px`;
-    place.classList.add('stowed');
-    place.replaceChildren();
+    this.keepPlace(chunk, lines, height);
+    chunk.replaceChildren();
     this.far.delete(chunk);
   }
 }

@@ -14,7 +14,7 @@ const NO_TEXTS: string[] = Object.freeze([]) as unknown as string[];
 export class KeptLines<Own> {
   /** The text of every line kept as data, one after another. */
   private text = '';
-  /** Texts added since the last seal, to be joined onto `text`. */
+  /** Texts added since the text was last read or sealed, to be joined onto `text`. */
   private texts: string[] = [];
   /** While lines are added: `LINE_NUMBERS` for each line, and what the pieces hold (their style and where their text ends). */
   private lineNumbers: number[] = [];
@@ -45,9 +45,9 @@ export class KeptLines<Own> {
     this.push(0, own);
   }
 
-  /** Joins the texts added since the last call onto the rest and packs the numbers. */
+  /** No more lines are expected: the texts are joined into one and the numbers packed. */
   seal(): void {
-    if (this.texts.length > 0) this.text += this.texts.join('');
+    this.join();
     this.texts = NO_TEXTS;
     this.pack();
   }
@@ -66,8 +66,9 @@ export class KeptLines<Own> {
     for (const own of this.owns ?? []) if (own !== null) yield own;
   }
 
-  /** A data line's text; the texts added since the last seal are not read here. */
+  /** A data line's text. */
   textOf(index: number): string {
+    this.join();
     return this.text.slice(this.textStart(index), this.number(index, 0));
   }
 
@@ -106,6 +107,13 @@ export class KeptLines<Own> {
     if (own !== null) (this.owns ??= new Array<Own | null>(this.lineCount).fill(null)).push(own);
     else this.owns?.push(null);
     this.lineCount++;
+  }
+
+  /** Joins the texts added since the last read onto the rest: one string in place of one a line. */
+  private join(): void {
+    if (this.texts.length === 0) return;
+    this.text += this.texts.join('');
+    this.texts.length = 0;
   }
 
   private pack(): void {

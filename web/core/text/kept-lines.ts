@@ -8,8 +8,7 @@
 const LINE_NUMBERS = 3;
 
 /** The lists of a sealed chunk, never added to: lines added later unpack the chunk first. */
-const UNPACKED: number[] = Object.freeze([]) as unknown as number[];
-const NO_TEXTS: string[] = Object.freeze([]) as unknown as string[];
+const SEALED = Object.freeze([]) as never[];
 
 export class KeptLines<Own> {
   /** The text of every line kept as data, one after another. */
@@ -48,7 +47,7 @@ export class KeptLines<Own> {
   /** No more lines are expected: the texts are joined into one and the numbers packed. */
   seal(): void {
     this.join();
-    this.texts = NO_TEXTS;
+    this.texts = SEALED;
     this.pack();
   }
 
@@ -122,8 +121,8 @@ export class KeptLines<Own> {
     packed.set(this.lineNumbers);
     packed.set(this.pieces, this.lineNumbers.length);
     this.packed = packed;
-    this.lineNumbers = UNPACKED;
-    this.pieces = UNPACKED;
+    this.lineNumbers = SEALED;
+    this.pieces = SEALED;
   }
 
   /** Lines are added or removed: the numbers go back to lists that can grow. */

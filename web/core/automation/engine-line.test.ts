@@ -45,7 +45,7 @@ describe('line effects', () => {
     ],
   ])('%s', (_, highlights, line, expected) => {
     const global = set({ highlights, disabledFolders: ['f'] });
-    expect(engineWith({ global }).lineEffects(line, null).highlights).toEqual(expected);
+    expect(engineWith({ global }).lineEffects(line, false).highlights).toEqual(expected);
   });
 
   it('paints a character highlight over a global one on the same text', () => {
@@ -53,7 +53,7 @@ describe('line effects', () => {
       global: set({ highlights: [{ pattern: 'orc', fg: '#00ff00' }] }),
       character: set({ highlights: [{ pattern: 'orc', fg: '#ff0000' }] }),
     });
-    expect(engine.lineEffects('An orc.', null).highlights.map((span) => span.fg)).toEqual(['#00ff00', '#ff0000']);
+    expect(engine.lineEffects('An orc.', false).highlights.map((span) => span.fg)).toEqual(['#00ff00', '#ff0000']);
   });
 
   it.each<[string, Raw[], { start: number; end: number; text: string }[]]>([
@@ -95,7 +95,7 @@ describe('line effects', () => {
     ['an empty match substitutes nothing', [{ pattern: '^', match: 'regex', substitute: '>> ' }], []],
   ])('substitutions %s', (_, actions, expected) => {
     const global = set({ actions, variables: { mood: 'angry' } });
-    expect(engineWith({ global }).lineEffects('A big orc arrives.', null).substitutions).toEqual(expected);
+    expect(engineWith({ global }).lineEffects('A big orc arrives.', false).substitutions).toEqual(expected);
   });
 
   it('lets every matching action act, each with all its effects', () => {
@@ -108,7 +108,7 @@ describe('line effects', () => {
       { id: 'off', pattern: 'attacks', send: 'no', enabled: false },
       { id: 'nothing', pattern: 'attacks', send: ';;' },
     ];
-    const effects = engineWith({ global: set({ actions, variables: { who: 'Ann' } }) }).lineEffects('The orc attacks you!', null);
+    const effects = engineWith({ global: set({ actions, variables: { who: 'Ann' } }) }).lineEffects('The orc attacks you!', false);
     expect(effects.gag).toBe(true);
     expect(effects.sends).toEqual([{ actionId: 'flee', commands: ['flee', 'say Ann hit me: The orc'] }]);
     expect(effects.sounds).toEqual([{ file: 'bell.ogg', channel: 'music', volume: 30 }]);
@@ -129,7 +129,7 @@ describe('line effects', () => {
 
   it('cuts an action send at 200 commands', () => {
     const global = set({ actions: [{ pattern: 'x', send: Array(300).fill('c').join(';') }] });
-    expect(engineWith({ global }).lineEffects('x', null).sends[0].commands).toHaveLength(200);
+    expect(engineWith({ global }).lineEffects('x', false).sends[0].commands).toHaveLength(200);
   });
 });
 

@@ -180,19 +180,19 @@ export class AutomationEngine implements EngineLineSide {
    */
   onLine(text: string): LineEffects {
     const started = this.clock.now();
-    const effects = this.lineEffects(text, []);
+    const effects = this.lineEffects(text, true);
     const slowPass = effects.slow.length === 0 && this.clock.now() - started > SLOW_RULE_MS;
     return slowPass ? { ...effects, slowPass } : effects;
   }
 
-  /** The effects of a line; with a slow list each rule is timed and a slow one switched off and listed. */
-  lineEffects(text: string, slow: string[] | null): LineEffects {
+  /** The effects of a line; when `timing`, each rule is timed and a slow one switched off and listed. */
+  lineEffects(text: string, timing: boolean): LineEffects {
     const sets = this.sets();
     // Nothing is made for a line no rule can touch: in a flood that is every line, many thousand a second.
     if (!sets.some(matchesLines)) return UNTOUCHED;
     // Made for the first rule matched or slowed: with rules, most lines still match none of them.
     let made: LineEffects | null = null;
-    const effects = () => (made ??= noEffects(slow ?? []));
+    const effects = () => (made ??= noEffects());
     let grams: LineGrams | undefined;
     const gramsOf = () => (grams ??= lineGrams(text));
     // Only the searches that run are timed: most rules are ruled out by the line's grams for free.
@@ -208,7 +208,7 @@ export class AutomationEngine implements EngineLineSide {
     };
     const match = (line: string, rule: Rule) => {
       current = rule;
-      return matchRule(line, rule, gramsOf(), slow === null ? undefined : timed);
+      return matchRule(line, rule, gramsOf(), timing ? timed : undefined);
     };
     const lookup: VariableLookup = (name) => variableIn(sets, name);
     for (const set of sets) {

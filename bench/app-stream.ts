@@ -2,7 +2,8 @@
 // desktop app's tab (under Xvfb), and into TinTin++ inside xterm (and KildClient when
 // QM_BENCH_KILDCLIENT is set) in the same run, so that ratios compare like with like: a 3.5 MiB
 // burst, the whole transcript paced at 3.5 MiB/s, the memory of all the app's processes, and
-// what a player meets meanwhile (frames, typed commands' echoes, another tab's lines).
+// what a player meets meanwhile (frames, typed commands' echoes, another tab's lines), and what
+// the app still does once text stops scrolling.
 import type { Socket } from 'node:net';
 import { Desktop } from '../tests/e2e/support/desktop';
 import { testGameHome } from '../tests/e2e/support/test-home';
@@ -18,6 +19,9 @@ const BURST = TRANSCRIPT.subarray(0, TRANSCRIPT.lastIndexOf('\r\n', 3.5 * MiB) +
 const PACE = 3.5 * MiB;
 const TYPED_EVERY_MS = 700;
 const SETTLE_MS = 4000;
+/** A few screens of text, then a still page: what it still does (a scroll bar fading out repaints the view) is waste. */
+const SCREENS = TRANSCRIPT.subarray(0, TRANSCRIPT.indexOf('\r\n', 16 * 1024) + 2);
+const STILL_MS = 6000;
 const LIMIT_MS = 600_000;
 /** How long a phase may take to be drawn before the bench gives its figure as over this. */
 const PHASE_MS = 60_000;
@@ -255,6 +259,14 @@ async function streaming(peerFigures: PeerFigures[]): Promise<void> {
     await collected(app);
     const afterPaced = treeProportional(pids);
     const afterPacedSplit = split(host);
+
+    await want(app, 'END OF SCREENS');
+    link.write(marked(SCREENS, 'END OF SCREENS'));
+    await markDrawn(app, 'END OF SCREENS');
+    await new Promise((r) => setTimeout(r, 1000));
+    const stillCpu = treeCpuMs(pids);
+    await new Promise((r) => setTimeout(r, STILL_MS));
+    const stillPageCpu = treeCpuMs(pids) - stillCpu;
     unbroken(links);
 
     const burstQuietSeconds = burstQuiet.at === null ? null : (burstQuiet.at - burstStart) / 1000;
@@ -282,6 +294,7 @@ async function streaming(peerFigures: PeerFigures[]): Promise<void> {
       ),
     );
     figure('longest frame while streaming', Math.round(state.longest), 'ms');
+    figure(`cpu in the ${STILL_MS / 1000} s after text stops scrolling`, (stillPageCpu / 1000).toFixed(2), 's');
     figure('keypress to echo while streaming median', Math.round(median(delays)), 'ms');
     figure('keypress to echo while streaming max', Math.round(Math.max(...delays)), 'ms');
     figure('typed commands whose echo was never seen drawn', typedPairs.length - delays.length);

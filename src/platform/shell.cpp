@@ -219,11 +219,14 @@ WebKitWebView* make_view(Shell& shell, WebKitWebContext* web_context, bool autom
 }
 
 // Without a GPU driver, compositing and canvases drawn through OpenGL run on a software rasteriser
-// whose threads take the CPU the page needs; painting on the CPU directly costs less.
+// whose threads take the CPU the page needs; painting on the CPU directly costs less. Painted so,
+// a fading overlay scroll bar repaints the whole view at every step of its fade: over two seconds
+// of painting each time the text stops scrolling. Classic scroll bars never fade.
 void paint_without_gl(WebKitWebView* view) {
   WebKitSettings* settings = webkit_web_view_get_settings(view);
   webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
   webkit_settings_set_enable_2d_canvas_acceleration(settings, FALSE);
+  g_object_set(gtk_settings_get_default(), "gtk-overlay-scrolling", FALSE, nullptr);
 }
 
 GtkWidget* make_window(Shell& shell) {

@@ -1,6 +1,6 @@
-// The find bar over the built-in game's output in the real app: opening it sends the game no new
-// window size, the zone's caption stays in sight, and a match in the oldest, a middle or the newest
-// line, each at the right end of its row, never lies under the bar.
+// The find bar over the built-in game's output in the real app: filling the pane and opening the bar
+// send the game no new window size, the zone's caption stays in sight, and a match in the oldest, a
+// middle or the newest line, each at the right end of its row, never lies under the bar.
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { mkdirSync } from 'node:fs';
 import { GameServer, type GameConnection } from '../fixtures/game-server';
@@ -64,6 +64,13 @@ afterAll(async () => {
 });
 
 describe('the find bar over the output in the desktop app', () => {
+  // Under Xvfb the view paints on the CPU, where its scroll bars are the classic ones that take room.
+  it('told the game one width: the scroll bar had its room before the text filled the pane', async () => {
+    const widths = link.records.flatMap((record) => (record.kind === 'naws' ? [record.cols] : []));
+    expect(new Set(widths).size, `widths ${widths.join(', ')}`).toBe(1);
+    expect(await app.run<number>(`const pane = ${LOG}; return pane.offsetWidth - pane.clientWidth`), 'the scroll bar').toBeGreaterThan(0);
+  });
+
   it('keeps the window size and the newest line in sight, and moves the caption out from under it', async () => {
     const reports = sizeReports();
     await app.chord('\uE009', 'f');

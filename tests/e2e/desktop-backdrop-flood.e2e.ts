@@ -21,9 +21,12 @@ async function flood([lines, piece]: [number, number]): Promise<number> {
   const view = (window as unknown as { qm: { tab: { view: { write(runs: unknown[]): void } } } }).qm.tab.view;
   const style = { fg: { kind: 'palette', index: 3 }, bg: null, bold: false, dim: false, italic: false, underline: false, inverse: false };
   let next = 0;
-  const channel = new MessageChannel();
+  // A message to the window itself: WebKit carries a message port's through another process, which
+  // on a busy machine made each piece wait far longer than writing it takes.
+  const tick = 'qm-flood-piece';
   await new Promise<void>((done) => {
-    channel.port1.onmessage = () => {
+    const take = (event: MessageEvent) => {
+      if (event.data !== tick) return;
       const runs = [];
       for (let size = 0; size < piece && next < lines; next++) {
         const text = `[${next}] The goblin strikes you with a rusty blade and you feel weaker.\n`;
@@ -31,10 +34,14 @@ async function flood([lines, piece]: [number, number]): Promise<number> {
         size += text.length;
       }
       view.write(runs);
-      if (next < lines) channel.port2.postMessage(0);
-      else done();
+      if (next < lines) window.postMessage(tick, '*');
+      else {
+        window.removeEventListener('message', take);
+        done();
+      }
     };
-    channel.port2.postMessage(0);
+    window.addEventListener('message', take);
+    window.postMessage(tick, '*');
   });
   return next;
 }

@@ -153,9 +153,10 @@ describe('measuring through the host', () => {
     await expect.poll(() => page.evaluate(() => (window as unknown as Harness).qm.tab.backgrounds)).toBe(2);
   });
 
-  it('counts columns and rows inside the padding, with the least 20 × 5', async () => {
+  it("counts columns and rows inside the padding and the scroll bar's room, with the least 20 × 5", async () => {
     const result = await page.evaluate(() => {
       const { view } = (window as unknown as Harness).qm.tab;
+      const bar = view.element.offsetWidth - view.element.clientWidth;
       const root = document.documentElement.style;
       const app = document.getElementById('app')!.style;
       root.setProperty('--font-size', '16px');
@@ -163,12 +164,13 @@ describe('measuring through the host', () => {
       // A font size whose character is just under 10 px wide.
       root.setProperty('--font-size', `${(16 * 9.99) / view.measure().charW}px`);
       const sized = (width: number, height: number) => {
-        app.width = `${width + 36}px`;
+        app.width = `${width + 36 + bar}px`;
         app.height = `${height + 24}px`;
         return view.measure();
       };
-      return { wide: sized(1000, 400), narrow: sized(100, 60) };
+      return { bar, wide: sized(1000, 400), narrow: sized(100, 60) };
     });
+    expect(result.bar, "the scroll bar's room").toBeGreaterThan(0);
     expect(result.wide.charW).toBeGreaterThan(9.9);
     expect(result.wide.charW).toBeLessThan(10);
     expect(result.wide).toMatchObject({ cols: 100, rows: 20 });

@@ -27,7 +27,8 @@ const MATCH = `[...CSS.highlights.get('qm-find')][0]`;
 
 /** Whether two boxes share any area. */
 const overlap = ([[l1, t1, r1, b1], [l2, t2, r2, b2]]: number[][]) => l1 < r2 && l2 < r1 && t1 < b2 && t2 < b1;
-const sizeReports = () => link.records.filter((record) => record.kind === 'naws').length;
+/** The widths the game was told, in order. */
+const toldWidths = () => link.records.flatMap((record) => (record.kind === 'naws' ? [record.cols] : []));
 
 beforeAll(async () => {
   game = await GameServer.start({
@@ -66,13 +67,13 @@ afterAll(async () => {
 describe('the find bar over the output in the desktop app', () => {
   // Under Xvfb the view paints on the CPU, where its scroll bars are the classic ones that take room.
   it('told the game one width: the scroll bar had its room before the text filled the pane', async () => {
-    const widths = link.records.flatMap((record) => (record.kind === 'naws' ? [record.cols] : []));
+    const widths = toldWidths();
     expect(new Set(widths).size, `widths ${widths.join(', ')}`).toBe(1);
     expect(await app.run<number>(`const pane = ${LOG}; return pane.offsetWidth - pane.clientWidth`), 'the scroll bar').toBeGreaterThan(0);
   });
 
   it('keeps the window size and the newest line in sight, and moves the caption out from under it', async () => {
-    const reports = sizeReports();
+    const told = toldWidths().length;
     await app.chord('\uE009', 'f');
     await app.waitForScript('the find bar', `return document.activeElement?.getAttribute('aria-label') === 'Find in the text'`);
     const barAndCaption = () => app.run<number[][]>(`return [${BOX(BAR)}, ${BOX(CAPTION)}]`);
@@ -83,7 +84,7 @@ describe('the find bar over the output in the desktop app', () => {
     await app.keys(KEYS.escape);
     // Longer than a resize takes to reach the game.
     await new Promise((done) => setTimeout(done, 1000));
-    expect(sizeReports()).toBe(reports);
+    expect(toldWidths()).toHaveLength(told);
   });
 
   it.each(['oldest', 'middle', 'newest'])('shows a match at the right end of the %s line clear of the bar', async (mark) => {

@@ -389,7 +389,7 @@ describe('chunks and trimming', () => {
     const chunks = [...drawn(h.view).querySelectorAll('.chunk')];
     expect(chunks.map((chunk) => [chunkLines(chunk), chunk.classList.contains('sealed')])).toEqual([
       ['100 off', true],
-      [100, true],
+      ['100 off', true],
       [50, false],
     ]);
   });
@@ -416,9 +416,9 @@ describe('drawing', () => {
     h.frames.draw(16);
     expect(inPage()).toEqual([100]);
     h.frames.draw(ATTACH_GAP_MS);
-    expect(inPage()).toEqual([100, 100]);
+    expect(inPage()).toEqual(['100 off', 100]);
     h.frames.draw(ATTACH_GAP_MS);
-    expect(inPage()).toEqual(['100 off', 100, 50]);
+    expect(inPage()).toEqual(['100 off', '100 off', 50]);
   });
 
   it('asks for no frame while a flood waits for its gap, at once for an echo, and at the next one once it is quiet', () => {
@@ -442,12 +442,12 @@ describe('drawing', () => {
     h.view.write([plain('x\n'.repeat(200))]);
     h.view.echo('look');
     h.frames.draw(16);
-    expect(inPage()).toEqual(['100 off', 100, 51]);
+    expect(inPage()).toEqual(['100 off', '100 off', 51]);
     expect(h.view.element.querySelector('.chunk:last-child > .line:last-child')!.textContent).toBe('look');
     // The flood goes on at its own pace after it.
     h.view.write([plain('x\n'.repeat(100))]);
     h.frames.draw(16);
-    expect(inPage()).toEqual(['100 off', 100, 100]);
+    expect(inPage()).toEqual(['100 off', '100 off', 100]);
   });
 
   it("follows the reply to a command typed while scrolled back, though it comes before the echo's scroll event", () => {

@@ -174,13 +174,14 @@ export class OutputView implements TabOutputView {
       recolor: (chunk) => this.recolor(chunk),
       geometry: () => this.geometry,
       hidingEcho: () => !this.showEcho,
+      following: () => this.follower.sticking,
     });
     this.finder = new Finder(this.lines, this.pane, this.far);
     this.queue = new CommitQueue((element, kind) => this.onCommit?.(element, kind));
     this.follower = new BottomFollower(
       this.pane,
       () => this.shown,
-      (atBottom) => (atBottom ? this.tail.hide() : this.showTail()),
+      (atBottom) => this.moved(atBottom),
       () => this.requestFrame(),
       this.listeners.signal,
     );
@@ -389,6 +390,8 @@ export class OutputView implements TabOutputView {
     const { cols, rows, charW, linePx } = measurePane(this.pane, this.lines);
     this.rows = rows;
     this.geometry = { cols, linePx };
+    // The pane may now show more than the newest screens kept while following.
+    this.far.lookAgain();
     return { cols, rows, charW };
   }
 
@@ -542,6 +545,16 @@ export class OutputView implements TabOutputView {
   /** Whether the chunk is one of the view's: in the page, or waiting to go in. */
   private hasChunk(chunk: Element): boolean {
     return chunk.parentElement === this.lines || this.arrivals.has(chunk);
+  }
+
+  /** The user (or find) moved the pane; leaving the bottom, the chunks near what shows come back. */
+  private moved(atBottom: boolean): void {
+    if (atBottom) {
+      this.tail.hide();
+      return;
+    }
+    if (!this.tail.shown) this.far.lookAgain();
+    this.showTail();
   }
 
   private showTail(): void {

@@ -6,7 +6,7 @@ import { readableOnTheme, setThemeColors } from '../../core/text/colors';
 import { defaultStyle, rgbColor, type StyledRun } from '../../core/text/styles';
 import type { Frames } from './frames';
 import { CHUNK_LINES, OutputView } from './OutputView';
-import { QUIET_MS, STOW_SLICE_MS } from './far-chunks';
+import { KEPT_NEAR_SCREENS, QUIET_MS, STOW_SLICE_MS } from './far-chunks';
 import { FALLBACK_LINE_PX } from './measure';
 import { domLinePainter } from './line-paint';
 import { loggedLine } from './logged-line';
@@ -33,15 +33,19 @@ class StandInObserver {
     this.targets.clear();
   }
 
-  /** Every observed chunk is reported outside the kept distance, or inside it. */
-  report(near: boolean, rootHeight = 600): void {
+  /**
+   * Every observed chunk is reported outside the kept distance, inside it and showing, or inside it
+   * below what shows (`reach`).
+   */
+  report(near: boolean | 'reach', rootHeight = 600): void {
+    const top = near === 'reach' ? rootHeight + 10 : 0;
     const entries = [...this.targets].map(
       (target) =>
         ({
           target,
-          isIntersecting: near,
-          boundingClientRect: { height: 1900 },
-          rootBounds: { height: rootHeight },
+          isIntersecting: near !== false,
+          boundingClientRect: { top, bottom: top + 1900, height: 1900 },
+          rootBounds: { top: -KEPT_NEAR_SCREENS * rootHeight, height: (1 + 2 * KEPT_NEAR_SCREENS) * rootHeight },
         }) as unknown as IntersectionObserverEntry,
     );
     this.callback(entries);
@@ -78,7 +82,7 @@ afterEach(() => {
 });
 
 /** The observer's answers for every chunk, then the quiet spell after which chunks are stowed. */
-function report(near: boolean, rootHeight?: number): void {
+function report(near: boolean | 'reach', rootHeight?: number): void {
   observer.report(near, rootHeight);
   vi.runAllTimers();
 }
@@ -125,13 +129,37 @@ describe('chunks kept off the page', () => {
     expect(chunks()[0].firstElementChild!.outerHTML).toBe(loggedLine(first!).markup());
   });
 
+  it('while following, leaves a chunk only within reach off the page, and looks again once when the player scrolls back', () => {
+    const pane = view.element;
+    let top = 3000;
+    Object.defineProperty(pane, 'clientHeight', { value: 600, configurable: true });
+    Object.defineProperty(pane, 'scrollHeight', { value: 3600, configurable: true });
+    Object.defineProperty(pane, 'scrollTop', { get: () => top, set: (value: number) => (top = value), configurable: true });
+    view.write([numbered(1, 4 * CHUNK_LINES)]);
+    attach();
+    expect(stowed()).toEqual([true, true, true, false]);
+    report('reach');
+    expect(stowed()).toEqual([true, true, true, false]);
+
+    // A real observer reports only changes: the chunks are observed afresh, once, to report again.
+    const looked = vi.spyOn(observer, 'disconnect');
+    scrollBack();
+    top = 2500;
+    pane.dispatchEvent(new Event('scroll'));
+    top = 2400;
+    pane.dispatchEvent(new Event('scroll'));
+    expect(looked).toHaveBeenCalledTimes(1);
+    report('reach');
+    expect(stowed()).toEqual([false, false, false, false]);
+  });
+
   it("keeps a flood's lines as data until the view draws, and makes only the newest screens then", () => {
     const lines: HTMLElement[] = [];
     view.onLine = (element) => void lines.push(element);
     view.write([numbered(1, 6 * CHUNK_LINES)]);
     expect(lines.filter((line) => line.isConnected || line.parentNode)).toEqual([]);
     attach();
-    expect(stowed()).toEqual([true, true, true, true, false, false]);
+    expect(stowed()).toEqual([true, true, true, true, true, false]);
     expect(held()).toBe(6 * CHUNK_LINES);
   });
 
@@ -207,7 +235,7 @@ describe('chunks kept off the page', () => {
     scrollBack();
     view.write([numbered(3 * CHUNK_LINES + 1, 4 * CHUNK_LINES)]);
     view.find('', 1);
-    expect(stowed()).toEqual([false, false, false, true, true, false, false]);
+    expect(stowed()).toEqual([false, false, false, true, true, true, false]);
 
     observer.report(false);
     vi.advanceTimersByTime(QUIET_MS - 10);
@@ -241,9 +269,9 @@ describe('chunks kept off the page', () => {
     report(false);
     expect(stowed().slice(0, 4)).toEqual([true, true, true, true]);
     expect(view.find('goblin', -1)).toEqual({ index: 3, total: 6 });
-    expect(shown()).toEqual(['a goblin in chunk 2', 'a goblin in chunk 4', 'a goblin in chunk 5']);
+    expect(shown()).toEqual(['a goblin in chunk 2', 'a goblin in chunk 5']);
     expect(view.find('goblin', 1)).toEqual({ index: 4, total: 6 });
-    expect(shown()).toEqual(['a goblin in chunk 2', 'a goblin in chunk 3', 'a goblin in chunk 4', 'a goblin in chunk 5']);
+    expect(shown()).toEqual(['a goblin in chunk 2', 'a goblin in chunk 3', 'a goblin in chunk 5']);
   });
 
   it("keeps a typed command's echo in the page for the frame that draws it, however much text came after it", () => {
@@ -299,6 +327,6 @@ describe('chunks kept off the page', () => {
     // Shown again: the first report starts a fresh look, and its answers stow.
     report(true);
     report(false);
-    expect(stowed()).toEqual([true, true, false, false]);
+    expect(stowed()).toEqual([true, true, true, false]);
   });
 });

@@ -11,15 +11,16 @@ import { onlyEcho } from './line-markup';
 import { keepAsData, type KeptChunk, lineLength, lineText, remadeLine, showLine } from './line-pieces';
 
 /** How far above and below what shows chunks stay in the page, in heights of the pane. */
-export const KEPT_NEAR = '200%';
-/** The newest chunks always stay in the page: the tail's preview copies their lines. */
-export const KEPT_NEWEST = 2;
+export const KEPT_NEAR_SCREENS = 2;
+/** The newest chunk always stays in the page: the tail's preview copies its lines. */
+export const KEPT_NEWEST = 1;
 /**
- * Screens of the newest lines kept in the page while the newest text is followed: more than the
- * observer's reach above what shows (`KEPT_NEAR` and the screen itself), or it would bring back
- * what was just taken off.
+ * Screens of the newest lines kept in the page while the newest text is followed: what shows, and
+ * a screen more for the first step back. The rest of the observer's reach comes back only once the
+ * player reads older text; while following, every chunk more would be laid out at each drawing of
+ * a flood, and taken off again at the next.
  */
-export const KEPT_SCREENS = 4;
+export const KEPT_SCREENS = 2;
 /**
  * Chunks that drifted far while the player reads older text go off the page only once no chunk has
  * gone in for this long, so scrolling back and forth does not rebuild them again and again.
@@ -43,6 +44,16 @@ export interface FarChunkHooks {
   geometry(): LineGeometry;
   /** Whether echoes are hidden (a line of nothing but an echo then takes no room). */
   hidingEcho(): boolean;
+  /** Whether the newest text is followed (the pane kept at its bottom). */
+  following(): boolean;
+}
+
+/** Whether the observed chunk shows in the pane itself, not only within the observer's reach around it. */
+function inView(entry: IntersectionObserverEntry): boolean {
+  const reach = entry.rootBounds!;
+  const height = reach.height / (1 + 2 * KEPT_NEAR_SCREENS);
+  const top = reach.top + KEPT_NEAR_SCREENS * height;
+  return entry.boundingClientRect.bottom > top && entry.boundingClientRect.top < top + height;
 }
 
 /** The rows a line takes on screen: none for one not displayed. */
@@ -80,7 +91,8 @@ export class FarChunks {
     private readonly hooks: FarChunkHooks,
   ) {
     const Observer = pane.ownerDocument.defaultView?.IntersectionObserver;
-    this.observer = Observer ? new Observer((entries) => this.seen(entries), { root: pane, rootMargin: `${KEPT_NEAR} 0px` }) : null;
+    const rootMargin = `${KEPT_NEAR_SCREENS * 100}% 0px`;
+    this.observer = Observer ? new Observer((entries) => this.seen(entries), { root: pane, rootMargin }) : null;
   }
 
   /** A chunk that is full: from now on it may leave the page while far. */
@@ -118,8 +130,8 @@ export class FarChunks {
    */
   arriving(waiting: ParentNode, rows: number, held: Element | null): void {
     if (!this.observer) return;
-    this.fromNewest(waiting, rows, (chunk, near) => {
-      if (chunk === held || !this.building.has(chunk)) return;
+    this.fromNewest(waiting, rows, held, (chunk, near) => {
+      if (!this.building.has(chunk)) return;
       if (near || !this.hooks.stowable(chunk)) this.unstow(chunk);
       else this.finish(chunk);
     });
@@ -138,7 +150,7 @@ export class FarChunks {
     }
     this.sealed.length = kept;
     if (following && this.observer)
-      this.fromNewest(this.lines, rows, (chunk, near) => {
+      this.fromNewest(this.lines, rows, null, (chunk, near) => {
         if (!near && this.mayStow(chunk)) this.stow(chunk, this.far.get(chunk));
       });
     this.later(QUIET_MS);
@@ -200,6 +212,14 @@ export class FarChunks {
     if (lines) (chunk as HTMLElement).style.height = `${this.heightOf(lines)}px`;
   }
 
+  /** Observes every sealed chunk afresh, so each reports where it now is. */
+  lookAgain(): void {
+    if (!this.observer) return;
+    this.observer.disconnect();
+    this.far.clear();
+    for (const chunk of this.lines.children) if (chunk.classList.contains('sealed')) this.observer.observe(chunk);
+  }
+
   /** Removes a line kept by its element from the stowed chunk it is in. */
   remove(line: Element): void {
     const chunk = this.owners.get(line);
@@ -233,12 +253,15 @@ export class FarChunks {
 
   /**
    * Visits the chunks of `parent`, newest first, each with whether it is among those kept in the
-   * page while the newest text is followed: the `KEPT_NEWEST` newest and those filling `KEPT_SCREENS` screens.
+   * page while the newest text is followed: the `KEPT_NEWEST` newest and those filling `KEPT_SCREENS`
+   * screens. `held`, a chunk that stays out of the page for now, is passed over: the newest to be
+   * drawn are those before it.
    */
-  private fromNewest(parent: ParentNode, rows: number, visit: (chunk: Element, near: boolean) => void): void {
+  private fromNewest(parent: ParentNode, rows: number, held: Element | null, visit: (chunk: Element, near: boolean) => void): void {
     let newest = 0;
     let kept = 0;
     for (let chunk = parent.lastElementChild; chunk; chunk = chunk.previousElementSibling) {
+      if (chunk === held) continue;
       const near = newest < KEPT_NEWEST || kept < KEPT_SCREENS * rows;
       if (near) {
         newest++;
@@ -293,6 +316,9 @@ export class FarChunks {
         return;
       }
       const chunk = entry.target;
+      // Following, a chunk only within reach stays as it is: the newest screens are kept in the
+      // page anyway, and the view looks again once the player scrolls back or the pane resizes.
+      if (entry.isIntersecting && this.hooks.following() && !inView(entry)) continue;
       if (entry.isIntersecting) {
         this.far.delete(chunk);
         this.unstow(chunk);
@@ -301,13 +327,6 @@ export class FarChunks {
       }
     }
     if (this.timer === undefined) this.later(QUIET_MS);
-  }
-
-  /** Observes every sealed chunk afresh, so each reports where it now is. */
-  private lookAgain(): void {
-    this.observer!.disconnect();
-    this.far.clear();
-    for (const chunk of this.lines.children) if (chunk.classList.contains('sealed')) this.observer!.observe(chunk);
   }
 
   private mayStow(chunk: Element): boolean {

@@ -12,13 +12,12 @@ import { keepAsData, type KeptChunk, lineLength, lineText, remadeLine, showLine 
 
 /** How far above and below what shows chunks stay in the page, in heights of the pane. */
 export const KEPT_NEAR_SCREENS = 2;
-/** The newest chunk always stays in the page: the tail's preview copies its lines. */
-export const KEPT_NEWEST = 1;
 /**
  * Screens of the newest lines kept in the page while the newest text is followed: what shows, and
- * a screen more for the first step back. The rest of the observer's reach comes back only once the
- * player reads older text; while following, every chunk more would be laid out at each drawing of
- * a flood, and taken off again at the next.
+ * a screen more for the first step back. The newest chunk is always among them, and the tail's
+ * preview copies its lines. The rest of the observer's reach comes back only once the player reads
+ * older text; while following, every chunk more would be laid out at each drawing of a flood, and
+ * taken off again at the next.
  */
 export const KEPT_SCREENS = 2;
 /**
@@ -253,20 +252,16 @@ export class FarChunks {
 
   /**
    * Visits the chunks of `parent`, newest first, each with whether it is among those kept in the
-   * page while the newest text is followed: the `KEPT_NEWEST` newest and those filling `KEPT_SCREENS`
-   * screens. `held`, a chunk that stays out of the page for now, is passed over: the newest to be
-   * drawn are those before it.
+   * page while the newest text is followed: those filling `KEPT_SCREENS` screens, the newest
+   * whatever it holds. `held`, a chunk that stays out of the page for now, is passed over: the newest
+   * to be drawn are those before it.
    */
   private fromNewest(parent: ParentNode, rows: number, held: Element | null, visit: (chunk: Element, near: boolean) => void): void {
-    let newest = 0;
     let kept = 0;
     for (let chunk = parent.lastElementChild; chunk; chunk = chunk.previousElementSibling) {
       if (chunk === held) continue;
-      const near = newest < KEPT_NEWEST || kept < KEPT_SCREENS * rows;
-      if (near) {
-        newest++;
-        kept += this.lineCount(chunk);
-      }
+      const near = kept < KEPT_SCREENS * rows;
+      if (near) kept += this.lineCount(chunk);
       visit(chunk, near);
     }
   }
@@ -290,7 +285,7 @@ export class FarChunks {
     this.timer = setTimeout(() => this.sweep(), ms);
   }
 
-  /** Stows far chunks that may go now, for one slice; what is left goes in the next. */
+  /** Stows far chunks that may go now (never the newest), for one slice; what is left goes in the next. */
   private sweep(): void {
     this.timer = undefined;
     const until = performance.now() + STOW_SLICE_MS;
@@ -300,11 +295,12 @@ export class FarChunks {
         return;
       }
       if (chunk.parentElement !== this.lines || this.stowed.has(chunk)) this.far.delete(chunk);
-      else if (this.mayStow(chunk) && this.olderThanNewest(chunk)) this.stow(chunk, height);
+      else if (this.mayStow(chunk) && chunk.nextElementSibling !== null) this.stow(chunk, height);
     }
   }
 
   private seen(entries: IntersectionObserverEntry[]): void {
+    const following = this.hooks.following();
     for (const entry of entries) {
       if (!entry.rootBounds || entry.rootBounds.height === 0) {
         this.blind = true;
@@ -318,7 +314,7 @@ export class FarChunks {
       const chunk = entry.target;
       // Following, a chunk only within reach stays as it is: the newest screens are kept in the
       // page anyway, and the view looks again once the player scrolls back or the pane resizes.
-      if (entry.isIntersecting && this.hooks.following() && !inView(entry)) continue;
+      if (entry.isIntersecting && following && !inView(entry)) continue;
       if (entry.isIntersecting) {
         this.far.delete(chunk);
         this.unstow(chunk);
@@ -331,12 +327,6 @@ export class FarChunks {
 
   private mayStow(chunk: Element): boolean {
     return chunk.classList.contains('sealed') && !this.stowed.has(chunk) && this.hooks.stowable(chunk);
-  }
-
-  private olderThanNewest(chunk: Element): boolean {
-    let later = chunk.nextElementSibling;
-    for (let i = 1; i < KEPT_NEWEST && later; i++) later = later.nextElementSibling;
-    return later !== null;
   }
 
   /** The height the lines take, worked out from their text: a chunk that never showed has no other. */

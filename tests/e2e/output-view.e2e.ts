@@ -308,6 +308,82 @@ describe('line heights', () => {
   });
 });
 
+describe('white space', () => {
+  /** Each line's text, and where each of its characters that is not a space starts, in columns. */
+  async function columns(): Promise<[string, number[]][]> {
+    return page.evaluate(() => {
+      const { charW } = (window as unknown as Harness).qm.tab.view.measure();
+      return [...document.querySelectorAll<HTMLElement>('.chunk > .line')].map((line) => {
+        const left = line.getBoundingClientRect().left;
+        const starts: number[] = [];
+        const walker = document.createTreeWalker(line, NodeFilter.SHOW_TEXT);
+        for (let node = walker.nextNode() as Text | null; node; node = walker.nextNode() as Text | null)
+          for (let i = 0; i < node.data.length; i++) {
+            if (/\s/.test(node.data[i])) continue;
+            const range = document.createRange();
+            range.setStart(node, i);
+            range.setEnd(node, i + 1);
+            starts.push(Math.round((range.getBoundingClientRect().left - left) / charW));
+          }
+        return [line.textContent ?? '', starts];
+      });
+    });
+  }
+
+  /** The columns of the characters that are not spaces, tabs stopping every 8. */
+  function expected(text: string): number[] {
+    const starts: number[] = [];
+    let column = 0;
+    for (const c of text) {
+      if (c === '\t') column = (Math.floor(column / 8) + 1) * 8;
+      else {
+        if (c !== ' ') starts.push(column);
+        column++;
+      }
+    }
+    return starts;
+  }
+
+  it('shows every space and tab of game text where the game put it, as it came or written as it shows', async () => {
+    await write([
+      ['Name    Level   Class\n', null],
+      ['   indented three\n', 3],
+      ['HP ', 2],
+      [' 120 ', 3],
+      ['/ 140\n', null],
+      ['a\tb\tc\n', null],
+      ['trailing', null],
+      ['    ', 4],
+      ['\n', null],
+      ['prompt> ', 10],
+    ]);
+    await frames();
+    // The prompt's line shows already: these pieces go straight into its spans.
+    await write([
+      [' look', null],
+      ['  here', 2],
+      [' now\n', null],
+    ]);
+    await frames();
+    const lines = await columns();
+    expect(lines.map(([text]) => text)).toEqual([
+      'Name    Level   Class',
+      '   indented three',
+      'HP  120 / 140',
+      'a\tb\tc',
+      'trailing    ',
+      'prompt>  look  here now',
+    ]);
+    for (const [text, starts] of lines) expect(starts, text).toEqual(expected(text));
+    const trailing = await page.evaluate(() => {
+      const { charW } = (window as unknown as Harness).qm.tab.view.measure();
+      const spaces = [...document.querySelectorAll('.chunk > .line span')].find((span) => span.textContent === '    ')!;
+      return spaces.getBoundingClientRect().width / charW;
+    });
+    expect(trailing, 'coloured spaces at the end of a line').toBeCloseTo(4, 1);
+  });
+});
+
 describe('copy on select', () => {
   async function dragOver(selector: string): Promise<void> {
     const box = (await page.locator(selector).last().boundingBox())!;
@@ -333,6 +409,10 @@ describe('copy on select', () => {
     await dragOver('.chunk > .line >> nth=1');
     await page.waitForTimeout(100);
     expect(await clipboard()).toBe('kept');
+
+    await write('Silver:   3 coins\n');
+    await dragOver('.line:has-text("Silver")');
+    await expect.poll(clipboard).toBe('Silver:   3 coins');
   });
 
   it('a plain click passes on, and a link click opens the address', async () => {

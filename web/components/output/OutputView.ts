@@ -19,6 +19,8 @@ import { HoverStamp } from './hover-stamp';
 import {
   echoSpan,
   gameLine,
+  KEEP_SPACES,
+  keepsSpaces,
   otherLine,
   repeatedText,
   scriptLine,
@@ -697,7 +699,8 @@ export class OutputView implements TabOutputView {
       if (end > at) {
         const part = at === 0 && end === text.length ? text : text.slice(at, end);
         if (this.partPieces < MAX_PART_PIECES) {
-          if (!keepPiece(line, fore, back, part)) line.appendChild(textSpan(this.shownSpans.of(fore, back), part));
+          // A line that shows already takes the piece as it comes, without knowing what follows it.
+          if (!keepPiece(line, fore, back, part)) line.appendChild(textSpan(this.shownSpans.of(fore, back), part, keepsSpaces(part)));
           this.partPieces += 1;
         } else {
           this.overflow += part;
@@ -713,8 +716,11 @@ export class OutputView implements TabOutputView {
   /** Writes the text held past the piece bound into the open line's last span, as one text node. */
   private flushOverflow(): void {
     if (this.overflow === '') return;
-    if (this.open && !extendLastPiece(this.open, this.overflow))
-      this.open.lastElementChild?.appendChild(this.doc.createTextNode(this.overflow));
+    if (this.open && !extendLastPiece(this.open, this.overflow)) {
+      const last = this.open.lastElementChild;
+      last?.appendChild(this.doc.createTextNode(this.overflow));
+      if (keepsSpaces(this.overflow)) last?.classList.add(KEEP_SPACES);
+    }
     this.overflow = '';
   }
 

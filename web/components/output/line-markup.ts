@@ -45,10 +45,27 @@ export function shownTemplates(doc: Document): SpanTemplates {
   return templates;
 }
 
+/** The class of a span or line whose white space shows as it is; elsewhere a game line collapses it. */
+export const KEEP_SPACES = 'keep-spaces';
+
+const SPACE = 32;
+
+/**
+ * Whether `text.slice(start, end)`, a part of a line whose text is `text`, holds white space that
+ * collapsing would change: a tab, a space beside another, or one at either end of the line.
+ */
+export function keepsSpaces(text: string, start = 0, end = text.length): boolean {
+  for (let i = text.indexOf(' ', start); i !== -1 && i < end; i = text.indexOf(' ', i + 1))
+    if (i === 0 || i === text.length - 1 || text.charCodeAt(i - 1) === SPACE || text.charCodeAt(i + 1) === SPACE) return true;
+  const tab = text.indexOf('\t', start);
+  return tab !== -1 && tab < end;
+}
+
 /** A copy of `template` holding `text` (appended as a text node, never parsed). */
-export function textSpan(template: HTMLSpanElement, text: string): HTMLSpanElement {
+export function textSpan(template: HTMLSpanElement, text: string, keepSpaces = false): HTMLSpanElement {
   const span = template.cloneNode(false) as HTMLSpanElement;
   span.textContent = text;
+  if (keepSpaces) span.classList.add(KEEP_SPACES);
   return span;
 }
 

@@ -1,7 +1,7 @@
 // @vitest-environment happy-dom
 import { describe, expect, it } from 'vitest';
 import { noEffects, WHOLE_LINE, type HighlightSpan, type TextSubstitution } from '../../core/automation/line-effects';
-import { applyLineEffects, insertText, replaceRange, wrapRange } from './line-paint';
+import { applyLineEffects, domLinePainter, insertText, replaceRange, wrapRange } from './line-paint';
 
 /** A line of spans, one per piece, as the view builds game lines. */
 function line(...pieces: string[]): HTMLDivElement {
@@ -129,5 +129,34 @@ describe('applyLineEffects', () => {
     );
     expect(element.textContent).toBe('A huge orc comes.');
     expect(shown(element)).toBe('A huge [color: #ff0000;|orc] comes.');
+  });
+});
+
+describe("the tab's painter", () => {
+  it('keeps the spaces of a line whose changed text would collapse them, and only then', () => {
+    const cases: [string, (element: HTMLDivElement) => void, string, boolean][] = [
+      ['a word for a word', (e) => domLinePainter.replaceRange(e, 2, 5, 'large'), 'A large orc', false],
+      ['a word taken out', (e) => domLinePainter.replaceRange(e, 2, 5, ''), 'A  orc', true],
+      ['spaces put in', (e) => domLinePainter.insertText(e, 5, '  '), 'A big   orc', true],
+      [
+        'effects that substitute',
+        (e) => domLinePainter.applyLineEffects(e, { ...noEffects(), substitutions: [{ start: 1, end: 2, text: '   ' }] }),
+        'A   big orc',
+        true,
+      ],
+      [
+        'effects that only colour',
+        (e) => domLinePainter.applyLineEffects(e, { ...noEffects(), highlights: [{ start: 0, end: 1, fg: '#ff0000', bg: '' }] }),
+        'A big orc',
+        false,
+      ],
+    ];
+    for (const [what, change, text, kept] of cases) {
+      const element = line('A big ', 'orc');
+      element.className = 'line';
+      change(element);
+      expect(element.textContent, what).toBe(text);
+      expect(element.classList.contains('keep-spaces'), what).toBe(kept);
+    }
   });
 });

@@ -3,6 +3,7 @@
 // or a rule sends becomes markup.
 import { WHOLE_LINE, type LineEffects } from '../../core/automation/line-effects';
 import { paintColour, type LinePainter, type RangeColours } from '../../core/automation/line-painter';
+import { KEEP_SPACES, keepsSpaces } from './line-markup';
 import { fillLine } from './line-pieces';
 
 interface Placed {
@@ -88,9 +89,23 @@ function filled(line: unknown): HTMLElement {
   return line as HTMLElement;
 }
 
+/** Text a rule changed may have left spaces side by side, or at an end, where they would collapse. */
+function retexted(line: HTMLElement): void {
+  if (keepsSpaces(line.textContent ?? '')) line.classList.add(KEEP_SPACES);
+}
+
 export const domLinePainter: LinePainter = {
-  applyLineEffects: (line, effects) => applyLineEffects(filled(line), effects),
+  applyLineEffects: (line, effects) => {
+    applyLineEffects(filled(line), effects);
+    if (effects.substitutions.length > 0) retexted(line as HTMLElement);
+  },
   wrapRange: (line, start, end, colours) => wrapRange(filled(line), start, end, colours),
-  replaceRange: (line, start, end, text) => replaceRange(filled(line), start, end, text),
-  insertText: (line, at, text) => insertText(filled(line), at, text),
+  replaceRange: (line, start, end, text) => {
+    replaceRange(filled(line), start, end, text);
+    retexted(line as HTMLElement);
+  },
+  insertText: (line, at, text) => {
+    insertText(filled(line), at, text);
+    retexted(line as HTMLElement);
+  },
 };

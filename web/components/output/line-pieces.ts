@@ -4,7 +4,7 @@
 // pieces beside the spans they made, so that once it is far again it can be put away as data.
 // Whatever changes a line's nodes makes them its own first, and the pieces are forgotten.
 import type { KeptLines } from '../../core/text/kept-lines';
-import { gameLine, shownTemplates, stamp, textSpan } from './line-markup';
+import { gameLine, keepsSpaces, shownTemplates, stamp, textSpan } from './line-markup';
 
 /**
  * A line's text and time, whether its spans were made, then each piece's style keys (`foreKey`,
@@ -60,7 +60,8 @@ function makeSpans(line: Element, pieces: Pieces): void {
   let start = 0;
   for (let i = FIRST_PIECE; i < pieces.length; i += 3) {
     const end = pieces[i + 2] as number;
-    line.appendChild(textSpan(templates.of(pieces[i] as number, pieces[i + 1] as number), text.slice(start, end)));
+    const template = templates.of(pieces[i] as number, pieces[i + 1] as number);
+    line.appendChild(textSpan(template, text.slice(start, end), keepsSpaces(text, start, end)));
     start = end;
   }
 }

@@ -18,12 +18,35 @@ function asciiWordMark(code: number): boolean {
   return (code >= 48 && code <= 57) || code === 39 || code === 45;
 }
 
+/**
+ * Below this code unit (Latin to Arabic) a character's kind is looked up: a pattern run on each such
+ * character of a line cost more than the rest of the scan.
+ */
+const LOOKED_UP = 0x800;
+const IS_LETTER = 1;
+const IS_WORD_CHAR = 2;
+let kinds: Uint8Array | null = null;
+
+/** Each code unit's kind below `LOOKED_UP`, from the patterns themselves, made when first needed. */
+function kindsTable(): Uint8Array {
+  if (kinds) return kinds;
+  kinds = new Uint8Array(LOOKED_UP);
+  for (let code = 0; code < LOOKED_UP; code++) {
+    const char = String.fromCharCode(code);
+    LETTER_AT.lastIndex = 0;
+    WORD_CHAR_AT.lastIndex = 0;
+    kinds[code] = (LETTER_AT.test(char) ? IS_LETTER : 0) | (WORD_CHAR_AT.test(char) ? IS_WORD_CHAR : 0);
+  }
+  return kinds;
+}
+
 /** Code units of the character at `at` when it is a letter (or, unless `letter`, a word character); 0 when not. */
 function wordCharAt(text: string, at: number, letter: boolean): number {
   const code = text.charCodeAt(at);
   if (code < 128) {
     return asciiLetter(code) || (!letter && asciiWordMark(code)) ? 1 : 0;
   }
+  if (code < LOOKED_UP) return kindsTable()[code] & (letter ? IS_LETTER : IS_WORD_CHAR) ? 1 : 0;
   const test = letter ? LETTER_AT : WORD_CHAR_AT;
   test.lastIndex = at;
   return test.test(text) ? test.lastIndex - at : 0;

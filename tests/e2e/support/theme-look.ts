@@ -30,7 +30,8 @@ export const READ_LOOK = `
   const names = ['--bg', '--fg', '--accent', '--on-accent', ...Array.from({ length: 16 }, (_, i) => '--ansi-' + i)];
   const vars = Object.fromEntries(names.map((name) => [name, root.getPropertyValue(name).trim()]));
   const spans = {};
-  for (const span of document.querySelectorAll('.tab-view [class^="nf"]')) spans[span.className] ??= getComputedStyle(span).color;
+  // The palette class comes first; a span may also keep its spaces.
+  for (const span of document.querySelectorAll('.tab-view [class^="nf"]')) spans[span.classList[0]] ??= getComputedStyle(span).color;
   const line = [...document.querySelectorAll('.tab-view .line')].find((el) => el.textContent.startsWith('Привет'));
   return { scheme: root.colorScheme, body: getComputedStyle(document.body).backgroundColor, vars, spans, font: line ? getComputedStyle(line).fontFamily : '' };
 `;

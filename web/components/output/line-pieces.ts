@@ -57,11 +57,13 @@ function makeSpans(line: Element, pieces: Pieces): void {
   stamp(line, pieces[1] as number);
   const templates = shownTemplates(line.ownerDocument);
   const text = pieces[0] as string;
+  // Most lines hold no white space that would collapse: they are looked at once, not piece by piece.
+  const loose = keepsSpaces(text);
   let start = 0;
   for (let i = FIRST_PIECE; i < pieces.length; i += 3) {
     const end = pieces[i + 2] as number;
     const template = templates.of(pieces[i] as number, pieces[i + 1] as number);
-    line.appendChild(textSpan(template, text.slice(start, end), keepsSpaces(text, start, end)));
+    line.appendChild(textSpan(template, text.slice(start, end), loose && keepsSpaces(text, start, end)));
     start = end;
   }
 }

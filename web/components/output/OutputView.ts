@@ -19,8 +19,8 @@ import { HoverStamp } from './hover-stamp';
 import {
   echoSpan,
   gameLine,
-  KEEP_SPACES,
   keepsSpaces,
+  keepSpacesFor,
   otherLine,
   repeatedText,
   scriptLine,
@@ -718,8 +718,10 @@ export class OutputView implements TabOutputView {
     if (this.overflow === '') return;
     if (this.open && !extendLastPiece(this.open, this.overflow)) {
       const last = this.open.lastElementChild;
-      last?.appendChild(this.doc.createTextNode(this.overflow));
-      if (keepsSpaces(this.overflow)) last?.classList.add(KEEP_SPACES);
+      if (last) {
+        last.appendChild(this.doc.createTextNode(this.overflow));
+        keepSpacesFor(last, this.overflow);
+      }
     }
     this.overflow = '';
   }

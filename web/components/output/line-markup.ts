@@ -46,7 +46,7 @@ export function shownTemplates(doc: Document): SpanTemplates {
 }
 
 /** The class of a span or line whose white space shows as it is; elsewhere a game line collapses it. */
-export const KEEP_SPACES = 'keep-spaces';
+const KEEP_SPACES = 'keep-spaces';
 
 const SPACE = 32;
 
@@ -59,6 +59,11 @@ export function keepsSpaces(text: string, start = 0, end = text.length): boolean
     if (i === 0 || i === text.length - 1 || text.charCodeAt(i - 1) === SPACE || text.charCodeAt(i + 1) === SPACE) return true;
   const tab = text.indexOf('\t', start);
   return tab !== -1 && tab < end;
+}
+
+/** Marks the element to keep its white space when `text` (all it holds, or what went into it) needs it. */
+export function keepSpacesFor(element: Element, text: string): void {
+  if (keepsSpaces(text)) element.classList.add(KEEP_SPACES);
 }
 
 /** A copy of `template` holding `text` (appended as a text node, never parsed). */

@@ -3,7 +3,7 @@
 // or a rule sends becomes markup.
 import { WHOLE_LINE, type LineEffects } from '../../core/automation/line-effects';
 import { paintColour, type LinePainter, type RangeColours } from '../../core/automation/line-painter';
-import { KEEP_SPACES, keepsSpaces } from './line-markup';
+import { keepSpacesFor } from './line-markup';
 import { fillLine } from './line-pieces';
 
 interface Placed {
@@ -91,7 +91,7 @@ function filled(line: unknown): HTMLElement {
 
 /** Text a rule changed may have left spaces side by side, or at an end, where they would collapse. */
 function retexted(line: HTMLElement): void {
-  if (keepsSpaces(line.textContent ?? '')) line.classList.add(KEEP_SPACES);
+  keepSpacesFor(line, line.textContent ?? '');
 }
 
 export const domLinePainter: LinePainter = {
